@@ -21,9 +21,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -37,11 +40,15 @@ void WriteLine(FILE* out, const LogEntry& e) {
 }
 }  // namespace
 
-void Log::Info(std::string_view tag, std::string_view message) { Write(LogLevel::Info, tag, message); }
+void Log::Info(std::string_view tag, std::string_view message) {
+  Write(LogLevel::Info, tag, message);
+}
 void Log::Warning(std::string_view tag, std::string_view message) {
   Write(LogLevel::Warning, tag, message);
 }
-void Log::Error(std::string_view tag, std::string_view message) { Write(LogLevel::Error, tag, message); }
+void Log::Error(std::string_view tag, std::string_view message) {
+  Write(LogLevel::Error, tag, message);
+}
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view message) {
   LogState& s = State();
@@ -64,7 +71,9 @@ int Log::AddSink(Sink sink) {
   return id;
 }
 
-void Log::RemoveSink(int id) { State().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+  State().sinks.erase(id);
+}
 
 bool Log::OpenFile(const std::string& path) {
   CloseFile();
@@ -78,8 +87,12 @@ void Log::CloseFile() {
   s.file = nullptr;
 }
 
-void Log::SetStderrLevel(LogLevel minimum) { State().stderrMinimum = minimum; }
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::SetStderrLevel(LogLevel minimum) {
+  State().stderrMinimum = minimum;
+}
+void Log::SetStderrEnabled(bool enabled) {
+  State().stderrEnabled = enabled;
+}
 
 LogCapture::LogCapture(bool silenceStderr) {
   sinkId_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });

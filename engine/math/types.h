@@ -33,7 +33,9 @@ inline constexpr Vector3 kLeft{-1, 0, 0};
 inline constexpr Vector3 kZero3{0, 0, 0};
 inline constexpr Vector3 kOne3{1, 1, 1};
 
-inline Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion Identity() {
+  return Quaternion(1, 0, 0, 0);
+}
 
 inline Quaternion AngleAxis(float degrees, Vector3 axis) {
   float len = glm::length(axis);
@@ -45,7 +47,9 @@ inline Quaternion AngleAxis(float degrees, Vector3 axis) {
 inline Quaternion Euler(Vector3 degrees) {
   return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) * AngleAxis(degrees.z, kForward);
 }
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+  return Euler(Vector3(x, y, z));
+}
 
 // The inverse of Euler(): angles in [0, 360).
 Vector3 EulerAngles(Quaternion q);
@@ -54,7 +58,9 @@ Vector3 EulerAngles(Quaternion q);
 // A zero forward gives the identity; forward parallel to up keeps a valid rotation.
 Quaternion LookRotation(Vector3 forward, Vector3 up = kUp);
 
-inline Vector3 Rotate(Quaternion q, Vector3 v) { return q * v; }
+inline Vector3 Rotate(Quaternion q, Vector3 v) {
+  return q * v;
+}
 
 inline Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s) {
   Matrix4x4 m = glm::mat4_cast(r);
@@ -65,8 +71,12 @@ inline Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s) {
   return m;
 }
 
-inline Vector3 TransformPoint(const Matrix4x4& m, Vector3 p) { return Vector3(m * Vector4(p, 1.0f)); }
-inline Vector3 TransformVector(const Matrix4x4& m, Vector3 v) { return Vector3(m * Vector4(v, 0.0f)); }
+inline Vector3 TransformPoint(const Matrix4x4& m, Vector3 p) {
+  return Vector3(m * Vector4(p, 1.0f));
+}
+inline Vector3 TransformVector(const Matrix4x4& m, Vector3 v) {
+  return Vector3(m * Vector4(v, 0.0f));
+}
 
 }  // namespace math
 }  // namespace engine

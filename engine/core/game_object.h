@@ -1,0 +1,336 @@
+#pragma once
+// Game objects: a name, a layer, an own active flag, a transform in a tree and an ordered list
+// of components. The object is active in the hierarchy when it and all its ancestors are.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/types.h"
+
+namespace engine::core {
+
+class Scene;
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // Local placement, relative to the parent.
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vector3 p);
+  void SetLocalRotation(Quaternion r);
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const;
+  void SetLocalEulerAngles(Vector3 degrees);
+
+  // World placement.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  Vector3 eulerAngles() const;
+  void SetPosition(Vector3 p);
+  void SetRotation(Quaternion r);
+  void SetEulerAngles(Vector3 degrees);
+  void SetPositionAndRotation(Vector3 p, Quaternion r);
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+
+  Vector3 forward() const;
+  Vector3 right() const;
+  Vector3 up() const;
+  void SetForward(Vector3 f);
+
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const;  // rotation only
+  Vector3 InverseTransformDirection(Vector3 d) const;
+  Vector3 TransformVector(Vector3 v) const;  // rotation and scale
+  Vector3 InverseTransformVector(Vector3 v) const;
+
+  void Translate(Vector3 delta, bool worldSpace = false);
+  void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+  void LookAt(Vector3 target, Vector3 worldUp = math::kUp);
+
+  // Tree.
+  Transform* parent() const;
+  Transform* root() const;
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t index) const;
+  // Re-parents, keeping world placement (worldPositionStays) or local placement.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  size_t GetSiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by name, or by a path of names separated by '/' ("Frame/Label"); inactive included.
+  Transform* Find(std::string_view path) const;
+  // This transform is `other` or lies under it.
+  bool IsChildOf(const Transform* other) const;
+
+  // Bumped whenever the world placement of this transform changes (its own or an
+  // ancestor's): other systems compare it to see whether they must resync.
+  uint64_t changeStamp() const;
+
+  // A system that mirrors world placement (physics) sets this and is told when a watched
+  // transform's world placement becomes stale; it reads the new placement when it needs it.
+  using WatchCallback = void (*)(GameObject*);
+  static void SetWatchCallback(WatchCallback callback);
+  void SetWatched(bool watched) { watched_ = watched; }
+  bool watched() const { return watched_; }
+
+ private:
+  friend class GameObject;
+  void Invalidate();
+  void UpdateWorld() const;
+
+  GameObject* owner_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  mutable Matrix4x4 world_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  mutable uint64_t stamp_ = 1;
+  bool watched_ = false;
+};
+
+class GameObject final : public Object {
+ public:
+  // Creates an active object under `parent` (keeping the given local placement), or at the
+  // root of the scene being built or the active scene.
+  static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+  void SetLayerRecursively(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Runs OnEnable / OnDisable of the whole affected subtree before it returns.
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  GameObject* parent() const { return transform_.parent_; }
+  Scene* scene() const;
+
+  // Adds a component. Required siblings (declared by a static `AddRequired(GameObject&)`)
+  // are added first. On an active object outside a construction scope, Awake and OnEnable
+  // run before this returns.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetOrAddComponent();
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  // This object, then its ancestors; inactive objects are skipped unless asked for.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  // This object, then its descendants depth-first in hierarchy order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Visits this object and its descendants depth-first in hierarchy order; returning false
+  // from the visitor skips that object's children.
+  template <class F>
+  void VisitHierarchy(F&& visit, bool includeInactive = true);
+
+  // `this` lies under (or is) `ancestor`.
+  bool IsUnder(const GameObject* ancestor) const {
+    return transform_.IsChildOf(&ancestor->transform_);
+  }
+
+  // Deactivates (OnDisable), calls OnDestroy, makes handles read as gone at once and frees
+  // the memory at the end of the frame.
+  static void Destroy(Object* object);
+
+ private:
+  friend class Transform;
+  friend class Runtime;
+  friend class Component;
+  friend class Scene;
+  friend class SceneManager;
+  friend Component* CloneComponentInto(const Component&, GameObject*);
+  explicit GameObject(std::string name);
+
+  Component* AttachComponent(std::unique_ptr<Component> component);
+  void PropagateActive(bool becameActive);
+  void DestroyTree();
+  void DetachFromParent();
+  void AttachToParent(GameObject* parent, size_t index);
+
+  std::string name_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyed_ = false;
+  Scene* scene_ = nullptr;  // set on roots only
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Copies one component onto another object (Instantiate); nullptr when the type cannot be
+// copied.
+Component* CloneComponentInto(const Component& original, GameObject* target);
+
+// Opens a construction scope: components added while one is open get Awake/OnEnable only
+// when the outermost scope closes, once the whole built tree exists. Scene builds and
+// Instantiate run inside one.
+class ConstructionScope {
+ public:
+  ConstructionScope();
+  ~ConstructionScope();
+  ConstructionScope(const ConstructionScope&) = delete;
+  ConstructionScope& operator=(const ConstructionScope&) = delete;
+};
+
+// ---- template definitions ----
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> CloneAs(const Component& c) {
+  return std::make_unique<T>(static_cast<const T&>(c));
+}
+template <class T>
+T* CastComponent(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if constexpr (std::is_same_v<T, Component>) return c;
+    return dynamic_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component type");
+  if constexpr (requires(GameObject & g) { T::AddRequired(g); }) T::AddRequired(*this);
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  if constexpr (std::is_copy_constructible_v<T>) {
+    component->cloner_ = &detail::CloneAs<T>;
+  }
+  return static_cast<T*>(AttachComponent(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetOrAddComponent() {
+  if (T* existing = GetComponent<T>()) return existing;
+  return AddComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_) {
+    if (c->destroyed_) continue;
+    if (T* t = detail::CastComponent<T>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+  for (auto& c : components_) {
+    if (c->destroyed_) continue;
+    if (T* t = detail::CastComponent<T>(c.get())) out.push_back(t);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* g = this; g; g = g->parent()) {
+    if (!includeInactive && !g->activeInHierarchy_) continue;
+    if (T* t = g->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class F>
+void GameObject::VisitHierarchy(F&& visit, bool includeInactive) {
+  if (!includeInactive && !activeInHierarchy_) return;
+  if (!visit(this)) return;
+  // Children may be re-parented by the visitor; walk a copy.
+  auto children = transform_.children_;
+  for (GameObject* child : children) {
+    if (child->destroyed_) continue;
+    child->VisitHierarchy(visit, includeInactive);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (GameObject* child : transform_.children_) {
+    if (child->destroyed_) continue;
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  GetComponents(out);
+  for (GameObject* child : transform_.children_) {
+    if (child->destroyed_) continue;
+    child->GetComponentsInChildren(out, includeInactive);
+  }
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+inline Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+inline const std::string& Component::name() const {
+  return gameObject_->name();
+}
+
+}  // namespace engine::core

@@ -1,0 +1,804 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace engine::core {
+
+// ---------------------------------------------------------------- object table
+
+std::vector<ObjectTable::Entry>& ObjectTable::entries() {
+  static std::vector<Entry> e(1);  // slot 0 is never used, so a default Ref is null
+  return e;
+}
+std::vector<uint32_t>& ObjectTable::freeSlots() {
+  static std::vector<uint32_t> f;
+  return f;
+}
+void ObjectTable::Register(Object* object, uint32_t& slot, uint32_t& generation) {
+  auto& e = entries();
+  auto& f = freeSlots();
+  if (!f.empty()) {
+    slot = f.back();
+    f.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(e.size());
+    e.push_back({});
+  }
+  e[slot].object = object;
+  generation = e[slot].generation;
+}
+void ObjectTable::Unregister(uint32_t slot) {
+  auto& e = entries();
+  if (slot == 0 || slot >= e.size() || !e[slot].object) return;
+  e[slot].object = nullptr;
+  e[slot].generation++;
+  if (e[slot].generation == 0) e[slot].generation = 1;
+  freeSlots().push_back(slot);
+}
+size_t ObjectTable::LiveCount() {
+  size_t n = 0;
+  for (auto& e : entries()) n += e.object != nullptr;
+  return n;
+}
+
+Object::Object() {
+  ObjectTable::Register(this, slot_, generation_);
+}
+Object::~Object() {
+  Retire();
+}
+void Object::Retire() {
+  if (ObjectTable::IsLive(slot_, generation_)) ObjectTable::Unregister(slot_);
+}
+
+// ---------------------------------------------------------------- state
+
+namespace {
+
+struct Hook {
+  int id;
+  FramePhase phase;
+  int order;
+  std::function<void()> fn;
+};
+
+struct TimeState {
+  float deltaTime = 0;
+  float unscaledDelta = 0;
+  double time = 0;
+  double unscaledTime = 0;
+  double fixedTime = 0;
+  float fixedDelta = 0.02f;
+  float timeScale = 1;
+  float maxDelta = 1.0f / 3.0f;
+  uint64_t frameCount = 0;
+  bool inFixed = false;
+  double accumulator = 0;
+};
+
+struct State {
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+  std::vector<std::unique_ptr<GameObject>> graveObjects;
+  std::vector<std::unique_ptr<Component>> graveComponents;
+
+  std::vector<Component*> all;  // every attached component, creation order
+  std::vector<Component*> update, late, fixed, endOfFrame, gui;
+  std::vector<Component*> pending;  // not yet merged into the per-frame lists
+  std::vector<Component*> startQueue;
+  uint64_t serial = 0;
+
+  int constructionDepth = 0;
+  std::vector<Component*> deferred;
+
+  std::vector<Hook> hooks;
+  int nextHookId = 1;
+  bool hooksDirty = false;
+
+  TimeState time;
+  bool dev = false;
+  bool headless = false;
+  bool quit = false;
+  int exitCode = 0;
+
+  uint64_t hierarchyVersion = 1;
+  uint64_t cacheVersion[2] = {0, 0};
+  std::vector<GameObject*> cache[2];
+
+  std::function<double()> utcOverride;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+bool Live(const Component* c) {
+  return c->isActiveAndEnabled() && c->alive();
+}
+
+std::string Describe(const Component* c) {
+  std::string type = typeid(*c).name();
+  return type + " on \"" + (c->gameObject() ? c->gameObject()->name() : std::string("?")) + "\"";
+}
+
+template <class F>
+void Guard(const Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error("Engine", std::string(what) + " of " + Describe(c) + " threw: " + e.what());
+  } catch (...) {
+    Log::Error("Engine", std::string(what) + " of " + Describe(c) + " threw an unknown error");
+  }
+}
+
+}  // namespace
+
+// Component order access lives outside the anonymous namespace (friend of Component).
+class ComponentLists {
+ public:
+  static bool Less(const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
+  }
+  static void Insert(std::vector<Component*>& list, Component* c) {
+    auto it = std::upper_bound(list.begin(), list.end(), c, &Less);
+    list.insert(it, c);
+  }
+  static void Merge() {
+    State& s = S();
+    if (s.pending.empty()) return;
+    auto pending = std::move(s.pending);
+    s.pending.clear();
+    for (Component* c : pending) {
+      if (c->destroyed_) continue;
+      if (c->wantsUpdate_) Insert(s.update, c);
+      if (c->wantsLateUpdate_) Insert(s.late, c);
+      if (c->wantsFixedUpdate_) Insert(s.fixed, c);
+      if (c->wantsEndOfFrame_) Insert(s.endOfFrame, c);
+      if (c->wantsGui_) Insert(s.gui, c);
+    }
+  }
+  static void StartPass() {
+    State& s = S();
+    if (s.startQueue.empty()) return;
+    auto queue = std::move(s.startQueue);
+    s.startQueue.clear();
+    std::stable_sort(queue.begin(), queue.end(), &Less);
+    for (Component* c : queue) {
+      if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
+      c->started_ = true;
+      Guard(c, "Start", [c] { c->Start(); });
+    }
+  }
+  template <class Call>
+  static void Run(std::vector<Component*>& list, bool Component::*wants, const char* what,
+                  Call call) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list[i];
+      if (c->destroyed_ || !c->enableCalled_ || !c->started_ || !(c->*wants)) continue;
+      Guard(c, what, [&] { call(c); });
+    }
+  }
+  static void Compact(std::vector<Component*>& list, bool Component::*wants) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](Component* c) { return c->destroyed_ || !(c->*wants); }),
+               list.end());
+  }
+  static void Drop(std::vector<Component*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }),
+               list.end());
+  }
+  static void CompactAll() {
+    State& s = S();
+    Compact(s.update, &Component::wantsUpdate_);
+    Compact(s.late, &Component::wantsLateUpdate_);
+    Compact(s.fixed, &Component::wantsFixedUpdate_);
+    Compact(s.endOfFrame, &Component::wantsEndOfFrame_);
+    Compact(s.gui, &Component::wantsGui_);
+    Drop(s.all);
+    Drop(s.pending);
+    Drop(s.startQueue);
+    Drop(s.deferred);
+  }
+  static void QueueStart(Component* c) {
+    if (!c->started_) S().startQueue.push_back(c);
+  }
+  static void ProcessActivation(std::vector<Component*>& comps) {
+    for (Component* c : comps) {
+      if (!c->destroyed_ && c->gameObject_->activeInHierarchy()) Runtime::CallAwake(c);
+    }
+    for (Component* c : comps) Runtime::CallOnEnable(c);
+  }
+};
+
+// ---------------------------------------------------------------- Time
+
+float Time::deltaTime() {
+  return S().time.inFixed ? S().time.fixedDelta : S().time.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return S().time.unscaledDelta;
+}
+double Time::time() {
+  return S().time.inFixed ? S().time.fixedTime : S().time.time;
+}
+double Time::unscaledTime() {
+  return S().time.unscaledTime;
+}
+double Time::fixedTime() {
+  return S().time.fixedTime;
+}
+float Time::fixedDeltaTime() {
+  return S().time.fixedDelta;
+}
+float Time::timeScale() {
+  return S().time.timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  S().time.timeScale = scale > 0 ? scale : 0.0f;
+}
+float Time::maximumDeltaTime() {
+  return S().time.maxDelta;
+}
+uint64_t Time::frameCount() {
+  return S().time.frameCount;
+}
+bool Time::inFixedTimeStep() {
+  return S().time.inFixed;
+}
+
+double Time::realtimeSinceStartup() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+int32_t Time::TickCount() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
+}
+double Time::UtcNow() {
+  if (S().utcOverride) return S().utcOverride();
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+void Time::SetUtcNowOverride(std::function<double()> clock) {
+  S().utcOverride = std::move(clock);
+}
+
+// ---------------------------------------------------------------- Runtime
+
+int Runtime::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+  State& s = S();
+  int id = s.nextHookId++;
+  Hook h{id, phase, order, std::move(hook)};
+  auto it = std::upper_bound(s.hooks.begin(), s.hooks.end(), h, [](const Hook& a, const Hook& b) {
+    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+  });
+  s.hooks.insert(it, std::move(h));
+  return id;
+}
+
+void Runtime::RemoveHook(int id) {
+  auto& hooks = S().hooks;
+  hooks.erase(
+      std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }),
+      hooks.end());
+}
+
+void Runtime::RunHooks(FramePhase phase) {
+  // Copy: a hook may add or remove hooks.
+  std::vector<std::function<void()>> run;
+  for (auto& h : S().hooks)
+    if (h.phase == phase) run.push_back(h.fn);
+  for (auto& fn : run) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("Engine", std::string("frame hook threw: ") + e.what());
+    }
+  }
+}
+
+void Runtime::OnHierarchyChanged() {
+  S().hierarchyVersion++;
+}
+uint64_t Runtime::hierarchyVersion() {
+  return S().hierarchyVersion;
+}
+
+const std::vector<GameObject*>& Runtime::AllObjects(bool includeInactive) {
+  State& s = S();
+  int k = includeInactive ? 1 : 0;
+  if (s.cacheVersion[k] == s.hierarchyVersion) return s.cache[k];
+  auto& out = s.cache[k];
+  out.clear();
+  for (Scene* scene : SceneManager::loadedScenes()) {
+    for (GameObject* root : scene->rootObjects()) {
+      root->VisitHierarchy(
+          [&](GameObject* g) {
+            out.push_back(g);
+            return true;
+          },
+          includeInactive);
+    }
+  }
+  s.cacheVersion[k] = s.hierarchyVersion;
+  return out;
+}
+
+size_t Runtime::liveObjectCount() {
+  return S().objects.size();
+}
+size_t Runtime::liveComponentCount() {
+  size_t n = 0;
+  for (Component* c : S().all) n += !c->destroyed_;
+  return n;
+}
+
+bool Runtime::devMode() {
+  return S().dev;
+}
+void Runtime::SetDevMode(bool on) {
+  S().dev = on;
+}
+bool Runtime::headless() {
+  return S().headless;
+}
+void Runtime::SetHeadless(bool on) {
+  S().headless = on;
+}
+void Runtime::Quit(int exitCode) {
+  S().quit = true;
+  S().exitCode = exitCode;
+}
+bool Runtime::quitRequested() {
+  return S().quit;
+}
+int Runtime::exitCode() {
+  return S().exitCode;
+}
+
+void Runtime::BroadcastFocus(bool focused) {
+  auto all = S().all;
+  for (Component* c : all)
+    if (!c->destroyed_ && Live(c))
+      Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+}
+void Runtime::BroadcastPause(bool paused) {
+  auto all = S().all;
+  for (Component* c : all)
+    if (!c->destroyed_ && Live(c))
+      Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+void Runtime::Adopt(std::unique_ptr<GameObject> object) {
+  GameObject* raw = object.get();
+  S().objects.emplace(raw, std::move(object));
+}
+std::unique_ptr<GameObject> Runtime::Release(GameObject* object) {
+  auto& objects = S().objects;
+  auto it = objects.find(object);
+  if (it == objects.end()) return nullptr;
+  auto owned = std::move(it->second);
+  objects.erase(it);
+  return owned;
+}
+void Runtime::Bury(std::unique_ptr<GameObject> object) {
+  if (object) S().graveObjects.push_back(std::move(object));
+}
+void Runtime::Bury(std::unique_ptr<Component> component) {
+  if (component) S().graveComponents.push_back(std::move(component));
+}
+
+void Runtime::OnComponentAttached(Component* c) {
+  State& s = S();
+  c->serial_ = ++s.serial;
+  s.all.push_back(c);
+  s.pending.push_back(c);
+  s.hierarchyVersion++;
+}
+
+void Runtime::QueueAwake(Component* c) {
+  State& s = S();
+  if (s.constructionDepth > 0) {
+    s.deferred.push_back(c);
+    return;
+  }
+  CallAwake(c);
+  if (!c->destroyed_) CallOnEnable(c);
+}
+
+void Runtime::CallAwake(Component* c) {
+  if (c->awoken_ || c->destroyed_) return;
+  c->awoken_ = true;
+  Guard(c, "Awake", [c] { c->Awake(); });
+}
+
+void Runtime::CallOnEnable(Component* c) {
+  if (c->enableCalled_ || c->destroyed_ || !c->awoken_ || !c->enabled_ ||
+      !c->gameObject_->activeInHierarchy())
+    return;
+  c->enableCalled_ = true;
+  ComponentLists::QueueStart(c);
+  Guard(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Runtime::CallOnDisable(Component* c) {
+  if (!c->enableCalled_) return;
+  c->enableCalled_ = false;
+  Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Runtime::CallOnDestroy(Component* c) {
+  if (!c->awoken_) return;
+  Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+}
+
+void Runtime::RunFrame(double realDelta) {
+  State& s = S();
+  TimeState& t = s.time;
+  if (!(realDelta > 0)) realDelta = 0;
+  t.unscaledDelta = static_cast<float>(realDelta);
+  t.unscaledTime += realDelta;
+  t.deltaTime = static_cast<float>(std::min<double>(realDelta, t.maxDelta)) * t.timeScale;
+  t.time += t.deltaTime;
+
+  // 0. scene activation
+  SceneManager::ProcessPending();
+  // 1. platform events
+  RunHooks(FramePhase::PlatformEvents);
+  // 2. fixed steps
+  ComponentLists::Merge();
+  ComponentLists::StartPass();
+  if (t.timeScale > 0) {
+    t.accumulator += t.deltaTime;
+    int guard = 0;
+    while (t.accumulator + 1e-9 >= t.fixedDelta && guard++ < 64) {
+      t.inFixed = true;
+      t.fixedTime += t.fixedDelta;
+      ComponentLists::Run(s.fixed, &Component::wantsFixedUpdate_, "FixedUpdate",
+                          [](Component* c) { c->FixedUpdate(); });
+      RunHooks(FramePhase::PhysicsStep);
+      RunHooks(FramePhase::AfterPhysicsStep);
+      t.inFixed = false;
+      t.accumulator -= t.fixedDelta;
+      ComponentLists::Merge();
+    }
+    if (t.accumulator < 0) t.accumulator = 0;
+  }
+  // 3. Start, then Update
+  ComponentLists::Merge();
+  ComponentLists::StartPass();
+  ComponentLists::Run(s.update, &Component::wantsUpdate_, "Update",
+                      [](Component* c) { c->Update(); });
+  // 4. routines
+  RoutineScheduler::ResumeFrame();
+  // 5. LateUpdate
+  ComponentLists::Merge();
+  ComponentLists::Run(s.late, &Component::wantsLateUpdate_, "LateUpdate",
+                      [](Component* c) { c->LateUpdate(); });
+  // 6. tasks and network completions
+  RunHooks(FramePhase::Tasks);
+  // 7. layout and rendering; the overlay pass is driven by the render system
+  RunHooks(FramePhase::Render);
+  // 8. end of frame
+  RoutineScheduler::ResumeEndOfFrame();
+  ComponentLists::Merge();
+  ComponentLists::Run(s.endOfFrame, &Component::wantsEndOfFrame_, "EndOfFrame",
+                      [](Component* c) { c->EndOfFrame(); });
+  RunHooks(FramePhase::EndOfFrame);
+  // 9. deferred destruction
+  ComponentLists::CompactAll();
+  RoutineScheduler::Collect();
+  s.graveComponents.clear();
+  s.graveObjects.clear();
+  t.frameCount++;
+  RunHooks(FramePhase::FrameEnd);
+}
+
+void Runtime::RunGuiPass() {
+  ComponentLists::Merge();
+  ComponentLists::Run(S().gui, &Component::wantsGui_, "OnGUI", [](Component* c) { c->OnGUI(); });
+}
+
+void Runtime::Reset() {
+  State& s = S();
+  RoutineScheduler::Reset();
+  for (Scene* scene : SceneManager::loadedScenes()) {
+    for (GameObject* root : scene->rootObjects()) GameObject::Destroy(root);
+  }
+  // Anything left without a scene.
+  std::vector<GameObject*> rest;
+  for (auto& [raw, owned] : s.objects)
+    if (!raw->parent()) rest.push_back(raw);
+  for (GameObject* g : rest) GameObject::Destroy(g);
+  ComponentLists::CompactAll();
+  RoutineScheduler::Collect();
+  s.graveComponents.clear();
+  s.graveObjects.clear();
+  s.objects.clear();
+  s.all.clear();
+  s.update.clear();
+  s.late.clear();
+  s.fixed.clear();
+  s.endOfFrame.clear();
+  s.gui.clear();
+  s.pending.clear();
+  s.startQueue.clear();
+  s.deferred.clear();
+  s.constructionDepth = 0;
+  s.time = TimeState{};
+  s.quit = false;
+  s.exitCode = 0;
+  s.utcOverride = nullptr;
+  s.hierarchyVersion++;
+  SceneManager::Reset();
+  for (auto& fn : ResetCallbacks()) fn();
+}
+
+std::vector<std::function<void()>>& Runtime::ResetCallbacks() {
+  static std::vector<std::function<void()>> callbacks;
+  return callbacks;
+}
+
+// ---------------------------------------------------------------- construction scope
+
+ConstructionScope::ConstructionScope() {
+  S().constructionDepth++;
+}
+ConstructionScope::~ConstructionScope() {
+  State& s = S();
+  if (--s.constructionDepth > 0) return;
+  while (!s.deferred.empty()) {
+    auto batch = std::move(s.deferred);
+    s.deferred.clear();
+    ComponentLists::ProcessActivation(batch);
+  }
+}
+
+// ---------------------------------------------------------------- FrameDriver
+
+void FrameDriver::Step(double realDelta) {
+  Runtime::RunFrame(realDelta);
+}
+void FrameDriver::StepFrames(int frames, double realDelta) {
+  for (int i = 0; i < frames; ++i) Runtime::RunFrame(realDelta);
+}
+void FrameDriver::StepSeconds(double seconds, double realDelta) {
+  double elapsed = 0;
+  while (elapsed + 1e-9 < seconds) {
+    Runtime::RunFrame(realDelta);
+    elapsed += realDelta;
+  }
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+  // Components go first: their destructors may still look at the object.
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* g = owned.get();
+  Runtime::Adopt(std::move(owned));
+  g->AttachToParent(parent, SIZE_MAX);
+  g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  Runtime::OnHierarchyChanged();
+  return g;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (g->parent()) g = g->parent();
+  return g->scene_;
+}
+
+void GameObject::SetLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
+void GameObject::SetLayerRecursively(int layer) {
+  VisitHierarchy([layer](GameObject* g) {
+    g->SetLayer(layer);
+    return true;
+  });
+}
+
+void GameObject::DetachFromParent() {
+  if (GameObject* p = transform_.parent_) {
+    auto& kids = p->transform_.children_;
+    kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
+    transform_.parent_ = nullptr;
+  } else if (scene_) {
+    auto& roots = scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  }
+  Runtime::OnHierarchyChanged();
+}
+
+void GameObject::AttachToParent(GameObject* parent, size_t index) {
+  Scene* previous = scene_;
+  scene_ = nullptr;
+  if (parent) {
+    auto& kids = parent->transform_.children_;
+    index = std::min(index, kids.size());
+    kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(index), this);
+    transform_.parent_ = parent;
+  } else {
+    Scene* target = previous ? previous : SceneManager::sceneForNewObjects();
+    auto& roots = target->roots_;
+    index = std::min(index, roots.size());
+    roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(index), this);
+    scene_ = target;
+  }
+  Runtime::OnHierarchyChanged();
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  c->order_ = c->executionOrder();
+  components_.push_back(std::move(component));
+  Runtime::OnComponentAttached(c);
+  if (activeInHierarchy_ && !destroyed_) Runtime::QueueAwake(c);
+  return c;
+}
+
+void GameObject::SetActive(bool active) {
+  if (destroyed_ || activeSelf_ == active) return;
+  activeSelf_ = active;
+  bool parentActive = parent() ? parent()->activeInHierarchy_ : true;
+  bool now = parentActive && active;
+  if (now != activeInHierarchy_) PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool becameActive) {
+  std::vector<GameObject*> changed;
+  if (becameActive) {
+    VisitHierarchy(
+        [&](GameObject* g) {
+          if (g != this && !g->activeSelf_) return false;
+          if (g->activeInHierarchy_) return false;
+          g->activeInHierarchy_ = true;
+          changed.push_back(g);
+          return true;
+        },
+        true);
+  } else {
+    VisitHierarchy(
+        [&](GameObject* g) {
+          if (!g->activeInHierarchy_) return false;
+          g->activeInHierarchy_ = false;
+          changed.push_back(g);
+          return true;
+        },
+        true);
+  }
+  Runtime::OnHierarchyChanged();
+  std::vector<Component*> comps;
+  for (GameObject* g : changed)
+    for (auto& c : g->components_)
+      if (!c->destroyed_) comps.push_back(c.get());
+  if (becameActive) {
+    if (S().constructionDepth > 0) {
+      S().deferred.insert(S().deferred.end(), comps.begin(), comps.end());
+    } else {
+      ComponentLists::ProcessActivation(comps);
+    }
+  } else {
+    for (Component* c : comps) RoutineScheduler::StopAll(c);
+    for (Component* c : comps) Runtime::CallOnDisable(c);
+  }
+}
+
+void GameObject::Destroy(Object* object) {
+  if (!object || !object->alive()) return;
+  if (auto* g = dynamic_cast<GameObject*>(object)) {
+    g->DestroyTree();
+    return;
+  }
+  auto* c = dynamic_cast<Component*>(object);
+  if (!c || c->destroyed_) return;
+  RoutineScheduler::StopAll(c);
+  Runtime::CallOnDisable(c);
+  Runtime::CallOnDestroy(c);
+  c->destroyed_ = true;
+  c->Retire();
+  GameObject* owner = c->gameObject_;
+  auto& list = owner->components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == c) {
+      Runtime::Bury(std::move(*it));
+      list.erase(it);
+      break;
+    }
+  }
+  Runtime::OnHierarchyChanged();
+}
+
+void GameObject::DestroyTree() {
+  if (destroyed_) return;
+  if (activeInHierarchy_) PropagateActive(false);
+  std::vector<GameObject*> tree;
+  VisitHierarchy(
+      [&](GameObject* g) {
+        if (g->destroyed_) return false;
+        tree.push_back(g);
+        return true;
+      },
+      true);
+  for (GameObject* g : tree) g->destroyed_ = true;
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) {
+      if (c->destroyed_) continue;
+      RoutineScheduler::StopAll(c.get());
+      Runtime::CallOnDestroy(c.get());
+    }
+  }
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) {
+      c->destroyed_ = true;
+      c->Retire();
+    }
+    g->Retire();
+  }
+  DetachFromParent();
+  for (GameObject* g : tree) Runtime::Bury(Runtime::Release(g));
+  Runtime::OnHierarchyChanged();
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled || destroyed_) return;
+  enabled_ = enabled;
+  if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
+  if (enabled) {
+    if (!awoken_) {
+      Runtime::QueueAwake(this);
+    } else {
+      Runtime::CallOnEnable(this);
+    }
+  } else {
+    Runtime::CallOnDisable(this);
+  }
+}
+
+Component* CloneComponentInto(const Component& original, GameObject* target) {
+  if (!original.cloner_) return nullptr;
+  auto copy = original.cloner_(original);
+  copy->cloner_ = original.cloner_;
+  return target->AttachComponent(std::move(copy));
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return RoutineScheduler::Start(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+  RoutineScheduler::Stop(handle);
+}
+void Component::StopAllRoutines() {
+  RoutineScheduler::StopAll(this);
+}
+
+}  // namespace engine::core
