@@ -195,73 +195,38 @@ struct Yield {
 template <class T = void>
 class TaskCompletionSource {
  public:
-  TaskCompletionSource() { task_ = Make(); }
-  Task<T> task() const { return task_; }
-  bool completed() const { return done_; }
+  Task<T> task() const { return Task<T>(state_); }
+  bool completed() const { return state_->done; }
 
   template <class U = T, class = std::enable_if_t<!std::is_void_v<U>>>
   bool TrySetResult(U value) {
-    if (done_) return false;
-    done_ = true;
-    *result_ = std::move(value);
-    Release();
+    if (state_->done) return false;
+    state_->value.emplace(std::move(value));
+    Finish();
     return true;
   }
   template <class U = T, class = std::enable_if_t<std::is_void_v<U>>>
   bool TrySetResult() {
-    if (done_) return false;
-    done_ = true;
-    Release();
+    if (state_->done) return false;
+    Finish();
     return true;
   }
   bool TrySetException(std::exception_ptr e) {
-    if (done_) return false;
-    done_ = true;
-    *error_ = e;
-    Release();
+    if (state_->done) return false;
+    state_->error = e;
+    Finish();
     return true;
   }
 
  private:
-  struct Gate {
-    std::coroutine_handle<> waiter;
-    bool open = false;
-  };
-  struct GateAwaiter {
-    std::shared_ptr<Gate> gate;
-    bool await_ready() const noexcept { return gate->open; }
-    void await_suspend(std::coroutine_handle<> h) const { gate->waiter = h; }
-    void await_resume() const noexcept {}
-  };
-  using Stored = std::conditional_t<std::is_void_v<T>, char, T>;
-  Task<T> Make() {
-    gate_ = std::make_shared<Gate>();
-    result_ = std::make_shared<std::optional<Stored>>();
-    error_ = std::make_shared<std::exception_ptr>();
-    return Body(gate_, result_, error_);
+  void Finish() {
+    auto keep = state_;
+    auto next = keep->continuation;
+    keep->continuation = {};
+    keep->Complete();
+    if (next) next.resume();
   }
-  static Task<T> Body(std::shared_ptr<Gate> gate, std::shared_ptr<std::optional<Stored>> result,
-                      std::shared_ptr<std::exception_ptr> error) {
-    co_await GateAwaiter{gate};
-    if (*error) std::rethrow_exception(*error);
-    if constexpr (std::is_void_v<T>) {
-      co_return;
-    } else {
-      co_return std::move(**result);
-    }
-  }
-  void Release() {
-    gate_->open = true;
-    if (auto w = gate_->waiter) {
-      gate_->waiter = {};
-      w.resume();
-    }
-  }
-  Task<T> task_;
-  std::shared_ptr<Gate> gate_;
-  std::shared_ptr<std::optional<Stored>> result_;
-  std::shared_ptr<std::exception_ptr> error_;
-  bool done_ = false;
+  std::shared_ptr<detail::TaskState<T>> state_ = std::make_shared<detail::TaskState<T>>();
 };
 
 // Completes with the index (0 or 1) of the first of two tasks to finish.

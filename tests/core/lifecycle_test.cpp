@@ -1,0 +1,317 @@
+#include <algorithm>
+
+#include "fixture.h"
+
+namespace engine::core::testing {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+using LifecycleTest = CoreTest;
+
+TEST_F(LifecycleTest, AddingToActiveObjectRunsAwakeAndOnEnableAtOnceAndStartBeforeFirstUpdate) {
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Recorder>(&j);
+  EXPECT_EQ(j, (Journal{"A.Awake", "A.OnEnable"}));
+  FrameDriver::Step(0.01);  // below one fixed step
+  EXPECT_EQ(j, (Journal{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ConstructionScopeDefersAwakeUntilTheWholeTreeExists) {
+  // A root component that looks at its children in Awake must see every child component.
+  struct Root : Component {
+    size_t seen = 0;
+    void Awake() override { seen = gameObject()->GetComponentsInChildren<Recorder>(true).size(); }
+  };
+  Root* root = nullptr;
+  {
+    ConstructionScope scope;
+    auto* r = GameObject::Create("Root");
+    root = r->AddComponent<Root>();
+    auto* a = GameObject::Create("A", r);
+    a->AddComponent<Recorder>();
+    auto* b = GameObject::Create("B", a);
+    b->SetActive(false);
+    b->AddComponent<Recorder>();
+    EXPECT_FALSE(root->awoken());
+  }
+  EXPECT_TRUE(root->awoken());
+  EXPECT_EQ(root->seen, 2u);
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationOnly) {
+  auto* go = GameObject::Create("A");
+  go->SetActive(false);
+  auto* r = go->AddComponent<Recorder>(&j);
+  EXPECT_TRUE(j.empty());
+  go->SetActive(true);
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_EQ(j, (Journal{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable"}));
+  EXPECT_TRUE(r->awoken());
+}
+
+TEST_F(LifecycleTest, DisableCascadesThroughSubtreeSynchronously) {
+  auto* parent = GameObject::Create("P");
+  auto* child = GameObject::Create("C", parent);
+  auto* grandchild = GameObject::Create("G", child);
+  auto* hidden = GameObject::Create("H", child);
+  hidden->SetActive(false);
+  parent->AddComponent<Recorder>(&j);
+  child->AddComponent<Recorder>(&j);
+  grandchild->AddComponent<Recorder>(&j);
+  hidden->AddComponent<Recorder>(&j);
+  j.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(j, (Journal{"P.OnDisable", "C.OnDisable", "G.OnDisable"}));
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+  EXPECT_TRUE(grandchild->activeSelf());
+  j.clear();
+  parent->SetActive(true);
+  // The object that is inactive itself stays asleep.
+  EXPECT_EQ(j, (Journal{"P.OnEnable", "C.OnEnable", "G.OnEnable"}));
+  EXPECT_FALSE(hidden->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, EnableAndDisableInsideCallbacks) {
+  // A component that turns its own object off in OnEnable, and one that re-enables a sibling
+  // from OnDisable: the cascades must nest without losing or duplicating a callback.
+  struct SelfOff : Component {
+    int enables = 0, disables = 0;
+    void OnEnable() override {
+      if (++enables == 1) gameObject()->SetActive(false);
+    }
+    void OnDisable() override { disables++; }
+  };
+  auto* go = GameObject::Create("A");
+  auto* c = go->AddComponent<SelfOff>();
+  EXPECT_EQ(c->enables, 1);
+  EXPECT_EQ(c->disables, 1);
+  EXPECT_FALSE(go->activeSelf());
+  go->SetActive(true);
+  EXPECT_EQ(c->enables, 2);
+  EXPECT_EQ(c->disables, 1);
+
+  struct Toggler : Component {
+    Component* other = nullptr;
+    void OnDisable() override { other->SetEnabled(false); }
+  };
+  auto* b = GameObject::Create("B");
+  auto* rec = b->AddComponent<Recorder>(&j);
+  auto* t = b->AddComponent<Toggler>();
+  t->other = rec;
+  j.clear();
+  t->SetEnabled(false);
+  EXPECT_EQ(j, (Journal{"B.OnDisable"}));
+  EXPECT_FALSE(rec->enabled());
+}
+
+TEST_F(LifecycleTest, ComponentDisabledSkipsUpdateAndStartWaitsUntilEnabled) {
+  auto* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  FrameDriver::StepFrames(3);
+  EXPECT_EQ(r->updates, 0);
+  EXPECT_FALSE(r->started());
+  r->SetEnabled(true);
+  FrameDriver::Step();
+  EXPECT_TRUE(r->started());
+  EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredButHandlesReadGoneAtOnce) {
+  auto* go = GameObject::Create("A");
+  auto* child = GameObject::Create("B", go);
+  auto* r = child->AddComponent<Recorder>(&j);
+  Ref<GameObject> ref(go);
+  Ref<Recorder> cref(r);
+  GameObject::Destroy(go);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(j, (Journal{"B.Awake", "B.OnEnable", "B.OnDisable", "B.OnDestroy"}));
+  // Memory lives until the end of the frame: the raw pointer is still readable here.
+  EXPECT_EQ(child->name(), "B");
+  EXPECT_EQ(FindObjectByName("A"), nullptr);
+  FrameDriver::Step();
+  EXPECT_EQ(Runtime::liveObjectCount(), 0u);
+  // A new object never inherits the old handle, even if it reuses the slot.
+  auto* fresh = GameObject::Create("C");
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateOfAnotherSkipsItsRemainingCallbacks) {
+  struct Killer : Component {
+    Ref<GameObject> victim;
+    void Update() override { GameObject::Destroy(victim.get()); }
+  };
+  auto* k = GameObject::Create("K");
+  k->AddComponent<Killer>();
+  auto* v = GameObject::Create("V");
+  v->AddComponent<Recorder>(&j);
+  k->GetComponent<Killer>()->victim = v;
+  j.clear();
+  FrameDriver::Step(0.001);
+  // The killer updates first, so the victim never gets its Update or LateUpdate.
+  EXPECT_EQ(j, (Journal{"V.Start", "V.OnDisable", "V.OnDestroy"}));
+  FrameDriver::Step();
+  EXPECT_EQ(Runtime::liveObjectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, UpdateOrderIsExecutionOrderThenCreationOrder) {
+  struct Early : Recorder {
+    using Recorder::Recorder;
+    int executionOrder() const override { return -10; }
+  };
+  GameObject::Create("First")->AddComponent<Recorder>(&j);
+  GameObject::Create("Second")->AddComponent<Recorder>(&j);
+  GameObject::Create("Early")->AddComponent<Early>(&j);
+  j.clear();
+  FrameDriver::Step(0.001);
+  Journal updates;
+  for (auto& e : j)
+    if (e.ends_with(".Update")) updates.push_back(e);
+  EXPECT_EQ(updates, (Journal{"Early.Update", "First.Update", "Second.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : Component {
+    Recorder* spawned = nullptr;
+    void Update() override {
+      if (!spawned) spawned = GameObject::Create("New")->AddComponent<Recorder>();
+    }
+  };
+  auto* s = GameObject::Create("S")->AddComponent<Spawner>();
+  FrameDriver::Step();
+  ASSERT_NE(s->spawned, nullptr);
+  EXPECT_EQ(s->spawned->updates, 0);
+  FrameDriver::Step();
+  EXPECT_EQ(s->spawned->updates, 1);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedWithObjectNameAndFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  LogCapture log;
+  GameObject::Create("Bad")->AddComponent<Thrower>();
+  auto* ok = GameObject::Create("Good")->AddComponent<Recorder>();
+  FrameDriver::Step();
+  EXPECT_EQ(ok->updates, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Bad\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
+}
+
+TEST_F(LifecycleTest, RequiredSiblingIsAddedFirst) {
+  struct Needed : Component {};
+  struct Needs : Component {
+    static void AddRequired(GameObject& g) { g.GetOrAddComponent<Needed>(); }
+    bool sawSibling = false;
+    void Awake() override { sawSibling = GetComponent<Needed>() != nullptr; }
+  };
+  auto* go = GameObject::Create("A");
+  auto* n = go->AddComponent<Needs>();
+  EXPECT_TRUE(n->sawSibling);
+  go->AddComponent<Needs>();
+  EXPECT_EQ(go->GetComponents<Needed>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatorAndStopAtTimeScaleZero) {
+  auto* r = GameObject::Create("A")->AddComponent<Recorder>();
+  FrameDriver::Step(0.05);  // 2.5 steps of 0.02
+  EXPECT_EQ(r->fixedUpdates, 2);
+  FrameDriver::Step(0.01);  // accumulated 0.5 + 0.5 step
+  EXPECT_EQ(r->fixedUpdates, 3);
+  Time::SetTimeScale(0);
+  FrameDriver::StepFrames(5, 0.05);
+  EXPECT_EQ(r->fixedUpdates, 3);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_GT(r->updates, 5);  // frames still run
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.05f);
+}
+
+TEST_F(LifecycleTest, TimeScalesGameTimeButNotUnscaledTime) {
+  Time::SetTimeScale(0.5f);
+  FrameDriver::StepFrames(10, 0.1);
+  EXPECT_NEAR(Time::time(), 0.5, 1e-6);
+  EXPECT_NEAR(Time::unscaledTime(), 1.0, 1e-6);
+  EXPECT_EQ(Time::frameCount(), 10u);
+  Time::SetTimeScale(-3);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+}
+
+TEST_F(LifecycleTest, HierarchyQueries) {
+  auto* root = GameObject::Create("Root");
+  auto* a = GameObject::Create("A", root);
+  auto* b = GameObject::Create("B", a);
+  auto* off = GameObject::Create("Off", root);
+  off->SetActive(false);
+  auto* ra = a->AddComponent<Recorder>();
+  auto* rb = b->AddComponent<Recorder>();
+  auto* roff = off->AddComponent<Recorder>();
+  EXPECT_EQ(b->GetComponentInParent<Recorder>(), rb);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), ra);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(false).size(), 2u);
+  auto all = root->GetComponentsInChildren<Recorder>(true);
+  EXPECT_EQ(all, (std::vector<Recorder*>{ra, rb, roff}));
+  EXPECT_EQ(root->transform().Find("A/B"), &b->transform());
+  EXPECT_EQ(root->transform().Find("A/X"), nullptr);
+  EXPECT_TRUE(b->IsUnder(root));
+  EXPECT_FALSE(root->IsUnder(b));
+  EXPECT_EQ(FindObjectsByType<Recorder>(false).size(), 2u);
+  EXPECT_EQ(FindObjectsByType<Recorder>(true).size(), 3u);
+  EXPECT_EQ(FindFirstObjectByType<Recorder>(), ra);
+  EXPECT_EQ(FindObjectByName("Off"), nullptr);
+  EXPECT_EQ(FindObjectByName("Off", true), off);
+}
+
+TEST_F(LifecycleTest, InterfaceLookupAndRefs) {
+  struct ISource {
+    virtual ~ISource() = default;
+    virtual int Value() const = 0;
+  };
+  struct Source : Component, ISource {
+    int Value() const override { return 7; }
+  };
+  auto* go = GameObject::Create("A");
+  go->AddComponent<Source>();
+  ISource* s = go->GetComponent<ISource>();
+  ASSERT_NE(s, nullptr);
+  Ref<ISource> ref(s);
+  EXPECT_EQ(ref->Value(), 7);
+  GameObject::Destroy(go);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisablesAndKeepsWorldPlacement) {
+  auto* off = GameObject::Create("Off");
+  off->transform().SetPosition({10, 0, 0});
+  off->SetActive(false);
+  auto* go = GameObject::Create("A");
+  go->transform().SetPosition({1, 2, 3});
+  go->AddComponent<Recorder>(&j);
+  j.clear();
+  go->transform().SetParent(&off->transform(), true);
+  EXPECT_EQ(j, (Journal{"A.OnDisable"}));
+  EXPECT_NEAR(go->transform().position().x, 1, 1e-5);
+  EXPECT_NEAR(go->transform().localPosition().x, -9, 1e-5);
+  go->transform().SetParent(nullptr, false);
+  EXPECT_NEAR(go->transform().position().x, -9, 1e-5);
+  EXPECT_TRUE(go->activeInHierarchy());
+}
+
+TEST_F(LifecycleTest, SiblingOrder) {
+  auto* p = GameObject::Create("P");
+  auto* a = GameObject::Create("A", p);
+  auto* b = GameObject::Create("B", p);
+  auto* c = GameObject::Create("C", p);
+  a->transform().SetAsLastSibling();
+  EXPECT_EQ(p->transform().GetChild(0)->gameObject(), b);
+  EXPECT_EQ(p->transform().GetChild(2)->gameObject(), a);
+  c->transform().SetSiblingIndex(0);
+  EXPECT_EQ(c->transform().GetSiblingIndex(), 0u);
+  EXPECT_EQ(a->transform().GetSiblingIndex(), 2u);
+}
+
+}  // namespace
+}  // namespace engine::core::testing
