@@ -1,0 +1,125 @@
+#include "apps/brasswold/cli.h"
+
+#include <charconv>
+#include <cmath>
+
+#ifndef BRASSWOLD_VERSION
+#define BRASSWOLD_VERSION "0.0.0"
+#endif
+
+namespace brasswold::app {
+
+namespace {
+
+bool ParseLong(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string VersionText() {
+  return std::string("brasswold ") + BRASSWOLD_VERSION;
+}
+
+std::string UsageText() {
+  return "usage: brasswold [options]\n"
+         "\n"
+         "  --headless          run without a window, sound device or GPU\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game time\n"
+         "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"
+         "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
+         "  --screenshot FILE   write a PNG of the last frame (window build)\n"
+         "  --dev               enable what only the development build allows\n"
+         "  --version           print the version and exit\n"
+         "  --help              print this text and exit\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (size_t eq = arg.find('='); eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInlineValue = true;
+      }
+    }
+    auto takeValue = [&](std::string& out) -> bool {
+      if (hasInlineValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        r.error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto noValue = [&]() -> bool {
+      if (!hasInlineValue) return true;
+      r.error = arg + " takes no value";
+      return false;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      if (!noValue()) return r;
+      o.help = true;
+    } else if (arg == "--version") {
+      if (!noValue()) return r;
+      o.version = true;
+    } else if (arg == "--headless") {
+      if (!noValue()) return r;
+      o.headless = true;
+    } else if (arg == "--dev") {
+      if (!noValue()) return r;
+      o.dev = true;
+    } else if (arg == "--data-dir") {
+      if (!takeValue(v)) return r;
+      if (v.empty()) {
+        r.error = "--data-dir needs a directory";
+        return r;
+      }
+      o.dataDir = v;
+    } else if (arg == "--frames") {
+      long n = 0;
+      if (!takeValue(v)) return r;
+      if (!ParseLong(v, n) || n < 0) {
+        r.error = "--frames needs a whole number of at least 0, got \"" + v + "\"";
+        return r;
+      }
+      o.frames = n;
+    } else if (arg == "--seconds") {
+      double s = 0;
+      if (!takeValue(v)) return r;
+      if (!ParseDouble(v, s) || s < 0) {
+        r.error = "--seconds needs a number of at least 0, got \"" + v + "\"";
+        return r;
+      }
+      o.seconds = s;
+    } else if (arg == "--scene") {
+      if (!takeValue(v)) return r;
+      o.scene = v;
+    } else if (arg == "--screenshot") {
+      if (!takeValue(v)) return r;
+      o.screenshot = v;
+    } else {
+      r.error = "unknown option \"" + args[i] + "\"";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace brasswold::app

@@ -1,0 +1,31 @@
+#pragma once
+// The game's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brasswold::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool dev = false;
+  std::optional<std::string> dataDir;
+  std::optional<long> frames;             // stop after this many frames
+  std::optional<double> seconds;          // stop after this much game-clock time
+  std::optional<std::string> scene;       // a development scene ("engine-demo", "ui-demo")
+  std::optional<std::string> screenshot;  // PNG written after the run
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the line was understood
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace brasswold::app

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "apps/brasswold/cli.h"
+
+namespace brasswold::app {
+namespace {
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  auto r =
+      ParseCommandLine({"--headless", "--frames", "60", "--seconds=2.5", "--data-dir", "/tmp/x",
+                        "--dev", "--scene", "engine-demo", "--screenshot", "out.png"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_TRUE(r.options.dev);
+  EXPECT_EQ(*r.options.frames, 60);
+  EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+  EXPECT_EQ(*r.options.dataDir, "/tmp/x");
+  EXPECT_EQ(*r.options.scene, "engine-demo");
+  EXPECT_EQ(*r.options.screenshot, "out.png");
+}
+
+TEST(CommandLineTest, RejectsBadLinesWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "whole number"},
+      {{"--frames", "-1"}, "whole number"},
+      {{"--seconds", "nan"}, "number"},
+      {{"--data-dir="}, "needs a directory"},
+      {{"--headless=yes"}, "takes no value"},
+      {{"stray"}, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace brasswold::app
