@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/platform/paths.h"
+#include "game/game.h"
 
 namespace brasswold::app {
 
