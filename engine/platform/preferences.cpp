@@ -1,0 +1,215 @@
+#include "engine/platform/preferences.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "engine/core/log.h"
+#include "engine/platform/paths.h"
+
+namespace engine::platform {
+
+namespace {
+
+using Value = std::variant<int32_t, float, std::string>;
+
+struct Store {
+  bool loaded = false;
+  std::string path;
+  std::map<std::string, Value, std::less<>> values;
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+std::string ShortestFloat(float f) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  return ec == std::errc() ? std::string(buf, p) : std::string("0");
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+void MoveAside(const std::string& path, const std::string& why) {
+  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+  std::string aside = path + ".corrupt-" + std::to_string(stamp);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  core::Log::Warning("Preferences", "\"" + path + "\" could not be read (" + why +
+                                        "); it was moved to \"" + aside +
+                                        "\" and defaults are used");
+}
+
+// File format: {"version":1,"values":{"key":{"int":1} | {"float":"0.8"} | {"string":"x"}}}.
+// Floats are kept as text so that no JSON reader can round them.
+void Load() {
+  Store& s = S();
+  if (s.loaded) return;
+  s.loaded = true;
+  s.values.clear();
+  std::string path = Preferences::FilePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") ||
+      !doc["values"].is_object()) {
+    MoveAside(path, "not a preference file");
+    return;
+  }
+  for (auto& [key, entry] : doc["values"].items()) {
+    if (!entry.is_object() || entry.size() != 1) continue;
+    if (entry.contains("int") && entry["int"].is_number_integer()) {
+      int64_t v = entry["int"].get<int64_t>();
+      if (v >= INT32_MIN && v <= INT32_MAX) s.values[key] = static_cast<int32_t>(v);
+    } else if (entry.contains("float") && entry["float"].is_string()) {
+      float f = 0;
+      if (ParseFloat(entry["float"].get<std::string>(), f)) s.values[key] = f;
+    } else if (entry.contains("string") && entry["string"].is_string()) {
+      s.values[key] = entry["string"].get<std::string>();
+    }
+  }
+}
+
+template <class T>
+const T* Find(std::string_view key) {
+  Load();
+  auto& v = S().values;
+  auto it = v.find(key);
+  if (it == v.end()) return nullptr;
+  return std::get_if<T>(&it->second);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    off += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t Preferences::GetInt(std::string_view key, int32_t def) {
+  const int32_t* v = Find<int32_t>(key);
+  return v ? *v : def;
+}
+float Preferences::GetFloat(std::string_view key, float def) {
+  const float* v = Find<float>(key);
+  return v ? *v : def;
+}
+std::string Preferences::GetString(std::string_view key, std::string_view def) {
+  const std::string* v = Find<std::string>(key);
+  return v ? *v : std::string(def);
+}
+void Preferences::SetInt(std::string_view key, int32_t value) {
+  Load();
+  S().values[std::string(key)] = value;
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+  Load();
+  if (!std::isfinite(value)) value = 0.0f;  // JSON has no room for NaN or infinity
+  S().values[std::string(key)] = value;
+}
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  Load();
+  S().values[std::string(key)] = std::string(value);
+}
+bool Preferences::HasKey(std::string_view key) {
+  Load();
+  return S().values.find(key) != S().values.end();
+}
+void Preferences::DeleteKey(std::string_view key) {
+  Load();
+  auto& v = S().values;
+  auto it = v.find(key);
+  if (it != v.end()) v.erase(it);
+}
+void Preferences::DeleteAll() {
+  Load();
+  S().values.clear();
+}
+
+bool Preferences::Save() {
+  Load();
+  nlohmann::ordered_json values = nlohmann::ordered_json::object();
+  for (auto& [key, value] : S().values) {
+    if (auto* i = std::get_if<int32_t>(&value)) {
+      values[key] = {{"int", *i}};
+    } else if (auto* f = std::get_if<float>(&value)) {
+      values[key] = {{"float", ShortestFloat(*f)}};
+    } else {
+      values[key] = {{"string", std::get<std::string>(value)}};
+    }
+  }
+  nlohmann::ordered_json doc = {{"version", 1}, {"values", values}};
+  std::string text = doc.dump(1);
+  text.push_back('\n');
+
+  std::string path = FilePath();
+  std::string tmp = path + ".tmp";
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    core::Log::Error("Preferences", "cannot write \"" + tmp + "\": " + std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    core::Log::Error("Preferences", "cannot save \"" + path + "\": " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+std::string Preferences::FilePath() {
+  Store& s = S();
+  if (!s.path.empty()) return s.path;
+  return Paths::Join(Paths::DataDirectory(), "preferences.json");
+}
+
+void Preferences::SetFilePath(std::string path) {
+  S().path = std::move(path);
+  Unload();
+}
+
+void Preferences::Unload() {
+  S().loaded = false;
+  S().values.clear();
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/preferences.h"
+
+namespace engine::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("bw-prefs-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "preferences.json").string();
+    Preferences::SetFilePath(file_);
+  }
+  void TearDown() override {
+    Preferences::Unload();
+    fs::remove_all(dir_);
+  }
+  // A restart: memory forgotten, the file read again.
+  void Restart() { Preferences::Unload(); }
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(PreferencesTest, ValuesPersistOnlyAfterSaveAndFloatsReadBackExactly) {
+  const float floats[] = {0.8f, 0.1f, 1.0f / 3.0f, 1e-7f, 16777217.0f, -0.0f};
+  Preferences::SetInt("Brasswold.Settings.Controls", 2);
+  Preferences::SetString("Brasswold.Player.DisplayName", "Zoé \"quoted\" \\ name");
+  for (int i = 0; i < 6; ++i) Preferences::SetFloat("f" + std::to_string(i), floats[i]);
+  EXPECT_EQ(Preferences::GetInt("Brasswold.Settings.Controls"), 2);  // visible at once
+
+  Restart();
+  EXPECT_FALSE(Preferences::HasKey("Brasswold.Settings.Controls"));  // never saved
+
+  Preferences::SetInt("Brasswold.Settings.Controls", 2);
+  Preferences::SetString("Brasswold.Player.DisplayName", "Zoé \"quoted\" \\ name");
+  for (int i = 0; i < 6; ++i) Preferences::SetFloat("f" + std::to_string(i), floats[i]);
+  ASSERT_TRUE(Preferences::Save());
+  Restart();
+  EXPECT_EQ(Preferences::GetInt("Brasswold.Settings.Controls"), 2);
+  EXPECT_EQ(Preferences::GetString("Brasswold.Player.DisplayName"), "Zoé \"quoted\" \\ name");
+  for (int i = 0; i < 6; ++i) {
+    float back = Preferences::GetFloat("f" + std::to_string(i), 99.0f);
+    EXPECT_EQ(std::memcmp(&back, &floats[i], sizeof back), 0) << i;
+  }
+  EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+}
+
+TEST_F(PreferencesTest, DefaultsTypesAndDeletion) {
+  EXPECT_EQ(Preferences::GetInt("missing", 7), 7);
+  EXPECT_EQ(Preferences::GetString("missing", "x"), "x");
+  Preferences::SetString("k", "text");
+  // A key of another type reads as missing for this type.
+  EXPECT_EQ(Preferences::GetInt("k", -1), -1);
+  EXPECT_TRUE(Preferences::HasKey("k"));
+  Preferences::DeleteKey("k");
+  EXPECT_FALSE(Preferences::HasKey("k"));
+  Preferences::SetInt("big", INT32_MIN);
+  Preferences::Save();
+  Restart();
+  EXPECT_EQ(Preferences::GetInt("big"), INT32_MIN);
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndTheNextSaveWritesAGoodOne) {
+  for (const char* bad :
+       {"{\"version\":1,\"values\":{\"a\":{\"int\":", "not json at all", "[1,2]"}) {
+    {
+      std::ofstream out(file_, std::ios::trunc);
+      out << bad;
+    }
+    Restart();
+    core::LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("a", 5), 5);
+    EXPECT_TRUE(log.Contains(core::LogLevel::Warning, "moved to")) << bad;
+    EXPECT_FALSE(fs::exists(file_));
+    Preferences::SetInt("a", 1);
+    ASSERT_TRUE(Preferences::Save());
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("a"), 1);
+    fs::remove(file_);
+  }
+  size_t aside = 0;
+  for (auto& e : fs::directory_iterator(dir_))
+    aside += e.path().string().find(".corrupt-") != std::string::npos;
+  EXPECT_GE(aside, 1u);
+}
+
+TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFile) {
+  Preferences::SetInt("a", 1);
+  ASSERT_TRUE(Preferences::Save());
+  // Point the store into a directory that cannot be created (a file stands in the way).
+  std::ofstream(dir_ / "blocker") << "x";
+  Preferences::SetFilePath((dir_ / "blocker" / "preferences.json").string());
+  Preferences::SetInt("a", 2);
+  core::LogCapture log;
+  EXPECT_FALSE(Preferences::Save());
+  EXPECT_TRUE(log.Contains(core::LogLevel::Error, "cannot"));
+  Preferences::SetFilePath(file_);
+  EXPECT_EQ(Preferences::GetInt("a"), 1);
+}
+
+TEST(PathsTest, OverrideThenEnvironment) {
+  Paths::SetDataDirectoryOverride(std::string("/tmp/bw-override"));
+  EXPECT_EQ(Paths::ResolveDataDirectory(), "/tmp/bw-override");
+  Paths::SetDataDirectoryOverride(std::nullopt);
+  ::setenv("BRASSWOLD_DATA_DIR", "/tmp/bw-env", 1);
+  EXPECT_EQ(Paths::ResolveDataDirectory(), "/tmp/bw-env");
+  ::unsetenv("BRASSWOLD_DATA_DIR");
+  EXPECT_EQ(Paths::Join("a/", "/b"), "a/b");
+}
+
+}  // namespace
+}  // namespace engine::platform
