@@ -15,6 +15,9 @@
 // The same list sets the defaults, reads JSON (unknown keys ignored, missing keys take the
 // default, then the clamps apply) and writes JSON with the keys in declaration order.
 //
+// Types that refer to each other (a hero and its loadout) define DescribeFields out of line,
+// after both types are complete.
+//
 // Reading is strict: a field of the wrong JSON type, an integer field given 2.5 or a value out
 // of its range, or an unknown enumeration name raises an AssetError naming the file, the field
 // and the problem.
@@ -22,6 +25,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
