@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -76,30 +77,16 @@ class TaskScheduler {
 
 }  // namespace detail
 
-template <class T = void>
-class Task {
+// What every task offers, whatever its result type.
+template <class T>
+class TaskBase {
  public:
   using State = detail::TaskState<T>;
-  struct promise_type : detail::PromiseBase<T> {
-    Task get_return_object() { return Task(this->state); }
-    template <class U>
-    void return_value(U&& v) {
-      this->state->value.emplace(std::forward<U>(v));
-    }
-  };
-
-  Task() = default;
-  explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
 
   bool valid() const { return static_cast<bool>(state_); }
   bool IsCompleted() const { return state_ && state_->done; }
   bool IsFaulted() const { return state_ && state_->done && state_->error; }
   std::exception_ptr Exception() const { return state_ ? state_->error : nullptr; }
-  // The result of a finished task; rethrows its failure.
-  T& Result() const {
-    Check();
-    return *state_->value;
-  }
   // Fire and forget: a failure is logged under the label.
   void Detach(std::string label = "task") const {
     if (!state_) return;
@@ -117,12 +104,11 @@ class Task {
 
   bool await_ready() const noexcept { return !state_ || state_->done; }
   void await_suspend(std::coroutine_handle<> h) const { state_->continuation = h; }
-  T await_resume() const {
-    Check();
-    return std::move(*state_->value);
-  }
 
- private:
+ protected:
+  TaskBase() = default;
+  explicit TaskBase(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  // Marks the failure as seen and rethrows it.
   void Check() const {
     if (!state_) throw std::logic_error("awaited an empty task");
     state_->observed = true;
@@ -131,48 +117,49 @@ class Task {
   std::shared_ptr<State> state_;
 };
 
-template <>
-class Task<void> {
+template <class T = void>
+class Task : public TaskBase<T> {
  public:
-  using State = detail::TaskState<void>;
+  struct promise_type : detail::PromiseBase<T> {
+    Task get_return_object() { return Task(this->state); }
+    template <class U>
+    void return_value(U&& v) {
+      this->state->value.emplace(std::forward<U>(v));
+    }
+  };
+
+  Task() = default;
+  explicit Task(std::shared_ptr<typename TaskBase<T>::State> s) : TaskBase<T>(std::move(s)) {}
+
+  // The result of a finished task; rethrows its failure.
+  T& Result() const {
+    this->Check();
+    return *this->state_->value;
+  }
+  T await_resume() const {
+    this->Check();
+    return std::move(*this->state_->value);
+  }
+};
+
+template <>
+class Task<void> : public TaskBase<void> {
+ public:
   struct promise_type : detail::PromiseBase<void> {
     Task get_return_object() { return Task(this->state); }
     void return_void() {}
   };
 
   Task() = default;
-  explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  explicit Task(std::shared_ptr<State> s) : TaskBase<void>(std::move(s)) {}
 
-  bool valid() const { return static_cast<bool>(state_); }
-  bool IsCompleted() const { return state_ && state_->done; }
-  bool IsFaulted() const { return state_ && state_->done && state_->error; }
-  std::exception_ptr Exception() const { return state_ ? state_->error : nullptr; }
-  void Result() const { Check(); }
-  void Detach(std::string label = "task") const {
-    if (!state_) return;
-    state_->detached = true;
-    state_->label = std::move(label);
-    if (state_->done) state_->ReportDetachedFailure();
+  // An empty void task counts as done: there was nothing to wait for.
+  void Result() const {
+    if (state_) Check();
   }
-  void OnCompleted(std::function<void()> fn) const {
-    if (state_->done) {
-      fn();
-    } else {
-      state_->callbacks.push_back(std::move(fn));
-    }
+  void await_resume() const {
+    if (state_) Check();
   }
-
-  bool await_ready() const noexcept { return !state_ || state_->done; }
-  void await_suspend(std::coroutine_handle<> h) const { state_->continuation = h; }
-  void await_resume() const { Check(); }
-
- private:
-  void Check() const {
-    if (!state_) return;
-    state_->observed = true;
-    if (state_->error) std::rethrow_exception(state_->error);
-  }
-  std::shared_ptr<State> state_;
 };
 
 // Waits this many seconds of unscaled (real) time; resumes in a task phase.
