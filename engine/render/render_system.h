@@ -63,6 +63,8 @@ class RenderSystem {
   static void RenderFrame();
 
   static const FrameStats& lastFrameStats();
+  // Frames drawn since the process started (with any back end).
+  static uint64_t framesDrawn();
   static const std::vector<DrawRecord>& lastFrameDraws();
 
   // The debug GUI pass runs each drawn frame unless switched off (it costs one near-empty GUI

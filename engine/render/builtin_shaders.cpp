@@ -1,0 +1,182 @@
+#include "engine/render/builtin_shaders.h"
+
+namespace engine::render::builtin_shaders {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_UV;
+uniform mat4 u_Model;
+uniform mat4 u_View;
+uniform mat4 u_Projection;
+uniform mat3 u_NormalMatrix;
+out vec3 v_Normal;
+out vec4 v_Color;
+out vec2 v_UV;
+out vec3 v_WorldPos;
+void main() {
+  vec4 world = u_Model * vec4(a_Position, 1.0);
+  v_WorldPos = world.xyz;
+  v_Normal = u_NormalMatrix * a_Normal;
+  v_Color = a_Color;
+  v_UV = a_UV;
+  gl_Position = u_Projection * u_View * world;
+}
+)";
+
+}  // namespace
+
+ShaderSource LitSource() {
+  return {kMeshVertex, R"(#version 330 core
+in vec3 v_Normal;
+in vec4 v_Color;
+in vec2 v_UV;
+in vec3 v_WorldPos;
+uniform vec4 _BaseColor;
+uniform vec4 _EmissionColor;
+uniform float _AlphaClip;
+uniform float _Cutoff;
+uniform sampler2D _MainTex;
+uniform vec3 u_AmbientColor;
+uniform int u_LightCount;
+uniform vec3 u_LightDirection[4];
+uniform vec3 u_LightColor[4];
+uniform vec3 u_CameraPosition;
+out vec4 o_Color;
+void main() {
+  vec4 base = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
+  vec3 n = normalize(v_Normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = normalize(u_CameraPosition - v_WorldPos);
+  vec3 diffuse = u_AmbientColor;
+  vec3 specular = vec3(0.0);
+  for (int i = 0; i < u_LightCount; ++i) {
+    vec3 l = -u_LightDirection[i];
+    float d = max(dot(n, l), 0.0);
+    diffuse += u_LightColor[i] * d;
+    if (d > 0.0) {
+      vec3 h = normalize(l + toEye);
+      specular += u_LightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
+    }
+  }
+  o_Color = vec4(base.rgb * diffuse + specular + _EmissionColor.rgb, base.a);
+}
+)"};
+}
+
+ShaderSource UnlitSource() {
+  return {kMeshVertex, R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() {
+  o_Color = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+}
+)"};
+}
+
+ShaderSource ParticlesSource() {
+  return {kMeshVertex, R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() {
+  o_Color = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+}
+)"};
+}
+
+ShaderSource BillboardSource() {
+  return {R"(#version 330 core
+layout(location = 0) in vec2 a_Corner;          // -0.5..0.5
+layout(location = 4) in vec4 a_PositionSize;    // world position, size
+layout(location = 5) in vec4 a_Color;
+layout(location = 6) in float a_Rotation;       // degrees, about the view axis
+uniform mat4 u_View;
+uniform mat4 u_Projection;
+uniform vec3 u_CameraRight;
+uniform vec3 u_CameraUp;
+uniform float u_MaxScreenSize;                   // fraction of the viewport height; 0 = none
+out vec4 v_Color;
+out vec2 v_UV;
+out vec3 v_WorldPos;
+void main() {
+  vec3 center = a_PositionSize.xyz;
+  float size = a_PositionSize.w;
+  if (u_MaxScreenSize > 0.0) {
+    vec4 clip = u_Projection * u_View * vec4(center, 1.0);
+    float w = max(abs(clip.w), 1e-4);
+    size = min(size, u_MaxScreenSize * 2.0 * w / u_Projection[1][1]);
+  }
+  float r = radians(a_Rotation);
+  vec2 c = vec2(cos(r) * a_Corner.x - sin(r) * a_Corner.y, sin(r) * a_Corner.x + cos(r) * a_Corner.y);
+  vec3 world = center + (u_CameraRight * c.x + u_CameraUp * c.y) * size;
+  v_WorldPos = world;
+  v_Color = a_Color;
+  v_UV = a_Corner + 0.5;
+  gl_Position = u_Projection * u_View * vec4(world, 1.0);
+}
+)",
+          R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+in vec3 v_WorldPos;
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+uniform vec4 _SafeRectangle;   // centre x, centre z, half width, half depth (0: unused)
+out vec4 o_Color;
+void main() {
+  vec4 c = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  if (_SafeRectangle.z > 0.0 && _SafeRectangle.w > 0.0) {
+    // Thin the clouds out over the last metre and a half before the safe area.
+    vec2 d = abs(v_WorldPos.xz - _SafeRectangle.xy) - _SafeRectangle.zw;
+    float outside = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+    c.a *= clamp(outside / 1.5, 0.0, 1.0);
+  }
+  if (c.a <= 0.002) discard;
+  o_Color = c;
+}
+)"};
+}
+
+ShaderSource OverlaySource() {
+  return {R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_UV;
+uniform mat4 u_Transform;   // local (or screen pixels) to clip space
+out vec4 v_Color;
+out vec2 v_UV;
+out vec2 v_Local;
+void main() {
+  v_Color = a_Color;
+  v_UV = a_UV;
+  v_Local = a_Position.xy;
+  gl_Position = u_Transform * vec4(a_Position.xy, 0.0, 1.0);
+}
+)",
+          R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+in vec2 v_Local;
+uniform sampler2D u_Texture;
+uniform vec4 u_Clip;        // xMin, yMin, xMax, yMax
+uniform int u_HasClip;
+out vec4 o_Color;
+void main() {
+  if (u_HasClip != 0 && (v_Local.x < u_Clip.x || v_Local.y < u_Clip.y ||
+                         v_Local.x > u_Clip.z || v_Local.y > u_Clip.w)) discard;
+  o_Color = texture(u_Texture, v_UV) * v_Color;
+}
+)"};
+}
+
+}  // namespace engine::render::builtin_shaders

@@ -1,0 +1,154 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+
+namespace engine::render {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> list;
+  return list;
+}
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      materials_(other.materials_),
+      forceRenderingOff_(other.forceRenderingOff_),
+      shadowCasting_(other.shadowCasting_),
+      receiveShadows_(other.receiveShadows_),
+      block_(other.block_) {}
+
+Renderer::~Renderer() {
+  if (registered_) {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  }
+}
+
+const std::vector<Renderer*>& Renderer::all() {
+  return Registry();
+}
+
+void Renderer::OnEnable() {
+  if (registered_) return;
+  registered_ = true;
+  Registry().push_back(this);
+}
+
+void Renderer::OnDisable() {
+  if (!registered_) return;
+  registered_ = false;
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
+  static const std::shared_ptr<Material> none;
+  return materials_.empty() ? none : materials_[0];
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  if (materials_.empty()) {
+    materials_.push_back(std::move(material));
+  } else {
+    materials_[0] = std::move(material);
+  }
+  ownsFirstMaterial_ = false;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  materials_ = std::move(materials);
+  ownsFirstMaterial_ = false;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+  if (!ownsFirstMaterial_) {
+    auto copy =
+        materials_.empty() || !materials_[0] ? Material::Create() : Material::Clone(*materials_[0]);
+    copy->SetName(copy->name() + " (Instance)");
+    if (materials_.empty()) {
+      materials_.push_back(copy);
+    } else {
+      materials_[0] = copy;
+    }
+    ownsFirstMaterial_ = true;
+  }
+  return materials_[0];
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+  if (!materials_.empty()) material();
+  return materials_;
+}
+
+bool Renderer::isVisibleCandidate() const {
+  if (forceRenderingOff_ || !isActiveAndEnabled()) return false;
+  for (auto& m : materials_)
+    if (m) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- mesh renderer
+
+Bounds MeshRenderer::localBounds() const {
+  auto* filter = GetComponent<MeshFilter>();
+  return filter && filter->sharedMesh() ? filter->sharedMesh()->bounds() : Bounds();
+}
+
+Bounds MeshRenderer::bounds() const {
+  return localBounds().Transformed(transform().localToWorldMatrix());
+}
+
+bool MeshRenderer::PrepareGeometry(const Camera&, RenderGeometry& out) {
+  auto* filter = GetComponent<MeshFilter>();
+  if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles().empty()) return false;
+  out.mesh = filter->sharedMesh().get();
+  out.model = transform().localToWorldMatrix();
+  return true;
+}
+
+// ---------------------------------------------------------------- defaults
+
+const std::shared_ptr<Material>& DefaultLitMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = Material::Create(Shader::Find("Brasswold/Lit"), "Default-Lit");
+    mat->SetColor(Vector4(1, 1, 1, 1));
+    return mat;
+  }();
+  return m;
+}
+
+const std::shared_ptr<Material>& DefaultParticleMaterial() {
+  static const std::shared_ptr<Material> m =
+      Material::Create(Shader::Find("Brasswold/Particles"), "Default-Particle");
+  return m;
+}
+
+std::shared_ptr<Material> CreateLitMaterial(Vector4 color, std::string name) {
+  auto m = Material::Create(Shader::Find("Brasswold/Lit"), std::move(name));
+  m->SetColor(color);
+  return m;
+}
+
+std::shared_ptr<Material> CreateUnlitMaterial(Vector4 color, std::string name) {
+  auto m = Material::Create(Shader::Find("Brasswold/Unlit"), std::move(name));
+  m->SetColor(color);
+  return m;
+}
+
+engine::core::GameObject* CreatePrimitive(PrimitiveType type, std::string name,
+                                          engine::core::GameObject* parent) {
+  static const char* names[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
+  if (name.empty()) name = names[static_cast<int>(type)];
+  auto* g = engine::core::GameObject::Create(std::move(name), parent);
+  g->AddComponent<MeshFilter>(GetPrimitiveMesh(type));
+  g->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultLitMaterial());
+  return g;
+}
+
+}  // namespace engine::render

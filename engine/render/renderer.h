@@ -1,0 +1,165 @@
+#pragma once
+// Renderers: components that draw something. Every renderer has
+//   enabled()              the component switch (Component::SetEnabled)
+//   forceRenderingOff()    a separate draw-suppression switch: concealment and effects hide a
+//                          renderer without touching `enabled`, which gameplay code owns; the
+//                          component keeps running (trails keep recording, particles simulate)
+//   bounds()               its world-space box
+//   shadow flags           shadowCastingMode / receiveShadows (recorded; there are no shadow
+//                          maps, so they change nothing on screen)
+//   sharedMaterials        shared, compared by identity; material() makes an instance copy
+//   a property block       per-renderer overrides
+// A renderer draws when its object is active in the hierarchy, it is enabled, not forced off,
+// has a material, its layer is in the camera's culling mask and its bounds meet the camera's
+// view.
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/render/bounds.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine::render {
+
+class Camera;
+
+enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
+
+// One camera-facing quad of a billboard batch or a particle system.
+struct BillboardInstance {
+  Vector3 position{0, 0, 0};  // world space
+  float size = 1.0f;          // world units (width = height)
+  glm::u8vec4 color{255, 255, 255, 255};
+  float rotation = 0;  // degrees about the view axis
+};
+
+// What a renderer hands the render system for one camera: a mesh and its model matrix, or
+// billboard instances.
+struct RenderGeometry {
+  const Mesh* mesh = nullptr;
+  Matrix4x4 model{1.0f};
+  const std::vector<BillboardInstance>* billboards = nullptr;  // instead of a mesh
+  float maxScreenSize = 0;  // billboards: largest size as a fraction of the view's height (0: any)
+};
+
+// A mesh a component builds for itself (lines, trails): a copied component gets its own.
+class ScratchMesh {
+ public:
+  ScratchMesh() = default;
+  ScratchMesh(const ScratchMesh&) {}
+  ScratchMesh& operator=(const ScratchMesh&) { return *this; }
+  Mesh& get() {
+    if (!mesh_) {
+      mesh_ = Mesh::Create("Scratch");
+      mesh_->MarkDynamic();
+    }
+    return *mesh_;
+  }
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+};
+
+class Renderer : public engine::core::Component {
+ public:
+  Renderer();
+  Renderer(const Renderer& other);
+  ~Renderer() override;
+
+  bool forceRenderingOff() const { return forceRenderingOff_; }
+  void SetForceRenderingOff(bool off) { forceRenderingOff_ = off; }
+
+  ShadowCastingMode shadowCastingMode() const { return shadowCasting_; }
+  void SetShadowCastingMode(ShadowCastingMode m) { shadowCasting_ = m; }
+  bool receiveShadows() const { return receiveShadows_; }
+  void SetReceiveShadows(bool v) { receiveShadows_ = v; }
+
+  // The first shared material (nullptr when none).
+  const std::shared_ptr<Material>& sharedMaterial() const;
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+  // This renderer's own copy of its first material, made (and put in place of the shared one) on
+  // first call; later calls return the same copy until the shared material is set again.
+  std::shared_ptr<Material> material();
+  std::vector<std::shared_ptr<Material>> materials();
+
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+  const MaterialPropertyBlock& propertyBlock() const { return block_; }
+  bool HasPropertyBlock() const { return !block_.isEmpty(); }
+
+  // World-space box of what the renderer draws.
+  virtual Bounds bounds() const = 0;
+  // Local-space box (mesh renderers: the mesh's bounds).
+  virtual Bounds localBounds() const { return Bounds(); }
+
+  // Drawn now, before the camera's culling mask and view: active, enabled, not forced off and
+  // with a material.
+  bool isVisibleCandidate() const;
+
+  // For the render system: the geometry to draw for this camera this frame. False when there is
+  // nothing to draw. Dynamic renderers (lines, trails, particles) build camera-facing meshes
+  // here.
+  virtual bool PrepareGeometry(const Camera& camera, RenderGeometry& out) = 0;
+
+  // Every enabled renderer of the loaded scenes, in registration order (for the render system).
+  static const std::vector<Renderer*>& all();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  std::vector<std::shared_ptr<Material>> materials_;
+
+ private:
+  bool forceRenderingOff_ = false;
+  ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
+  bool receiveShadows_ = true;
+  bool ownsFirstMaterial_ = false;
+  MaterialPropertyBlock block_;
+  bool registered_ = false;
+};
+
+// Holds the mesh a MeshRenderer draws.
+class MeshFilter : public engine::core::Component {
+ public:
+  MeshFilter() = default;
+  explicit MeshFilter(std::shared_ptr<Mesh> mesh) : mesh_(std::move(mesh)) {}
+  const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+};
+
+// Draws its MeshFilter's mesh once per material, with the object's transform.
+class MeshRenderer : public Renderer {
+ public:
+  static void AddRequired(engine::core::GameObject& g) {
+    if (!g.GetComponent<MeshFilter>()) g.AddComponent<MeshFilter>();
+  }
+  Bounds bounds() const override;
+  Bounds localBounds() const override;
+  bool PrepareGeometry(const Camera& camera, RenderGeometry& out) override;
+};
+
+// The default lit material (white) every new mesh renderer made by CreatePrimitive uses, and a
+// helper to make coloured ones.
+const std::shared_ptr<Material>& DefaultLitMaterial();
+std::shared_ptr<Material> CreateLitMaterial(Vector4 color, std::string name = "Lit");
+std::shared_ptr<Material> CreateUnlitMaterial(Vector4 color, std::string name = "Unlit");
+// The default material of lines, trails, particles and billboards ("Brasswold/Particles",
+// white).
+const std::shared_ptr<Material>& DefaultParticleMaterial();
+
+// A new object with a MeshFilter holding the primitive mesh and a MeshRenderer with the default
+// lit material (no collider: physics is separate).
+engine::core::GameObject* CreatePrimitive(PrimitiveType type, std::string name = {},
+                                          engine::core::GameObject* parent = nullptr);
+
+}  // namespace engine::render

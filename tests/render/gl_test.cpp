@@ -1,0 +1,226 @@
+// Pixel tests of the OpenGL back end: small scenes drawn off-screen (render textures) and into
+// the window, read back and checked.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/host.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/overlay.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+
+namespace engine::render {
+namespace {
+
+using engine::core::GameObject;
+
+class GLTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::core::LogCapture quiet;
+    WindowOptions o;
+    o.title = "render_gl_tests";
+    o.width = 160;
+    o.height = 120;
+    o.hidden = true;
+    o.vsync = false;
+    open_ = Host::Open(o);
+  }
+  static void TearDownTestSuite() {
+    engine::core::Runtime::Reset();
+    Host::Close();
+  }
+  void SetUp() override {
+    if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
+    engine::core::Runtime::Reset();
+    RenderSettings::Reset();
+  }
+  void TearDown() override { engine::core::Runtime::Reset(); }
+
+  // A camera at z = -5 looking along +Z at the origin.
+  static Camera* MakeCamera(std::shared_ptr<RenderTexture> target, Vector4 background) {
+    auto* go = GameObject::Create("Camera");
+    go->transform().SetPosition(Vector3(0, 0, -5));
+    auto* cam = go->AddComponent<Camera>();
+    cam->SetTargetTexture(std::move(target));
+    cam->SetBackgroundColor(background);
+    cam->SetFieldOfView(60);
+    return cam;
+  }
+
+  static Vector4 Pixel(const std::vector<uint8_t>& px, int w, int x, int y) {
+    const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return Vector4(p[0], p[1], p[2], p[3]) / 255.0f;
+  }
+
+  static bool Near(Vector4 a, Vector4 b, float tol = 0.03f) {
+    Vector4 d = glm::abs(a - b);
+    return d.r <= tol && d.g <= tol && d.b <= tol;
+  }
+
+  static inline bool open_ = false;
+};
+
+TEST_F(GLTest, OffscreenQuadCoversTheCentreAndNotTheCorners) {
+  auto rt = RenderTexture::Create(64, 64, 24, 4);
+  MakeCamera(rt, Vector4(0, 0, 1, 1));
+  auto* quad = CreatePrimitive(PrimitiveType::Quad, "Quad");
+  quad->transform().SetLocalScale(Vector3(2, 2, 1));
+  quad->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  ASSERT_EQ(px.size(), 64u * 64u * 4u);
+  EXPECT_TRUE(Near(Pixel(px, 64, 32, 32), Vector4(1, 0, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(px, 64, 1, 1), Vector4(0, 0, 1, 1)));
+  EXPECT_TRUE(Near(Pixel(px, 64, 62, 62), Vector4(0, 0, 1, 1)));
+}
+
+TEST_F(GLTest, ScreenUpIsWorldUpAndRightIsWorldRight) {
+  auto rt = RenderTexture::Create(64, 64, 24, 1);
+  MakeCamera(rt, Vector4(0, 0, 0, 1));
+  // A green box up and to the right of centre, a red one down and to the left.
+  auto* up = CreatePrimitive(PrimitiveType::Box);
+  up->transform().SetPosition(Vector3(1, 1, 0));
+  up->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(0, 1, 0, 1)));
+  auto* down = CreatePrimitive(PrimitiveType::Box);
+  down->transform().SetPosition(Vector3(-1, -1, 0));
+  down->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  Camera* cam = Camera::main() ? Camera::main() : Camera::allCameras()[0];
+  Vector3 sUp = cam->WorldToScreenPoint(Vector3(1, 1, 0));
+  Vector3 sDown = cam->WorldToScreenPoint(Vector3(-1, -1, 0));
+  EXPECT_GT(sUp.x, 32);
+  EXPECT_GT(sUp.y, 32);
+  EXPECT_TRUE(Near(Pixel(px, 64, int(sUp.x), int(sUp.y)), Vector4(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(px, 64, int(sDown.x), int(sDown.y)), Vector4(1, 0, 0, 1)));
+}
+
+TEST_F(GLTest, TransparentQueueBlendsOverOpaqueWithoutWritingDepth) {
+  auto rt = RenderTexture::Create(32, 32, 24, 1);
+  MakeCamera(rt, Vector4(0, 0, 0, 1));
+  auto* back = CreatePrimitive(PrimitiveType::Quad);
+  back->transform().SetLocalScale(Vector3(4, 4, 1));
+  back->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
+  // Half-transparent green in front, set up the way game code makes a material transparent.
+  auto glass = CreateUnlitMaterial(Vector4(0, 1, 0, 0.5f));
+  glass->SetFloat("_Surface", 1);
+  glass->SetFloat("_SrcBlend", 5);
+  glass->SetFloat("_DstBlend", 10);
+  glass->SetFloat("_ZWrite", 0);
+  glass->SetRenderQueue(3000);
+  auto* front = CreatePrimitive(PrimitiveType::Quad);
+  front->transform().SetPosition(Vector3(0, 0, -1));
+  front->transform().SetLocalScale(Vector3(4, 4, 1));
+  front->GetComponent<MeshRenderer>()->SetSharedMaterial(glass);
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  EXPECT_TRUE(Near(Pixel(px, 32, 16, 16), Vector4(0.5f, 0.5f, 0, 1), 0.05f));
+  // The opaque quad was drawn first even though the transparent one was created after it.
+  const auto& draws = RenderSystem::lastFrameDraws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_FALSE(draws[0].transparent);
+  EXPECT_TRUE(draws[1].transparent);
+}
+
+TEST_F(GLTest, LitSurfaceFacingTheLightIsBrighterThanOneFacingAway) {
+  auto rt = RenderTexture::Create(64, 64, 24, 1);
+  MakeCamera(rt, Vector4(0, 0, 0, 1));
+  RenderSettings::SetAmbientLight(Vector4(0.1f, 0.1f, 0.1f, 1));
+  auto* lightGo = GameObject::Create("Sun");
+  lightGo->transform().SetRotation(math::LookRotation(Vector3(0, 0, 1)));  // shines along +Z
+  lightGo->AddComponent<Light>();
+  auto* facing = CreatePrimitive(PrimitiveType::Quad);  // normal -Z: faces the light's source
+  facing->transform().SetPosition(Vector3(-1, 0, 0));
+  auto* away = CreatePrimitive(PrimitiveType::Quad);
+  away->transform().SetPosition(Vector3(1, 0, 0));
+  // Turned about Y so its front still faces the camera, tilted so it faces along +X.
+  away->transform().SetRotation(math::Euler(0, 80, 0));
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  Camera* cam = Camera::allCameras()[0];
+  Vector3 a = cam->WorldToScreenPoint(Vector3(-1, 0, 0));
+  Vector3 b = cam->WorldToScreenPoint(Vector3(1, 0, 0));
+  float lit = Pixel(px, 64, int(a.x), int(a.y)).r;
+  float dim = Pixel(px, 64, int(b.x), int(b.y)).r;
+  EXPECT_GT(lit, 0.9f);
+  EXPECT_LT(dim, lit - 0.3f);
+}
+
+TEST_F(GLTest, ForcedOffAndCulledRenderersDrawNothing) {
+  auto rt = RenderTexture::Create(32, 32, 24, 1);
+  Camera* cam = MakeCamera(rt, Vector4(0, 0, 0, 1));
+  cam->SetCullingMask(~(1u << 31));
+  auto* hidden = CreatePrimitive(PrimitiveType::Quad);
+  hidden->transform().SetLocalScale(Vector3(4, 4, 1));
+  hidden->GetComponent<MeshRenderer>()->SetForceRenderingOff(true);
+  auto* otherLayer = CreatePrimitive(PrimitiveType::Quad);
+  otherLayer->transform().SetLocalScale(Vector3(4, 4, 1));
+  otherLayer->SetLayer(31);
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  EXPECT_TRUE(Near(Pixel(px, 32, 16, 16), Vector4(0, 0, 0, 1)));
+}
+
+TEST_F(GLTest, LineAndBillboardsAppearWhereTheyAre) {
+  auto rt = RenderTexture::Create(64, 64, 24, 1);
+  Camera* cam = MakeCamera(rt, Vector4(0, 0, 0, 1));
+  auto* lineGo = GameObject::Create("Line");
+  auto* line = lineGo->AddComponent<LineRenderer>();
+  line->SetPositionCount(2);
+  line->SetPosition(0, Vector3(-3, 1, 0));
+  line->SetPosition(1, Vector3(3, 1, 0));
+  line->SetWidth(0.3f);
+  line->SetColor(Vector4(0, 1, 0, 1));
+  auto* bbGo = GameObject::Create("Billboards");
+  auto* bb = bbGo->AddComponent<BillboardBatch>();
+  BillboardInstance i;
+  i.position = Vector3(0, -1, 0);
+  i.size = 0.8f;
+  i.color = {255, 0, 0, 255};
+  bb->SetInstances(std::span<const BillboardInstance>(&i, 1));
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  Vector3 onLine = cam->WorldToScreenPoint(Vector3(1, 1, 0));
+  Vector3 onBillboard = cam->WorldToScreenPoint(Vector3(0, -1, 0));
+  EXPECT_TRUE(Near(Pixel(px, 64, int(onLine.x), int(onLine.y)), Vector4(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(px, 64, int(onBillboard.x), int(onBillboard.y)), Vector4(1, 0, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(px, 64, 32, 32), Vector4(0, 0, 0, 1)));
+}
+
+TEST_F(GLTest, OverlayAndRenderTextureReachTheWindowAndTheScreenshot) {
+  // An off-screen camera fills a texture with green; the overlay shows it in the window's
+  // bottom-left quarter over a red screen camera.
+  auto rt = RenderTexture::Create(16, 16, 0, 1);
+  MakeCamera(rt, Vector4(0, 1, 0, 1));
+  MakeCamera(nullptr, Vector4(1, 0, 0, 1));
+  int w = Screen::width(), h = Screen::height();
+  OverlayBatch::frame().DrawQuad(Rect(0, 0, float(w) / 2, float(h) / 2), kFullUV, rt.get(),
+                                 Vector4(1));
+  Rect clip(float(w) / 2, 0, float(w), float(h));
+  OverlayBatch::frame().DrawQuad(Rect(0, float(h) / 2, float(w), float(h) / 2), kFullUV, nullptr,
+                                 Vector4(0, 0, 1, 1), &clip);
+  RenderSystem::RenderFrame();
+  auto path = (std::filesystem::temp_directory_path() / "brasswold_gl_test.png").string();
+  Host::Present();  // the screenshot must draw the frame again after a swap
+  ASSERT_TRUE(Host::SaveScreenshot(path));
+  auto shot = Texture2D::LoadPng(path);
+  std::remove(path.c_str());
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width(), w);
+  EXPECT_TRUE(Near(shot->GetPixel(w / 4, h / 4), Vector4(0, 1, 0, 1)));          // raw image
+  EXPECT_TRUE(Near(shot->GetPixel(3 * w / 4, h / 4), Vector4(1, 0, 0, 1)));      // scene
+  EXPECT_TRUE(Near(shot->GetPixel(3 * w / 4, 3 * h / 4), Vector4(0, 0, 1, 1)));  // clipped quad
+  EXPECT_TRUE(Near(shot->GetPixel(w / 4, 3 * h / 4), Vector4(1, 0, 0, 1)));      // clipped away
+}
+
+}  // namespace
+}  // namespace engine::render
