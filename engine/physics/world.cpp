@@ -689,8 +689,11 @@ void World::Step(float dt) {
       dynamics_->updateSingleAabb(body);
     }
     if (!rb->kinematic_) {
-      body->setLinearVelocity(body->getLinearVelocity() / (1.0f + rb->linearDamping_ * dt));
-      body->setAngularVelocity(body->getAngularVelocity() / (1.0f + rb->angularDamping_ * dt));
+      // Velocities set directly bypass Bullet's axis factors: frozen axes are cleared here.
+      body->setLinearVelocity(body->getLinearVelocity() * body->getLinearFactor() /
+                              (1.0f + rb->linearDamping_ * dt));
+      body->setAngularVelocity(body->getAngularVelocity() * body->getAngularFactor() /
+                               (1.0f + rb->angularDamping_ * dt));
     }
   }
   dynamics_->stepSimulation(dt, 0);
