@@ -1,0 +1,344 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/overlay.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+
+namespace engine::ui {
+
+namespace detail {
+struct UiInternals {
+  static void SetDepth(Graphic& g, int depth) { g.depth_ = depth; }
+  static void SetRenderOrder(Canvas& c, int order) { c.renderOrder_ = order; }
+  static bool Fading(const Graphic& g) { return g.fading_; }
+  static void StepFade(Graphic& g, float dt, float udt) { g.StepFade(dt, udt); }
+};
+}  // namespace detail
+
+namespace {
+using detail::UiInternals;
+
+struct UiState {
+  std::vector<core::Ref<Canvas>> canvases;
+  std::vector<core::Ref<Canvas>> drawOrder;
+  std::vector<DrawnGraphic> drawn;
+  std::vector<core::Ref<Graphic>> fading;
+  uint64_t hierarchySeen = 0;
+  Vector2 screenSeen{0, 0};
+  bool dirty = true;
+  bool installed = false;
+  bool submit = true;
+  bool updating = false;
+  bool resetHooked = false;
+  std::vector<render::OverlayVertex> scratch;
+};
+
+UiState& S() {
+  static UiState s;
+  if (!s.resetHooked) {
+    s.resetHooked = true;
+    core::Runtime::AddResetCallback([] {
+      UiState& st = S();
+      st.canvases.clear();
+      st.drawOrder.clear();
+      st.drawn.clear();
+      st.fading.clear();
+      st.hierarchySeen = 0;
+      st.dirty = true;
+      st.updating = false;
+    });
+  }
+  return s;
+}
+
+// Places every root overlay canvas over the screen with its scaler's factor.
+void ApplyScreen(UiState& s) {
+  Vector2 screen = UiSystem::screenSize();
+  s.screenSeen = screen;
+  auto list = s.canvases;
+  for (auto& ref : list) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    if (c->renderMode() != RenderMode::ScreenSpaceOverlay) continue;
+    if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+      scaler->Apply();
+    c->PlaceOnScreen(screen);
+  }
+}
+
+struct WalkContext {
+  UiState* s;
+  Canvas* unit;
+  Matrix4x4 toUnit;
+  int* depth;
+};
+
+std::optional<Rect> MaskRectInUnit(const RectMask2D& mask, const Matrix4x4& toUnit) {
+  auto* rt = mask.GetComponent<RectTransform>();
+  if (!rt) return std::nullopt;
+  Vector4 pad = mask.padding();
+  Rect r = rt->rect();
+  Rect inner = Rect::MinMax(r.xMin() + pad.x, r.yMin() + pad.y, r.xMax() - pad.z, r.yMax() - pad.w);
+  const Matrix4x4& m = rt->transform().localToWorldMatrix();
+  Vector2 lo(1e30f), hi(-1e30f);
+  Vector2 corners[4] = {inner.min(), Vector2(inner.xMin(), inner.yMax()), inner.max(),
+                        Vector2(inner.xMax(), inner.yMin())};
+  for (Vector2 c : corners) {
+    Vector3 p = math::TransformPoint(toUnit, math::TransformPoint(m, Vector3(c, 0)));
+    lo = glm::min(lo, Vector2(p));
+    hi = glm::max(hi, Vector2(p));
+  }
+  if (hi.x < lo.x) hi.x = lo.x;
+  if (hi.y < lo.y) hi.y = lo.y;
+  return Rect::MinMax(lo, hi);
+}
+
+void Walk(core::GameObject* g, WalkContext& ctx, std::optional<Rect> clip, float alpha) {
+  if (!g->alive() || !g->activeInHierarchy()) return;
+  if (g != ctx.unit->gameObject()) {
+    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting()) return;
+  }
+  for (auto& c : g->components()) {
+    if (!c->alive()) continue;
+    if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
+      alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
+    } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) {
+      if (auto r = MaskRectInUnit(*mask, ctx.toUnit)) clip = clip ? clip->Intersect(*r) : *r;
+    }
+  }
+  for (auto& c : g->components()) {
+    auto* graphic = dynamic_cast<Graphic*>(c.get());
+    if (!graphic || !graphic->alive() || !graphic->enabled()) continue;
+    int depth = (*ctx.depth)++;
+    UiInternals::SetDepth(*graphic, depth);
+    ctx.s->drawn.push_back(DrawnGraphic{graphic, ctx.unit, depth, clip, alpha});
+  }
+  core::Transform& t = g->transform();
+  for (size_t i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), ctx, clip, alpha);
+}
+
+Matrix4x4 UnitSpace(const Canvas* unit) {
+  if (unit->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay) return Matrix4x4(1.0f);
+  return glm::inverse(unit->transform().localToWorldMatrix());
+}
+
+void BuildDrawOrder(UiState& s) {
+  for (auto& d : s.drawn)
+    if (Graphic* g = d.graphic.get()) UiInternals::SetDepth(*g, -1);
+  s.drawn.clear();
+  s.drawOrder.clear();
+  std::vector<Canvas*> units;
+  for (auto& ref : s.canvases) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (c->drawingCanvas() != c) continue;
+    units.push_back(c);
+  }
+  if (units.empty()) return;
+  std::unordered_map<const core::GameObject*, size_t> order;
+  {
+    std::unordered_set<const core::GameObject*> wanted;
+    for (Canvas* c : units) wanted.insert(c->gameObject());
+    const auto& all = core::Runtime::AllObjects(false);
+    for (size_t i = 0; i < all.size(); ++i)
+      if (wanted.count(all[i])) order[all[i]] = i;
+  }
+  auto key = [&](const Canvas* c) {
+    bool overlay = c->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay;
+    auto it = order.find(c->gameObject());
+    size_t idx = it == order.end() ? SIZE_MAX : it->second;
+    return std::tuple<int, int, size_t>(overlay ? 1 : 0, c->sortingOrder(), idx);
+  };
+  std::stable_sort(units.begin(), units.end(),
+                   [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+  int depth = 0;
+  int renderOrder = 0;
+  for (Canvas* unit : units) {
+    UiInternals::SetRenderOrder(*unit, renderOrder++);
+    s.drawOrder.emplace_back(unit);
+    WalkContext ctx{&s, unit, UnitSpace(unit), &depth};
+    // Canvas groups above a nested canvas still count.
+    float alpha = 1;
+    for (core::GameObject* p = unit->gameObject()->parent(); p; p = p->parent()) {
+      if (auto* group = p->GetComponent<CanvasGroup>(); group && group->enabled()) {
+        alpha *= group->alpha();
+        if (group->ignoreParentGroups()) break;
+      }
+    }
+    Walk(unit->gameObject(), ctx, std::nullopt, alpha);
+  }
+}
+
+float PixelScaleFor(const Graphic& g, const Canvas& unit) {
+  float base;
+  if (unit.rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay) {
+    base = std::fabs(g.transform().lossyScale().y);
+  } else {
+    base = unit.scaleFactor();
+  }
+  if (!(base > 1e-4f) || !std::isfinite(base)) return 1.0f;
+  // Quarter steps of an octave: text stays crisp without a new raster for every small scale.
+  float q = std::round(std::log2(base) * 4.0f) / 4.0f;
+  return std::pow(2.0f, q);
+}
+
+}  // namespace
+
+Vector2 UiSystem::screenSize() {
+  return Vector2(float(render::Screen::width()), float(render::Screen::height()));
+}
+
+void UiSystem::Install() {
+  UiState& s = S();
+  if (s.installed) return;
+  s.installed = true;
+  core::Runtime::AddHook(
+      core::FramePhase::PlatformEvents, [] { ApplyScreen(S()); }, 500);
+  core::Runtime::AddHook(
+      core::FramePhase::Render,
+      [] {
+        UiState& st = S();
+        float dt = core::Time::deltaTime();
+        float udt = core::Time::unscaledDeltaTime();
+        auto fading = st.fading;
+        st.fading.clear();
+        for (auto& ref : fading) {
+          if (Graphic* g = ref.get()) {
+            UiInternals::StepFade(*g, dt, udt);
+            if (UiInternals::Fading(*g)) st.fading.push_back(ref);
+          }
+        }
+        UpdateCanvases();
+        if (st.submit) Submit(render::OverlayBatch::frame());
+      },
+      render::kSceneRenderHookOrder - 100);
+}
+
+void UiSystem::SetSubmitEnabled(bool on) {
+  S().submit = on;
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+  UiState& s = S();
+  for (auto& r : s.canvases)
+    if (r.get() == c) return;
+  s.canvases.emplace_back(c);
+  s.dirty = true;
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+  UiState& s = S();
+  s.canvases.erase(std::remove_if(s.canvases.begin(), s.canvases.end(),
+                                  [&](auto& r) { return !r || r.get() == c; }),
+                   s.canvases.end());
+  s.dirty = true;
+}
+
+void UiSystem::MarkDirty() {
+  S().dirty = true;
+}
+
+void UiSystem::AddFading(Graphic* g) {
+  UiState& s = S();
+  for (auto& r : s.fading)
+    if (r.get() == g) return;
+  s.fading.emplace_back(g);
+}
+
+void UiSystem::UpdateCanvases() {
+  UiState& s = S();
+  if (s.updating) return;
+  s.updating = true;
+  ApplyScreen(s);
+  uint64_t version = core::Runtime::hierarchyVersion();
+  if (version != s.hierarchySeen) {
+    // Rectangles may have moved between parents, children may have come or gone.
+    for (auto& ref : s.canvases) {
+      Canvas* c = ref.get();
+      if (c && c->isActiveAndEnabled() && c->isRootCanvas())
+        if (auto* rt = c->rectTransform()) rt->SyncSubtree();
+    }
+    LayoutRebuilder::MarkAllControllers();
+  }
+  LayoutRebuilder::RebuildPending();
+  BuildDrawOrder(s);
+  s.hierarchySeen = core::Runtime::hierarchyVersion();
+  s.dirty = false;
+  s.updating = false;
+}
+
+void UiSystem::EnsureUpToDate() {
+  UiState& s = S();
+  if (s.dirty || LayoutRebuilder::hasPending() ||
+      core::Runtime::hierarchyVersion() != s.hierarchySeen || screenSize() != s.screenSeen)
+    UpdateCanvases();
+}
+
+const std::vector<DrawnGraphic>& UiSystem::drawnGraphics() {
+  return S().drawn;
+}
+
+const std::vector<core::Ref<Canvas>>& UiSystem::drawOrder() {
+  return S().drawOrder;
+}
+
+void UiSystem::Submit(render::OverlayBatch& batch) {
+  UiState& s = S();
+  auto& scratch = s.scratch;
+  const Canvas* currentUnit = nullptr;
+  bool inWorld = false;
+  Matrix4x4 toUnit(1.0f);
+  for (auto& d : s.drawn) {
+    Graphic* g = d.graphic.get();
+    Canvas* unit = d.canvas.get();
+    if (!g || !unit || !g->isActiveAndEnabled()) continue;
+    if (unit != currentUnit) {
+      currentUnit = unit;
+      bool world = unit->rootCanvas()->renderMode() == RenderMode::WorldSpace;
+      toUnit = UnitSpace(unit);
+      if (world) {
+        batch.BeginWorldSpace(unit->eventCamera(), unit->transform().localToWorldMatrix(), true);
+        inWorld = true;
+      } else if (inWorld) {
+        batch.BeginScreenSpace();
+        inWorld = false;
+      }
+    }
+    Color c = g->drawColor();
+    float alpha = c.a * d.alpha;
+    if (alpha <= 0) continue;
+    Vector4 tint(c.r, c.g, c.b, alpha);
+    RectTransform* rt = g->rectTransform();
+    if (rt) rt->SyncWithAncestors();
+    const UiMesh& mesh = g->GetMesh(PixelScaleFor(*g, *unit));
+    Matrix4x4 m = toUnit * g->transform().localToWorldMatrix();
+    for (const UiMeshPart& part : mesh.parts()) {
+      if (part.indices.empty()) continue;
+      scratch.clear();
+      Vector2 lo(1e30f), hi(-1e30f);
+      for (const UiVertex& v : part.vertices) {
+        Vector3 p = math::TransformPoint(m, Vector3(v.position, 0));
+        lo = glm::min(lo, Vector2(p));
+        hi = glm::max(hi, Vector2(p));
+        scratch.push_back(render::OverlayVertex{Vector3(p.x, p.y, 0), v.uv, v.color * tint});
+      }
+      if (d.clip && !d.clip->Overlaps(Rect::MinMax(lo, hi))) continue;
+      const Rect* clip = d.clip ? &*d.clip : nullptr;
+      batch.DrawTriangles(scratch, part.indices, part.texture.get(), clip);
+    }
+  }
+  if (inWorld) batch.BeginScreenSpace();
+}
+
+}  // namespace engine::ui
