@@ -1,5 +1,6 @@
 #include "apps/brasswold/app.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/platform/paths.h"
+#include "engine/render/host.h"
 #include "game/game.h"
 
 namespace brasswold::app {
@@ -27,12 +29,23 @@ void RegisterBootScene() {
                          [](engine::core::Scene&) { engine::core::GameObject::Create("Boot"); });
 }
 
+// Development scenes are named on the command line in kebab case: "combat-range" is the
+// scene registered as "Dev/CombatRange".
 std::string SceneFor(const Options& o) {
   if (!o.scene) return kBootScene;
   const std::string& name = *o.scene;
-  if (name == "engine-demo") return "Dev/EngineDemo";
-  if (name == "ui-demo") return "Dev/UiDemo";
-  return name;
+  if (name.find('/') != std::string::npos) return name;
+  std::string path = "Dev/";
+  bool upper = true;
+  for (char c : name) {
+    if (c == '-' || c == '_') {
+      upper = true;
+      continue;
+    }
+    path.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
+    upper = false;
+  }
+  return path;
 }
 
 }  // namespace
@@ -52,6 +65,8 @@ int Run(const Options& options) {
     return 1;
   }
 
+  // Asset types are registered before the check, which reads every file by its type.
+  RegisterEverything();
   // Half-read data is worse than no start: every authored asset must read cleanly.
   try {
     engine::assets::Resources::ValidateAll();
@@ -60,7 +75,6 @@ int Run(const Options& options) {
     return 1;
   }
 
-  RegisterEverything();
   StartupHooks::Run(StartupHooks::Stage::Reset);
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
 
@@ -70,29 +84,58 @@ int Run(const Options& options) {
                  options.scene ? options.scene->c_str() : scene.c_str());
     return 2;
   }
+  engine::render::WindowOptions window;
+  window.headless = options.headless;
+  if (!engine::render::Host::Open(window)) {
+    std::fprintf(stderr,
+                 "brasswold: no window could be opened (no display?); use --headless to run "
+                 "without one\n");
+    return 1;
+  }
+  if (!options.headless) {
+    Log::OpenFile(
+        engine::platform::Paths::Join(engine::platform::Paths::DataDirectory(), "brasswold.log"));
+  }
   SceneManager::LoadImmediate(scene);
 
-  if (!options.headless) {
-    Log::Warning("Brasswold", "no window back end is built yet; running headless");
-  }
   bool bounded = options.frames || options.seconds;
-  if (!bounded && scene == kBootScene) {
-    // Nothing in the boot scene ever ends the run; say so instead of spinning forever.
-    Log::Info("Brasswold", "boot scene ready; nothing to play yet (pass --frames or --seconds)");
+  if (!bounded && scene == kBootScene && options.headless) {
+    // Nothing in the boot scene ever ends a headless run; say so instead of spinning forever.
+    Log::Info("Brasswold",
+              "boot scene ready; nothing to play headless (pass --frames or --seconds)");
     bounded = true;
   }
+  // Headless frames run as fast as they can on a fixed 60 Hz clock; window frames follow the
+  // real clock.
   const double step = 1.0 / 60.0;
+  double last = engine::core::Time::realtimeSinceStartup();
   long frame = 0;
   while (!Runtime::quitRequested()) {
     if (options.frames && frame >= *options.frames) break;
-    if (options.seconds && frame * step >= *options.seconds - 1e-9) break;
+    if (options.seconds && engine::core::Time::unscaledTime() >= *options.seconds - 1e-9) break;
     if (!options.frames && !options.seconds && bounded) break;
-    FrameDriver::Step(step);
+    if (engine::render::Host::PumpEvents().quit) break;
+    double dt = step;
+    if (!options.headless) {
+      double now = engine::core::Time::realtimeSinceStartup();
+      dt = now - last;
+      last = now;
+    }
+    FrameDriver::Step(dt);
+    engine::render::Host::Present();
     ++frame;
+  }
+  int screenshotFailed = 0;
+  if (options.screenshot && !engine::render::Host::SaveScreenshot(*options.screenshot)) {
+    std::fprintf(stderr, "brasswold: the screenshot \"%s\" could not be written\n",
+                 options.screenshot->c_str());
+    screenshotFailed = 1;
   }
   int code = Runtime::exitCode();
   Runtime::Reset();
-  return code;
+  engine::render::Host::Close();
+  Log::CloseFile();
+  return code != 0 ? code : screenshotFailed;
 }
 
 }  // namespace brasswold::app
