@@ -1,9 +1,26 @@
 #include "game/game.h"
 
+#include "game/abilities/registration.h"
+#include "game/audio/registration.h"
+#include "game/characters/registration.h"
+#include "game/combat/registration.h"
+#include "game/progression/registration.h"
+#include "game/tanks/registration.h"
+#include "game/updates/registration.h"
+#include "game/vfx/registration.h"
+
 namespace brasswold {
 
 void RegisterGame() {
   // Each area registers here, in dependency order.
+  updates::RegisterUpdates();
+  audio::RegisterAudio();
+  vfx::RegisterVfx();
+  combat::RegisterCombat();
+  abilities::RegisterAbilities();
+  tanks::RegisterTanks();
+  characters::RegisterCharacters();
+  progression::RegisterProgression();
 }
 
 }  // namespace brasswold

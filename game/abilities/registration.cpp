@@ -1,0 +1,12 @@
+#include "game/abilities/registration.h"
+
+#include "engine/assets/resources.h"
+#include "game/abilities/ability_definition.h"
+
+namespace brasswold::abilities {
+
+void RegisterAbilities() {
+  engine::assets::Resources::RegisterType<AbilityDefinition>();
+}
+
+}  // namespace brasswold::abilities

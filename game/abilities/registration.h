@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brasswold::abilities {
+
+// Ability definitions.
+void RegisterAbilities();
+
+}  // namespace brasswold::abilities

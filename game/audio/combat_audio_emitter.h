@@ -1,0 +1,93 @@
+#pragma once
+// The component through which combat code makes sound: it knows the current weapon's and
+// ultimate's clips and turns each combat event into a world cue of the audio service, with
+// two throttles so rapid hits and ultimate emissions do not flood the voices. It also plays
+// the ultimate-ready cue for the player once each time the player's meter fills.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/math/types.h"
+#include "game/audio/audio_clip.h"
+
+namespace brasswold::combat {
+class Health;
+class UltimateCharge;
+class WeaponDefinition;
+}  // namespace brasswold::combat
+namespace brasswold::abilities {
+class AbilityDefinition;
+}
+namespace brasswold::vfx {
+struct UltimateVfxProfile;
+}
+
+namespace brasswold::audio {
+
+class CombatAudioEmitter : public engine::core::Component {
+ public:
+  static constexpr double kImpactInterval = 0.07;
+  static constexpr double kEmissionInterval = 0.055;
+
+  CombatAudioEmitter() = default;
+  CombatAudioEmitter(const CombatAudioEmitter& other);
+
+  // The authored default clips.
+  void Configure(AudioClipPtr fire, AudioClipPtr impact, AudioClipPtr destruction);
+  // The weapon whose attack and impact clips replace the defaults.
+  void SetWeaponProfile(std::shared_ptr<const combat::WeaponDefinition> weapon);
+  // The ultimate whose activation and impact clips are used.
+  void SetUltimateProfile(std::shared_ptr<const abilities::AbilityDefinition> ability);
+  const std::shared_ptr<const combat::WeaponDefinition>& WeaponProfile() const {
+    return weaponProfile_;
+  }
+  const std::shared_ptr<const abilities::AbilityDefinition>& UltimateProfile() const {
+    return ultimateProfile_;
+  }
+
+  // The weapon's attack clip, else the default fire clip, at the emitter.
+  void PlayFire();
+  // Throttled; an ultimate hit prefers the ultimate's impact clip, then the weapon's, then
+  // the default.
+  void PlayImpact(engine::Vector3 position, bool ultimate);
+  void PlayImpact();
+  // Nothing for no target; else a hit at the target's position.
+  void PlayTargetImpact(const combat::Health* target, bool ultimate);
+  void PlayDestruction();
+  void PlayReload();
+  void PlayWallImpact(engine::Vector3 position);
+  // The ultimate's activation clip; nothing without an ultimate.
+  void PlayUltimate();
+  // Throttled; nothing for no profile.
+  void PlayUltimateEmission(const vfx::UltimateVfxProfile* profile);
+  void PlayUltimateFinish(const vfx::UltimateVfxProfile* profile);
+
+  // What a hit would play now, before the throttle (none: nothing).
+  AudioClipPtr ImpactClipFor(bool ultimate) const;
+  AudioClipPtr FireClip() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  void Play(const AudioClipPtr& clip, engine::Vector3 position);
+  bool IsLocal() const;
+  void CheckReadyCue();
+  engine::Vector3 Position() const;
+
+  AudioClipPtr fireClip_;
+  AudioClipPtr impactClip_;
+  AudioClipPtr destructionClip_;
+  std::shared_ptr<const combat::WeaponDefinition> weaponProfile_;
+  std::shared_ptr<const abilities::AbilityDefinition> ultimateProfile_;
+  double lastImpactTime_ = 0.0;
+  double lastUltimateEmission_ = 0.0;
+  engine::core::Ref<combat::UltimateCharge> charge_;
+  uint32_t playedReadySequence_ = 0;
+  engine::core::Subscription chargeSubscription_;
+};
+
+}  // namespace brasswold::audio

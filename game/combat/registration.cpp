@@ -1,0 +1,12 @@
+#include "game/combat/registration.h"
+
+#include "engine/assets/resources.h"
+#include "game/combat/weapon_definition.h"
+
+namespace brasswold::combat {
+
+void RegisterCombat() {
+  engine::assets::Resources::RegisterType<WeaponDefinition>();
+}
+
+}  // namespace brasswold::combat

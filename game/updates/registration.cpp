@@ -1,0 +1,19 @@
+#include "game/updates/registration.h"
+
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "game/updates/update_bootstrap.h"
+
+namespace brasswold::updates {
+
+void RegisterUpdates() {
+  engine::core::StartupHooks::Register(engine::core::StartupHooks::Stage::Reset, "UpdateBootstrap",
+                                       [] { UpdateBootstrap::ResetForProgramStart(); });
+  static const bool resetOnRuntimeReset = [] {
+    engine::core::Runtime::AddResetCallback([] { UpdateBootstrap::ResetForProgramStart(); });
+    return true;
+  }();
+  (void)resetOnRuntimeReset;
+}
+
+}  // namespace brasswold::updates

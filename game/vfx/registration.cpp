@@ -1,0 +1,12 @@
+#include "game/vfx/registration.h"
+
+#include "engine/assets/resources.h"
+#include "game/vfx/ultimate_vfx_profile.h"
+
+namespace brasswold::vfx {
+
+void RegisterVfx() {
+  engine::assets::Resources::RegisterType<UltimateVfxProfile>();
+}
+
+}  // namespace brasswold::vfx

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brasswold::vfx {
+
+// Effect profiles.
+void RegisterVfx();
+
+}  // namespace brasswold::vfx
