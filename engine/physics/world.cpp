@@ -18,10 +18,14 @@ namespace engine::physics::detail {
 
 namespace {
 
-std::unique_ptr<World>& Instance() {
-  static std::unique_ptr<World> world;
-  return world;
-}
+// A plain pointer: it can be read safely at any point of process exit.
+World* g_world = nullptr;
+
+// Tears the world down at exit before the runtime's objects go, so components destroyed then
+// find no world to leave. Created after the runtime's state, it is destroyed before it.
+struct ExitGuard {
+  ~ExitGuard() { World::Shutdown(); }
+};
 
 struct Settings {
   Vector3 gravity{0, -9.81f, 0};
@@ -239,11 +243,12 @@ void Candidates(btBroadphaseInterface* bp, const Bounds& b,
 // ---------------------------------------------------------------- lifetime
 
 World& World::Get() {
-  auto& w = Instance();
-  if (!w) {
+  if (!g_world) {
     static bool registered = false;
     if (!registered) {
       registered = true;
+      (void)core::Runtime::hierarchyVersion();  // the runtime's state exists first
+      static ExitGuard guard;
       core::Runtime::AddHook(core::FramePhase::PhysicsStep, [] {
         if (World* world = Existing()) world->Step(core::Time::fixedDeltaTime());
       });
@@ -252,17 +257,19 @@ World& World::Get() {
       });
       core::Runtime::AddResetCallback([] { Shutdown(); });
     }
-    w = std::make_unique<World>();
+    g_world = new World();
   }
-  return *w;
+  return *g_world;
 }
 
 World* World::Existing() {
-  return Instance().get();
+  return g_world;
 }
 
 void World::Shutdown() {
-  Instance().reset();
+  World* w = g_world;
+  g_world = nullptr;
+  delete w;
   GlobalSettings() = Settings{};
   Physics::SetQueriesHitTriggers(true);
 }

@@ -352,6 +352,37 @@ TEST_F(CompoundTest, AColliderAddedAtRunTimeJoinsTheBodyAtOnce) {
   EXPECT_NEAR(hit.distance, 4.6f, 1e-3f);
 }
 
+TEST_F(CompoundTest, AChildTurnedTriggerLeavesTheSolidShapeButStaysWithTheBody) {
+  turret->SetIsTrigger(true);
+  std::array<Collider*, 64> found{};
+  int n = Physics::OverlapSphereNonAlloc({5, 0, 3}, 1, found, kAllLayers,
+                                         QueryTriggerInteraction::Ignore);
+  EXPECT_EQ(ColliderNames(found, n), Names{});
+  n = Physics::OverlapSphereNonAlloc({5, 0, 3}, 1, found, kAllLayers,
+                                     QueryTriggerInteraction::Collide);
+  EXPECT_EQ(ColliderNames(found, n), Names{"Turret"});
+  EXPECT_EQ(turret->attachedRigidbody(), body);
+  // It still moves with the body.
+  body->transform().SetPosition({5, 20, 0});
+  n = Physics::OverlapSphereNonAlloc({5, 20, 3}, 1, found);
+  EXPECT_EQ(ColliderNames(found, n), Names{"Turret"});
+}
+
+TEST_F(PhysicsTest, ARigidbodyAddedAtRunTimeTakesOverTheStaticColliders) {
+  auto* crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+  Box("Lid", {0, 0.75f, 0}, {1, 0.5f, 1}, 0, crate->gameObject());
+  EXPECT_EQ(crate->attachedRigidbody(), nullptr);
+  auto* body = crate->gameObject()->AddComponent<Rigidbody>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0.75f, -5}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(NameOf(hit.collider), "Lid");
+  EXPECT_EQ(hit.rigidbody(), body);
+  core::FrameDriver::StepFrames(10, 0.02);
+  EXPECT_LT(body->position().y, -0.1f);  // both fall together
+  ASSERT_TRUE(Physics::Raycast({0, body->position().y + 0.75f, -5}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(NameOf(hit.collider), "Lid");
+}
+
 // ------------------------------------------------------------ closest point
 
 struct ClosestCase {
