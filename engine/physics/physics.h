@@ -15,6 +15,9 @@
 //   size: a count equal to the size means "saturated".
 // - Nothing is allocated once the internal scratch lists have grown to the largest result
 //   seen.
+// - Bullet's broadphase finds the candidates; rays, sphere casts, overlaps and closest points
+//   are then answered by exact shape geometry (no collision margins). Body sweeps
+//   (Rigidbody::SweepTest) use Bullet's convex casts.
 //
 // Simulation: one Bullet step per fixed step of the frame (none while time is paused), then
 // dynamic bodies write their poses back to their transforms, then trigger callbacks run. The
