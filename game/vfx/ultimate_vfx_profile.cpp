@@ -24,8 +24,6 @@ void UltimateVfxProfile::DescribeFields(engine::assets::FieldList<UltimateVfxPro
   f.Bool("hideDefaultProjectile", &P::hideDefaultProjectile, false);
   f.Ref("emissionClip", &P::emissionClip);
   f.Ref("finishClip", &P::finishClip);
-  f.Ref("emissionClip", &P::emissionClip);
-  f.Ref("finishClip", &P::finishClip);
 }
 
 }  // namespace brasswold::vfx
