@@ -16,13 +16,15 @@ namespace engine::core {
 
 // ---------------------------------------------------------------- object table
 
+// The table outlives every object, including those still alive when the process exits, so
+// it is never destroyed.
 std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-  static std::vector<Entry> e(1);  // slot 0 is never used, so a default Ref is null
-  return e;
+  static auto* e = new std::vector<Entry>(1);  // slot 0 is never used: a default Ref is null
+  return *e;
 }
 std::vector<uint32_t>& ObjectTable::freeSlots() {
-  static std::vector<uint32_t> f;
-  return f;
+  static auto* f = new std::vector<uint32_t>();
+  return *f;
 }
 void ObjectTable::Register(Object* object, uint32_t& slot, uint32_t& generation) {
   auto& e = entries();
