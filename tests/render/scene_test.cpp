@@ -1,0 +1,258 @@
+// The scene side of rendering with the null back end: camera order and maths, what gets drawn
+// and in which order, materials and property blocks.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+
+namespace engine::render {
+namespace {
+
+using engine::core::GameObject;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::core::Runtime::Reset();
+    Screen::ResetForTests();
+    RenderSystem::StartNull();
+  }
+  void TearDown() override {
+    RenderSystem::Stop();
+    engine::core::Runtime::Reset();
+  }
+  static Camera* MakeCamera(const char* name, Vector3 pos, Vector3 lookAt) {
+    auto* go = GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    go->transform().SetRotation(math::LookRotation(lookAt - pos));
+    return go->AddComponent<Camera>();
+  }
+  static MeshRenderer* Box(const char* name, Vector3 pos, std::shared_ptr<Material> m = nullptr) {
+    auto* g = CreatePrimitive(PrimitiveType::Box, name);
+    g->transform().SetPosition(pos);
+    auto* r = g->GetComponent<MeshRenderer>();
+    if (m) r->SetSharedMaterial(std::move(m));
+    return r;
+  }
+  static std::vector<std::string> DrawnNames() {
+    std::vector<std::string> out;
+    for (const DrawRecord& d : RenderSystem::lastFrameDraws())
+      out.push_back(d.renderer->gameObject()->name());
+    return out;
+  }
+};
+
+TEST_F(SceneTest, OffscreenCamerasComeFirstThenByDepthAndTheMainCameraIsTheMarkedOne) {
+  Camera* screenLow = MakeCamera("ScreenLow", Vector3(0, 0, -10), Vector3(0));
+  Camera* screenHigh = MakeCamera("ScreenHigh", Vector3(0, 0, -10), Vector3(0));
+  screenHigh->SetDepth(5);
+  screenLow->SetDepth(1);
+  Camera* thumb = MakeCamera("Thumb", Vector3(0, 0, -10), Vector3(0));
+  thumb->SetTargetTexture(RenderTexture::Create(32, 32));
+  thumb->SetDepth(100);
+  auto order = Camera::allCameras();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], thumb);
+  EXPECT_EQ(order[1], screenLow);
+  EXPECT_EQ(order[2], screenHigh);
+  // No camera marked: the first without a target texture.
+  EXPECT_EQ(Camera::main(), screenLow);
+  screenHigh->SetMain(true);
+  EXPECT_EQ(Camera::main(), screenHigh);
+  screenHigh->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), screenLow);
+}
+
+TEST_F(SceneTest, WorldToScreenAndScreenToRayAgree) {
+  Screen::SetSize(800, 600);
+  Camera* cam = MakeCamera("Cam", Vector3(0, 10, -10), Vector3(0, 0, 0));
+  // The point looked at lands in the middle, at its distance in front of the camera.
+  Vector3 s = cam->WorldToScreenPoint(Vector3(0, 0, 0));
+  EXPECT_NEAR(s.x, 400, 1e-3f);
+  EXPECT_NEAR(s.y, 300, 1e-3f);
+  EXPECT_NEAR(s.z, std::sqrt(200.0f), 1e-3f);
+  // A point to the right and nearer the top of the screen.
+  Vector3 p(3, 0, 2);
+  Vector3 sp = cam->WorldToScreenPoint(p);
+  EXPECT_GT(sp.x, 400);
+  EXPECT_GT(sp.y, 300);
+  Ray r = cam->ScreenPointToRay(Vector2(sp));
+  // The ray passes through p.
+  Vector3 toP = p - r.origin;
+  EXPECT_NEAR(glm::length(glm::cross(toP, r.direction)), 0.0f, 1e-3f);
+  EXPECT_GT(glm::dot(toP, r.direction), 0);
+  Vector3 back = cam->ScreenToWorldPoint(sp);
+  EXPECT_NEAR(glm::distance(back, p), 0.0f, 1e-3f);
+  Vector3 v = cam->WorldToViewportPoint(p);
+  EXPECT_NEAR(v.x, sp.x / 800, 1e-5f);
+  // A camera on a texture measures its own pixels.
+  cam->SetTargetTexture(RenderTexture::Create(100, 50));
+  EXPECT_EQ(cam->pixelWidth(), 100);
+  EXPECT_NEAR(cam->WorldToScreenPoint(Vector3(0)).x, 50, 1e-3f);
+}
+
+TEST_F(SceneTest, OnlyVisibleRenderersOfTheCameraMaskAreDrawn) {
+  Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  cam->SetCullingMask(~(1u << 31));
+  Box("Shown", Vector3(0));
+  Box("ForcedOff", Vector3(1, 0, 0))->SetForceRenderingOff(true);
+  Box("Disabled", Vector3(-1, 0, 0))->SetEnabled(false);
+  Box("Inactive", Vector3(0, 1, 0))->gameObject()->SetActive(false);
+  Box("Layer31", Vector3(0, -1, 0))->gameObject()->SetLayer(31);
+  Box("Behind", Vector3(0, 0, -20));
+  Box("NoMaterial", Vector3(0, 0, 1))->SetSharedMaterials({});
+  auto noForward = CreateLitMaterial(Vector4(1));
+  noForward->SetShaderPassEnabled("Forward", false);
+  Box("PassOff", Vector3(0, 0, 2), noForward);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), std::vector<std::string>{"Shown"});
+  // Forcing off does not touch `enabled`, and switching it back shows the renderer again.
+  auto* forced = engine::core::FindObjectByName("ForcedOff")->GetComponent<MeshRenderer>();
+  EXPECT_TRUE(forced->enabled());
+  forced->SetForceRenderingOff(false);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames().size(), 2u);
+}
+
+TEST_F(SceneTest, TransparentDrawsFollowOpaquesBackToFront) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  auto glass = CreateLitMaterial(Vector4(1, 1, 1, 0.5f));
+  glass->SetRenderQueue(render_queue::kTransparent);
+  Box("GlassNear", Vector3(0, 0, -2), glass);
+  Box("Solid", Vector3(0, 0, 3));
+  Box("GlassFar", Vector3(0, 0, 2), glass);
+  auto overlayQueue = CreateLitMaterial(Vector4(1));
+  overlayQueue->SetRenderQueue(render_queue::kOverlay);
+  Box("OnTop", Vector3(0, 0, 5), overlayQueue);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"Solid", "GlassFar", "GlassNear", "OnTop"}));
+}
+
+TEST_F(SceneTest, EveryMaterialOfARendererIsOneDraw) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  auto* r = Box("Two", Vector3(0));
+  r->SetSharedMaterials({CreateLitMaterial(Vector4(1)), CreateUnlitMaterial(Vector4(1))});
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(RenderSystem::lastFrameStats().drawCalls, 2);
+}
+
+TEST_F(SceneTest, InstanceMaterialIsMadeOnceAndSharedMaterialsStayUntouched) {
+  auto shared = CreateLitMaterial(Vector4(1, 0, 0, 1), "Red");
+  auto* a = Box("A", Vector3(0), shared);
+  auto* b = Box("B", Vector3(1, 0, 0), shared);
+  auto own = a->material();
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(a->material(), own);
+  own->SetColor(Vector4(0, 1, 0, 1));
+  EXPECT_EQ(shared->color(), Vector4(1, 0, 0, 1));
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  // Setting the shared material again drops the instance.
+  a->SetSharedMaterial(shared);
+  EXPECT_EQ(a->sharedMaterial(), shared);
+  EXPECT_NE(a->material(), own);
+}
+
+TEST_F(SceneTest, CopiedRenderersDrawOnTheirOwn) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  auto* original = Box("Original", Vector3(0));
+  GameObject* copy = engine::core::Instantiate(original->gameObject());
+  copy->transform().SetPosition(Vector3(1, 0, 0));
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(RenderSystem::lastFrameDraws().size(), 2u);
+  engine::core::GameObject::Destroy(original->gameObject());
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames().size(), 1u);
+}
+
+TEST_F(SceneTest, TransparencyRecipeGivesBlendingWithoutDepthWrites) {
+  auto m = CreateLitMaterial(Vector4(1));
+  EXPECT_FALSE(m->renderState().blend);
+  EXPECT_TRUE(m->renderState().zWrite);
+  // The recipe game code applies to fade a surface.
+  m->SetFloat("_Surface", 1);
+  m->SetFloat("_Blend", 0);
+  m->SetFloat("_SrcBlend", 5);
+  m->SetFloat("_DstBlend", 10);
+  m->SetFloat("_ZWrite", 0);
+  m->EnableKeyword("_SURFACE_TYPE_TRANSPARENT");
+  m->DisableKeyword("_ALPHATEST_ON");
+  m->SetOverrideTag("RenderType", "Transparent");
+  m->SetRenderQueue(3000);
+  m->SetShaderPassEnabled("ShadowCaster", false);
+  Material::State st = m->renderState();
+  EXPECT_TRUE(st.blend);
+  EXPECT_EQ(st.srcBlend, 5);
+  EXPECT_EQ(st.dstBlend, 10);
+  EXPECT_FALSE(st.zWrite);
+  EXPECT_TRUE(m->isTransparent());
+  EXPECT_EQ(m->GetTag("RenderType"), "Transparent");
+  EXPECT_TRUE(m->IsKeywordEnabled("_SURFACE_TYPE_TRANSPARENT"));
+  EXPECT_FALSE(m->GetShaderPassEnabled("ShadowCaster"));
+  EXPECT_TRUE(m->GetShaderPassEnabled("Forward"));
+  // A clone is independent.
+  auto c = Material::Clone(*m);
+  c->SetRenderQueue(2000);
+  EXPECT_EQ(m->renderQueue(), 3000);
+  EXPECT_NE(c->id(), m->id());
+  EXPECT_TRUE(c->HasProperty("_BaseColor"));
+  EXPECT_FALSE(c->HasProperty("_Color1"));
+  c->SetColor("_Color1", Vector4(1));
+  EXPECT_TRUE(c->HasProperty("_Color1"));
+}
+
+TEST_F(SceneTest, PropertyBlockOverridesWithoutTouchingTheMaterial) {
+  auto* r = Box("Gas", Vector3(0));
+  MaterialPropertyBlock block;
+  block.SetVector("_SafeRectangle", Vector4(1, 2, 3, 4));
+  r->SetPropertyBlock(block);
+  MaterialPropertyBlock read;
+  r->GetPropertyBlock(read);
+  EXPECT_EQ(read.GetVector("_SafeRectangle"), Vector4(1, 2, 3, 4));
+  EXPECT_FALSE(r->sharedMaterial()->HasProperty("_SafeRectangle"));
+}
+
+TEST_F(SceneTest, WorldBoundsFollowTheTransform) {
+  auto* r = Box("Box", Vector3(5, 0, 0));
+  r->transform().SetLocalScale(Vector3(2, 1, 1));
+  r->transform().SetRotation(math::Euler(0, 90, 0));
+  Bounds b = r->bounds();
+  EXPECT_NEAR(b.center.x, 5, 1e-5f);
+  EXPECT_NEAR(b.size().x, 1, 1e-4f);  // the long side now lies along Z
+  EXPECT_NEAR(b.size().z, 2, 1e-4f);
+}
+
+TEST_F(SceneTest, StoppedSystemDrawsNothingAndClearsTheOverlay) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  Box("Box", Vector3(0));
+  uint64_t before = RenderSystem::framesDrawn();
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(RenderSystem::framesDrawn(), before + 1);
+  RenderSystem::Stop();
+  EXPECT_EQ(RenderSystem::backend(), BackendKind::None);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(RenderSystem::framesDrawn(), before + 1);
+}
+
+TEST_F(SceneTest, ScreenSizeChangesAreAnnounced) {
+  int w = 0, h = 0, calls = 0;
+  auto sub = Screen::resized().Subscribe([&](int a, int b) {
+    w = a;
+    h = b;
+    ++calls;
+  });
+  Screen::SetSize(1920, 1080);
+  Screen::SetSize(1920, 1080);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  Screen::SetSize(0, -5);
+  EXPECT_EQ(Screen::width(), 1);
+}
+
+}  // namespace
+}  // namespace engine::render
