@@ -31,8 +31,15 @@ void Canvas::SetRenderMode(RenderMode mode) {
   if (renderMode_ == mode) return;
   renderMode_ = mode;
   UiSystem::MarkDirty();
-  if (isActiveAndEnabled() && isRootCanvas() && mode == RenderMode::ScreenSpaceOverlay)
-    PlaceOnScreen(UiSystem::screenSize());
+  if (!isRootCanvas()) return;
+  if (mode == RenderMode::ScreenSpaceOverlay) {
+    if (isActiveAndEnabled()) PlaceOnScreen(UiSystem::screenSize());
+  } else {
+    // Leave the screen placement behind: a new world-space canvas starts at its parent's
+    // origin at unit scale, sized as it was in canvas units.
+    transform().SetLocalPosition(Vector3(0, 0, 0));
+    transform().SetLocalScale(Vector3(1, 1, 1));
+  }
 }
 
 void Canvas::SetSortingOrder(int order) {

@@ -59,6 +59,8 @@ class PointerEventData : public BaseEventData {
   PointerDevice device = PointerDevice::Mouse;
   // The touch's id on its touchscreen; 0 when the pointer is not a touch.
   int touchId = 0;
+  // The input device's id (engine::input::InputDevice::deviceId), 0 when unknown.
+  int deviceId = 0;
   PointerButton button = PointerButton::Left;  // every touch is the primary (left) button
 
   Vector2 position{0, 0};

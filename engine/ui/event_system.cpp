@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/engine_input.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/ui_system.h"
@@ -17,7 +18,7 @@ namespace {
 
 struct EventState {
   std::vector<core::Ref<EventSystem>> systems;
-  std::shared_ptr<IUiInputSource> (*factory)() = nullptr;
+  std::shared_ptr<IUiInputSource> (*factory)() = &MakeEngineUiInput;
   bool resetHooked = false;
 };
 EventState& E() {
@@ -249,6 +250,7 @@ void EventSystem::ProcessTouch(const PointerSample& s) {
   PointerEventData& data = GetPointerData(s.touchId, created);
   data.device = s.device;
   data.touchId = s.touchId;
+  data.deviceId = s.deviceId;
   data.button = PointerButton::Left;
   data.delta = created ? Vector2(0, 0) : s.position - data.position;
   data.position = s.position;
@@ -280,6 +282,7 @@ void EventSystem::ProcessMouse(const PointerSample& s) {
     PointerEventData& data = b == 0 ? left : GetPointerData(-1 - b, c2);
     data.device = PointerDevice::Mouse;
     data.touchId = 0;
+    data.deviceId = s.deviceId;
     data.button = static_cast<PointerButton>(b);
     data.delta = delta;
     data.position = s.position;

@@ -57,8 +57,9 @@ class EventSystem : public core::Component {
   bool sendNavigationEvents() const { return sendNavigation_; }
   void SetSendNavigationEvents(bool on) { sendNavigation_ = on; }
 
-  // The input the event system reads. The default source (set by the input adapter with
-  // SetDefaultInputFactory) is used when none is set; without either, no pointer input.
+  // The input the event system reads. Without one set, the default source is made when the
+  // event system is enabled: the engine's input devices (engine_input.h) unless another
+  // factory was installed.
   void SetInputSource(std::shared_ptr<IUiInputSource> source) { input_ = std::move(source); }
   IUiInputSource* inputSource() const { return input_.get(); }
   static void SetDefaultInputFactory(std::shared_ptr<IUiInputSource> (*factory)());

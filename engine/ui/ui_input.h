@@ -20,6 +20,8 @@ struct PointerSample {
   PointerDevice device = PointerDevice::Mouse;
   // The mouse is one sample whatever its buttons; a touch uses its (non-zero) touch id.
   int touchId = 0;
+  // The input device's id (engine::input::InputDevice::deviceId), 0 when unknown.
+  int deviceId = 0;
   Vector2 position{0, 0};                // pixels, origin bottom left
   bool held[3] = {false, false, false};  // left, right, middle (a touch: left)
   bool pressedThisFrame[3] = {false, false, false};
