@@ -1,0 +1,311 @@
+#include "game/match/match_combatant.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "game/combat/damage_modifier_controller.h"
+#include "game/combat/health.h"
+#include "game/combat/ultimate_charge.h"
+#include "game/match/carried_cells.h"
+#include "game/match/match_controller.h"
+#include "game/match/spawn_protection.h"
+#include "game/match/spawn_system.h"
+
+namespace brasswold::match {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  auto notSpace = [](unsigned char c) { return std::isspace(c) == 0; };
+  auto begin = std::find_if(text.begin(), text.end(), notSpace);
+  auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+  return begin < end ? std::string(begin, end) : std::string();
+}
+
+void StopBody(engine::physics::Rigidbody* body) {
+  body->SetVelocity(engine::Vector3(0.0f));
+  body->SetAngularVelocity(engine::Vector3(0.0f));
+}
+
+}  // namespace
+
+// ---- TeamMember ------------------------------------------------------------------------------
+
+void TeamMember::Configure(TeamId teamId, engine::core::GameObject* indicator) {
+  team_ = teamId;
+  teamIndicator_ = indicator;
+}
+
+void TeamMember::SetIndicatorVisible(bool visible) {
+  if (engine::core::GameObject* indicator = teamIndicator_.get()) indicator->SetActive(visible);
+}
+
+// ---- identity and wiring ---------------------------------------------------------------------
+
+TeamId MatchCombatant::Team() const {
+  const TeamMember* member = teamMember_.get();
+  return member ? member->Team() : TeamId::None;
+}
+
+std::string MatchCombatant::DisplayName() const {
+  if (!Trim(combatantId_).empty()) return combatantId_;
+  return playerControlled_ ? "Player" : gameObject()->name();
+}
+
+bool MatchCombatant::IsAlive() const {
+  const combat::Health* health = health_.get();
+  return alive_ && health && !health->IsDead();
+}
+
+bool MatchCombatant::IsVisibleTo(const MatchCombatant*) const {
+  // Bush concealment answers here once the scene has a bush system.
+  return IsAlive();
+}
+
+void MatchCombatant::FindCollaborators() {
+  if (!teamMember_) teamMember_ = GetComponent<TeamMember>();
+  if (!health_) health_ = GetComponent<combat::Health>();
+  if (!ultimateCharge_) ultimateCharge_ = GetComponent<combat::UltimateCharge>();
+  if (!damageModifiers_) damageModifiers_ = GetComponent<combat::DamageModifierController>();
+  if (!carriedCells_) carriedCells_ = GetComponent<match::CarriedCells>();
+  if (!spawnProtection_) spawnProtection_ = GetComponent<match::SpawnProtection>();
+  if (!body_) body_ = GetComponent<engine::physics::Rigidbody>();
+}
+
+void MatchCombatant::Awake() {
+  FindCollaborators();
+  authoredTeam_ = Team();
+  Attach();
+}
+
+void MatchCombatant::OnEnable() {
+  Attach();
+}
+
+void MatchCombatant::OnDisable() {
+  Detach();
+}
+
+void MatchCombatant::Attach() {
+  if (subscriptions_.size() > 0) return;
+  combat::Health* health = health_.get();
+  if (!health) return;
+  subscriptions_ +=
+      health->Died.Subscribe([this](engine::core::GameObject* source) { HandleDeath(source); });
+  subscriptions_ += health->Damaged.Subscribe(
+      [this](float amount, engine::core::GameObject* source) { HandleDamaged(amount, source); });
+  // The abilities' offensive actions end spawn protection too, once the ability controller
+  // is wired here.
+}
+
+void MatchCombatant::Detach() {
+  subscriptions_.Clear();
+}
+
+void MatchCombatant::Configure(TeamMember* member, bool isPlayer, combat::Health* tankHealth,
+                               combat::UltimateCharge* charge,
+                               combat::DamageModifierController* modifiers,
+                               match::CarriedCells* cells, match::SpawnProtection* protection,
+                               engine::physics::Rigidbody* rigidbody,
+                               ComponentList activeBehaviours, ColliderList colliders,
+                               RendererList renderers) {
+  Detach();
+  teamMember_ = member;
+  playerControlled_ = isPlayer;
+  health_ = tankHealth;
+  ultimateCharge_ = charge;
+  damageModifiers_ = modifiers;
+  carriedCells_ = cells;
+  spawnProtection_ = protection;
+  body_ = rigidbody;
+  gameplayBehaviours_ = std::move(activeBehaviours);
+  gameplayColliders_ = std::move(colliders);
+  tankRenderers_ = std::move(renderers);
+  authoredTeam_ = Team();
+  if (isActiveAndEnabled()) Attach();
+}
+
+void MatchCombatant::ConfigureIdentity(const std::string& identity) {
+  const std::string trimmed = Trim(identity);
+  combatantId_ = trimmed.empty() ? gameObject()->name() : trimmed;
+}
+
+void MatchCombatant::BindMatch(MatchController* controller, SpawnSystem* spawns) {
+  matchController_ = controller;
+  spawnSystem_ = spawns;
+  if (match::CarriedCells* cells =
+          carriedCells_ ? carriedCells_.get() : GetComponent<match::CarriedCells>()) {
+    carriedCells_ = cells;
+    cells->Configure(this);
+  }
+}
+
+void MatchCombatant::SetFreeForAll(bool enabled) {
+  TeamMember* member = teamMember_.get();
+  if (!member) return;
+  freeForAll_ = enabled;
+  if (enabled) {
+    member->SetTeam(TeamId::None);
+    member->SetIndicatorVisible(false);
+  } else {
+    member->SetTeam(authoredTeam_);
+    member->SetIndicatorVisible(alive_);
+  }
+}
+
+// ---- match operations ------------------------------------------------------------------------
+
+void MatchCombatant::PrepareForMatch(bool resetStatistics) {
+  CancelRespawn();
+  // The projectile pool and the attack executor are reset here once they exist.
+  if (resetStatistics) {
+    kills_ = 0;
+    deaths_ = 0;
+  }
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->PlaceAtNextSpawn(this);
+  ResetRuntimeState();
+  SetPresentation(true);
+  SetGameplayEnabled(false);
+}
+
+void MatchCombatant::ResetRuntimeState() {
+  alive_ = true;
+  if (auto* modifiers = damageModifiers_.get()) modifiers->ClearModifiers();
+  if (auto* protection = spawnProtection_.get()) protection->Cancel();
+  // Abilities, weapon ammunition, motor and bot brain reset here once those components exist.
+  if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
+  if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
+  if (auto* health = health_.get()) health->ResetHealth();
+  if (auto* body = body_.get()) {
+    body->SetIsKinematic(false);
+    StopBody(body);
+  }
+}
+
+void MatchCombatant::SetPresentation(bool visible) {
+  for (const auto& ref : tankRenderers_) {
+    if (auto* renderer = ref.get()) renderer->SetEnabled(visible);
+  }
+  for (const auto& ref : gameplayColliders_) {
+    if (auto* collider = ref.get()) collider->SetEnabled(visible);
+  }
+  if (TeamMember* member = teamMember_.get()) member->SetIndicatorVisible(visible && !freeForAll_);
+  if (!visible) {
+    if (auto* body = body_.get()) {
+      if (!body->isKinematic()) StopBody(body);
+      body->SetIsKinematic(true);
+    }
+  }
+}
+
+void MatchCombatant::SetGameplayEnabled(bool enabled) {
+  const bool effective = enabled && alive_;
+  for (const auto& ref : gameplayBehaviours_) {
+    if (auto* behaviour = ref.get()) behaviour->SetEnabled(effective);
+  }
+  // The player's input router and touch source follow here once they exist.
+}
+
+void MatchCombatant::BeginPlaying(float protectionDuration) {
+  if (!IsAlive()) return;
+  SetGameplayEnabled(true);
+  if (auto* protection = spawnProtection_.get()) protection->Activate(protectionDuration);
+}
+
+void MatchCombatant::RegisterKill() {
+  if (kills_ < INT32_MAX) ++kills_;
+  // The player's kill cue plays here once the audio service exists.
+}
+
+void MatchCombatant::CancelRespawn() {
+  if (respawnRoutine_.handle.IsRunning()) StopRoutine(respawnRoutine_.handle);
+  respawnRoutine_.handle = {};
+}
+
+void MatchCombatant::CancelSpawnProtectionOnOffensiveAction() {
+  if (auto* protection = spawnProtection_.get()) protection->Cancel();
+}
+
+void MatchCombatant::BlockDamageUntilReset(const void* key) {
+  combat::Health* health = health_.get();
+  if (!health) return;
+  combat::DamageModifierController* modifiers = health->DamageModifiers();
+  if (!modifiers) {
+    engine::core::GameObject* owner = health->gameObject();
+    modifiers = owner->GetComponent<combat::DamageModifierController>();
+    if (!modifiers) modifiers = owner->AddComponent<combat::DamageModifierController>();
+    health->SetDamageModifiers(modifiers);
+  }
+  // The reset clears the combatant's multipliers: make sure it clears these.
+  if (!damageModifiers_) damageModifiers_ = modifiers;
+  modifiers->SetIncomingModifier(key, 0.0f);
+}
+
+bool MatchCombatant::MatchIsOver() const {
+  const MatchController* match = matchController_.get();
+  return match && match->State() == MatchState::Finished;
+}
+
+void MatchCombatant::HandleDamaged(float amount, engine::core::GameObject*) {
+  if (!(amount > 0) || MatchIsOver()) return;
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->RecordCombat(transform().position());
+  // The damage cue plays here once the audio service exists.
+}
+
+void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
+  // Once per life; and nothing of a finished match changes any more.
+  if (!alive_ || MatchIsOver()) return;
+  if (auto* cells = carriedCells_.get()) cells->DropAll();
+  alive_ = false;
+  if (deaths_ < INT32_MAX) ++deaths_;
+  SetGameplayEnabled(false);
+  SetPresentation(false);
+  if (auto* protection = spawnProtection_.get()) protection->Cancel();
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->RecordDeath(transform().position());
+
+  // Handles: the controller's subscribers may destroy objects.
+  engine::core::Ref<MatchCombatant> self(this);
+  if (MatchController* match = matchController_.get()) match->HandleTankDeath(this, source);
+  if (!self) return;
+  MatchController* match = matchController_.get();
+  if (match && match->State() == MatchState::Playing &&
+      match->ActiveModeKind() != GameModeKind::BattleRoyale) {
+    respawnRoutine_.handle = StartRoutine(RespawnAfterDelay(match->RespawnDelay()));
+  }
+}
+
+engine::core::Routine MatchCombatant::RespawnAfterDelay(float delay) {
+  co_await engine::core::Seconds(std::max(0.0f, delay));
+  respawnRoutine_.handle = {};
+  MatchController* match = matchController_.get();
+  if (!match || match->State() != MatchState::Playing ||
+      match->ActiveModeKind() == GameModeKind::BattleRoyale) {
+    co_return;
+  }
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->PlaceAtNextSpawn(this);
+  ResetRuntimeState();
+  // The respawn cue plays here once the audio service exists.
+  SetPresentation(true);
+  SetGameplayEnabled(true);
+  if (auto* protection = spawnProtection_.get()) {
+    protection->Activate(match->SpawnProtectionDuration());
+  }
+}
+
+void MatchCombatant::RemapReferences(const engine::core::RefRemap& map) {
+  teamMember_.Remap(map);
+  health_.Remap(map);
+  ultimateCharge_.Remap(map);
+  damageModifiers_.Remap(map);
+  carriedCells_.Remap(map);
+  spawnProtection_.Remap(map);
+  body_.Remap(map);
+  engine::core::RemapAll(gameplayBehaviours_, map);
+  engine::core::RemapAll(gameplayColliders_, map);
+  engine::core::RemapAll(tankRenderers_, map);
+}
+
+}  // namespace brasswold::match

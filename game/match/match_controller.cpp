@@ -1,0 +1,422 @@
+#include "game/match/match_controller.h"
+
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "game/match/annihilation_game_mode.h"
+#include "game/match/game_mode_base.h"
+#include "game/match/match_combatant.h"
+#include "game/match/solo_ffa_game_mode.h"
+#include "game/match/spawn_system.h"
+#include "game/match/team_system.h"
+#include "game/match_ui/frontend_session_state.h"
+#include "game/match_ui/match_loading_controller.h"
+
+namespace brasswold::match {
+
+namespace {
+
+constexpr const char* kLogTag = "Match";
+
+MatchController::DebugKeyProbe& DebugProbe() {
+  static MatchController::DebugKeyProbe probe;
+  return probe;
+}
+
+// The controllers alive in the loaded scenes, for the damage gate.
+std::vector<engine::core::Ref<MatchController>>& LiveControllers() {
+  static std::vector<engine::core::Ref<MatchController>> live;
+  return live;
+}
+
+bool resetHooked = [] {
+  engine::core::Runtime::AddResetCallback([] {
+    DebugProbe() = nullptr;
+    LiveControllers().clear();
+  });
+  return true;
+}();
+
+}  // namespace
+
+void MatchController::SetDebugKeyProbe(DebugKeyProbe probe) {
+  DebugProbe() = std::move(probe);
+}
+
+bool MatchController::AnyMatchFinished() {
+  auto& live = LiveControllers();
+  std::erase_if(live, [](const auto& ref) { return !ref; });
+  return std::any_of(live.begin(), live.end(),
+                     [](const auto& ref) { return ref->State() == MatchState::Finished; });
+}
+
+GameModeKind MatchController::ActiveModeKind() const {
+  return activeDefinition_ ? activeDefinition_->ModeKind() : initialMode_;
+}
+
+bool MatchController::CanRespawn() const {
+  return state_ == MatchState::Playing && ActiveModeKind() != GameModeKind::BattleRoyale;
+}
+
+float MatchController::RespawnDelay() const {
+  return activeDefinition_ ? activeDefinition_->RespawnDelay() : 0.0f;
+}
+
+float MatchController::SpawnProtectionDuration() const {
+  return activeDefinition_ ? activeDefinition_->SpawnProtectionDuration() : 0.0f;
+}
+
+int32_t MatchController::BlueScore() const {
+  return activeMode_ ? activeMode_->BlueScore() : 0;
+}
+
+int32_t MatchController::RedScore() const {
+  return activeMode_ ? activeMode_->RedScore() : 0;
+}
+
+std::string MatchController::ObjectiveText() const {
+  return activeMode_ ? activeMode_->ObjectiveText() : std::string();
+}
+
+void MatchController::Awake() {
+  LiveControllers().push_back(this);
+  InitializeRuntime();
+}
+
+void MatchController::OnDestroy() {
+  std::erase_if(LiveControllers(), [this](const auto& ref) { return !ref || ref.get() == this; });
+}
+
+void MatchController::InitializeRuntime() {
+  if (initialized_) return;
+  initialized_ = true;
+
+  if (TeamSystem* teams = teamSystem_.get()) teams->Configure(combatants_);
+  for (GameModeBase* rules :
+       {static_cast<GameModeBase*>(annihilationMode_.get()), reactorRushMode_.get(),
+        static_cast<GameModeBase*>(soloFfaMode_.get()), battleRoyaleMode_.get()}) {
+    if (rules) rules->Initialize(this, teamSystem_.get());
+  }
+
+  playerCombatant_ = nullptr;
+  int botNumber = 1;
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c) continue;
+    c->BindMatch(this, spawnSystem_.get());
+    if (!playerCombatant_ && c->IsPlayerControlled()) {
+      playerCombatant_ = c;
+      // The locked-hero replacement and the player's display name come with the
+      // loadout switch and the progression store; until then the player keeps
+      // the authored hero and is shown as "Player".
+      continue;
+    }
+    c->ConfigureIdentity("Bot " + std::to_string(botNumber));
+    ++botNumber;
+  }
+  // Bush concealment is set up here once the bush system exists; until then
+  // everybody is visible while alive.
+}
+
+void MatchController::Start() {
+  if (!autoStart_) return;
+  if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
+    SetEnabled(false);
+    match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
+    return;
+  }
+  if (match_ui::FrontendSessionState::HasSelection() &&
+      match_ui::FrontendSessionState::SelectedMode() == GameModeKind::BattleRoyale &&
+      soloFfaMode_) {
+    SelectMode(GameModeKind::BattleRoyale);
+  } else {
+    SelectMode(initialMode_);
+  }
+}
+
+void MatchController::Update() {
+  HandleDebugInput();
+  Tick(engine::core::Time::deltaTime());
+}
+
+void MatchController::HandleDebugInput() {
+  const DebugKeyProbe& pressed = DebugProbe();
+  if (!pressed) return;
+  if (pressed(MatchDebugKey::F1)) {
+    SelectMode(GameModeKind::Annihilation);
+  } else if (pressed(MatchDebugKey::F2)) {
+    SelectMode(GameModeKind::ReactorRush);
+  } else if (pressed(MatchDebugKey::F3)) {
+    SelectMode(GameModeKind::SoloFFA);
+  } else if (pressed(MatchDebugKey::R) && state_ == MatchState::Finished) {
+    StartNewMatch();
+  }
+}
+
+void MatchController::SelectMode(GameModeKind modeKind) {
+  switch (modeKind) {
+    case GameModeKind::Annihilation:
+      if (!allowAnnihilation_) return;
+      break;
+    case GameModeKind::ReactorRush:
+      if (!allowReactorRush_) return;
+      break;
+    case GameModeKind::SoloFFA:
+      if (!allowSoloFFA_) return;
+      break;
+    case GameModeKind::BattleRoyale:
+      if (!soloFfaMode_) return;
+      break;
+  }
+  InitializeRuntime();
+
+  GameModeBase* rules = nullptr;
+  std::shared_ptr<GameModeDefinition> definition;
+  switch (modeKind) {
+    case GameModeKind::Annihilation:
+      rules = annihilationMode_.get();
+      definition = annihilationDefinition_;
+      break;
+    case GameModeKind::ReactorRush:
+      rules = reactorRushMode_.get();
+      definition = reactorRushDefinition_;
+      break;
+    case GameModeKind::SoloFFA:
+      rules = soloFfaMode_.get();
+      definition = soloFfaDefinition_;
+      break;
+    case GameModeKind::BattleRoyale:
+      // The Battle Royale rule set is authored on the free-for-all scene; its
+      // definition may come from the built-in resources.
+      rules = battleRoyaleMode_.get();
+      definition = battleRoyaleDefinition_;
+      if (!definition) {
+        definition =
+            engine::assets::Resources::Load<GameModeDefinition>(kBattleRoyaleDefinitionPath);
+      }
+      break;
+  }
+
+  // An authoring fault: ending the running rule set here would leave its match
+  // running forever without rules, so nothing changes.
+  if (!rules || !definition) {
+    engine::core::Log::Error(kLogTag, "cannot select " + ToString(modeKind) +
+                                          ": the scene has no " +
+                                          (rules ? "definition" : "rule set") + " for it");
+    return;
+  }
+  if (modeKind == GameModeKind::BattleRoyale) rules->Initialize(this, teamSystem_.get());
+
+  if (GameModeBase* previous = activeMode_.get()) previous->EndMode();
+  initialMode_ = modeKind;
+  activeMode_ = rules;
+  activeDefinition_ = definition;
+
+  if (TeamSystem* teams = teamSystem_.get()) teams->SetMode(modeKind);
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->SetMode(modeKind, combatants_);
+  const bool freeForAll = IsFreeForAll(modeKind);
+  for (const auto& ref : combatants_) {
+    if (MatchCombatant* c = ref.get()) c->SetFreeForAll(freeForAll);
+  }
+  rules->ConfigureDefinition(definition);
+  StartNewMatch();
+}
+
+void MatchController::StartNewMatch() {
+  GameModeBase* rules = activeMode_.get();
+  if (!rules || !activeDefinition_) return;
+  // Keep the definition alive through subscribers that might select another
+  // mode.
+  const std::shared_ptr<GameModeDefinition> definition = activeDefinition_;
+
+  winningCombatant_ = nullptr;
+  winner_.reset();
+  rules->ResetMode();
+  if (SpawnSystem* spawns = spawnSystem_.get()) {
+    // The Battle Royale seed comes with the bot hero rotation; until then every
+    // mode uses the spawn system's configured seed.
+    spawns->ResetSequence(std::nullopt);
+  }
+  if (ActiveModeKind() == GameModeKind::BattleRoyale) {
+    if (MatchCombatant* player = playerCombatant_.get()) player->PrepareForMatch(true);
+  }
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c) continue;
+    if (ActiveModeKind() == GameModeKind::BattleRoyale && c == playerCombatant_.get()) continue;
+    c->PrepareForMatch(true);
+  }
+
+  state_ = MatchState::Countdown;
+  countdownRemaining_ = definition->CountdownDuration();
+  matchRemaining_ = definition->MatchDuration();
+  StateChanged.Raise(MatchState::Countdown);
+  if (state_ == MatchState::Countdown && countdownRemaining_ <= 0) BeginPlaying();
+}
+
+void MatchController::BeginPlaying() {
+  if (state_ == MatchState::Countdown || state_ == MatchState::Playing) {
+    state_ = MatchState::Playing;
+    StateChanged.Raise(MatchState::Playing);
+  }
+  const float protection = SpawnProtectionDuration();
+  for (const auto& ref : combatants_) {
+    if (MatchCombatant* c = ref.get()) c->BeginPlaying(protection);
+  }
+  if (GameModeBase* rules = activeMode_.get()) rules->BeginMode();
+  MatchStarted.Raise();
+}
+
+void MatchController::Tick(float deltaTime) {
+  const float dt = deltaTime > 0 ? deltaTime : 0.0f;
+  switch (state_) {
+    case MatchState::Playing: {
+      GameModeBase* rules = activeMode_.get();
+      if (rules) {
+        rules->TickMode(dt);
+        if (state_ != MatchState::Playing) return;
+      }
+      matchRemaining_ = std::max(0.0f, matchRemaining_ - dt);
+      if (matchRemaining_ <= 0 && (rules = activeMode_.get())) rules->HandleTimeout();
+      break;
+    }
+    case MatchState::Countdown:
+      countdownRemaining_ = std::max(0.0f, countdownRemaining_ - dt);
+      if (countdownRemaining_ <= 0) BeginPlaying();
+      break;
+    case MatchState::Waiting:
+    case MatchState::Finished:
+      break;
+  }
+}
+
+void MatchController::HandleTankDeath(MatchCombatant* victim, engine::core::GameObject* source) {
+  if (state_ != MatchState::Playing || !victim) return;
+  MatchCombatant* killer = source ? source->GetComponentInParent<MatchCombatant>(true) : nullptr;
+  TeamSystem* teams = teamSystem_.get();
+  if (killer && teams && teams->IsHostile(killer, victim)) killer->RegisterKill();
+  // Handles: a subscriber may destroy either combatant.
+  engine::core::Ref<MatchCombatant> victimRef(victim);
+  engine::core::Ref<MatchCombatant> killerRef(killer);
+  TankKilled.Raise(victim, killer);
+  if (GameModeBase* rules = activeMode_.get(); rules && victimRef) {
+    rules->HandleTankKilled(victimRef.get(), killerRef.get());
+  }
+}
+
+// A finish outside play would freeze everyone and announce a result while the
+// state machine went on (a countdown would still release the combatants), so it
+// is refused.
+void MatchController::FinishMatch(std::optional<TeamId> winningTeam) {
+  if (state_ != MatchState::Playing) return;
+  winner_ = winningTeam;
+  TransitionTo(MatchState::Finished);
+  if (GameModeBase* rules = activeMode_.get()) rules->EndMode();
+  FreezeRoster();
+  MatchFinished.Raise(winner_);
+}
+
+void MatchController::FinishFreeForAll(MatchCombatant* winner) {
+  if (state_ != MatchState::Playing) return;
+  winningCombatant_ = winner;
+  winner_.reset();
+  TransitionTo(MatchState::Finished);
+  if (GameModeBase* rules = activeMode_.get()) rules->EndMode();
+  FreezeRoster();
+  MatchFinished.Raise(std::nullopt);
+}
+
+void MatchController::FreezeRoster() {
+  for (const auto& ref : combatants_) {
+    if (MatchCombatant* c = ref.get()) {
+      c->CancelRespawn();
+      c->SetGameplayEnabled(false);
+      c->BlockDamageUntilReset(this);
+    }
+  }
+}
+
+bool MatchController::IsHostile(const MatchCombatant* first, const MatchCombatant* second) const {
+  const TeamSystem* teams = teamSystem_.get();
+  return teams ? teams->IsHostile(first, second) : false;
+}
+
+void MatchController::NotifyScoreChanged() {
+  ScoreChanged.Raise(BlueScore(), RedScore());
+}
+
+bool MatchController::CanTransitionTo(MatchState next) const {
+  if (next == MatchState::Countdown || next == state_) return true;
+  if (next == MatchState::Playing) return state_ == MatchState::Countdown;
+  if (next == MatchState::Finished) return state_ == MatchState::Playing;
+  return false;
+}
+
+void MatchController::TransitionTo(MatchState next) {
+  if (!CanTransitionTo(next)) return;
+  state_ = next;
+  StateChanged.Raise(next);
+}
+
+void MatchController::Configure(std::shared_ptr<GameModeDefinition> annihilation,
+                                std::shared_ptr<GameModeDefinition> reactorRush,
+                                AnnihilationGameMode* annihilationRules,
+                                GameModeBase* reactorRushRules, TeamSystem* teams,
+                                SpawnSystem* spawns, Roster roster, GameModeKind firstMode,
+                                bool startAutomatically) {
+  annihilationDefinition_ = std::move(annihilation);
+  reactorRushDefinition_ = std::move(reactorRush);
+  annihilationMode_ = annihilationRules;
+  reactorRushMode_ = reactorRushRules;
+  teamSystem_ = teams;
+  spawnSystem_ = spawns;
+  combatants_ = std::move(roster);
+  initialMode_ = firstMode;
+  autoStart_ = startAutomatically;
+  initialized_ = false;
+  InitializeRuntime();
+}
+
+void MatchController::ConfigureSupportedModes(bool annihilation, bool reactorRush) {
+  allowAnnihilation_ = annihilation;
+  allowReactorRush_ = reactorRush;
+}
+
+void MatchController::ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA) {
+  allowAnnihilation_ = annihilation;
+  allowReactorRush_ = reactorRush;
+  allowSoloFFA_ = soloFFA;
+}
+
+void MatchController::ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition,
+                                          SoloFFAGameMode* rules, bool allowed) {
+  soloFfaDefinition_ = std::move(definition);
+  soloFfaMode_ = rules;
+  allowSoloFFA_ = allowed;
+  if (rules) rules->Initialize(this, teamSystem_.get());
+}
+
+void MatchController::ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition,
+                                            GameModeBase* rules) {
+  battleRoyaleDefinition_ = std::move(definition);
+  battleRoyaleMode_ = rules;
+}
+
+void MatchController::RemapReferences(const engine::core::RefRemap& map) {
+  annihilationMode_.Remap(map);
+  reactorRushMode_.Remap(map);
+  soloFfaMode_.Remap(map);
+  battleRoyaleMode_.Remap(map);
+  teamSystem_.Remap(map);
+  spawnSystem_.Remap(map);
+  engine::core::RemapAll(combatants_, map);
+  activeMode_.Remap(map);
+  winningCombatant_.Remap(map);
+  playerCombatant_.Remap(map);
+}
+
+}  // namespace brasswold::match

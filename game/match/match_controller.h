@@ -1,0 +1,153 @@
+#pragma once
+// The one match object of a gameplay scene: the state machine, the countdown and match clock,
+// the active rule set and its definition, the roster, kill credit and the match events.
+//
+// At creation it binds and names the roster. On its first frame it refuses a scene the lobby
+// did not request (dev mode admits any), otherwise it selects the mode, which starts the first
+// match. Every frame: the debug keys, then Tick with the scaled frame time.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/match/game_mode_definition.h"
+#include "game/match/match_types.h"
+
+namespace engine::core {
+class GameObject;
+}
+
+namespace brasswold::match {
+
+class AnnihilationGameMode;
+class GameModeBase;
+class MatchCombatant;
+class SoloFFAGameMode;
+class SpawnSystem;
+class TeamSystem;
+
+// The keyboard shortcuts of the match: F1, F2, F3 select Annihilation, Reactor Rush or Solo FFA
+// and start a new match; R starts a new match once finished.
+enum class MatchDebugKey { F1, F2, F3, R };
+
+class MatchController : public engine::core::Component {
+ public:
+  using Roster = std::vector<engine::core::Ref<MatchCombatant>>;
+
+  // The name under which the Battle Royale definition is loaded when the scene has none.
+  static constexpr const char* kBattleRoyaleDefinitionPath = "BW_Mode_BattleRoyale";
+
+  // Events, raised synchronously; subscribers may change the match inside them.
+  engine::core::Event<MatchState> StateChanged;
+  engine::core::Event<> MatchStarted;
+  // The winning team; none for a draw and always none in the free-for-all kinds.
+  engine::core::Event<std::optional<TeamId>> MatchFinished;
+  // Victim and the combatant behind the damage source (also when not credited), or null.
+  engine::core::Event<MatchCombatant*, MatchCombatant*> TankKilled;
+  engine::core::Event<int32_t, int32_t> ScoreChanged;
+
+  MatchState State() const { return state_; }
+  float CountdownRemaining() const { return countdownRemaining_; }
+  float MatchRemaining() const { return matchRemaining_; }
+  std::optional<TeamId> Winner() const { return winner_; }
+  MatchCombatant* WinningCombatant() const { return winningCombatant_.get(); }
+  MatchCombatant* PlayerCombatant() const { return playerCombatant_.get(); }
+
+  GameModeKind ActiveModeKind() const;
+  const std::shared_ptr<GameModeDefinition>& ActiveDefinition() const { return activeDefinition_; }
+  GameModeBase* ActiveMode() const { return activeMode_.get(); }
+  const Roster& Combatants() const { return combatants_; }
+  TeamSystem* Teams() const { return teamSystem_.get(); }
+  SpawnSystem* Spawns() const { return spawnSystem_.get(); }
+  bool CanRespawn() const;
+  float RespawnDelay() const;
+  float SpawnProtectionDuration() const;
+  int32_t BlueScore() const;
+  int32_t RedScore() const;
+  std::string ObjectiveText() const;
+
+  // Creation: binds and names the roster and initialises the rule sets; runs once.
+  void InitializeRuntime();
+  // Chooses a mode and starts a match in it; refused modes change nothing.
+  void SelectMode(GameModeKind modeKind);
+  void StartNewMatch();
+  void Tick(float deltaTime);
+  // Called by a combatant that has just died; `source` is what dealt the damage, or null.
+  void HandleTankDeath(MatchCombatant* victim, engine::core::GameObject* source);
+  void FinishMatch(std::optional<TeamId> winningTeam);
+  void FinishFreeForAll(MatchCombatant* winner);
+  bool IsHostile(const MatchCombatant* first, const MatchCombatant* second) const;
+  void NotifyScoreChanged();
+  bool CanTransitionTo(MatchState next) const;
+
+  // Authoring (scene builders and tests). Configure stores the references and runs the
+  // creation step again.
+  void Configure(std::shared_ptr<GameModeDefinition> annihilation,
+                 std::shared_ptr<GameModeDefinition> reactorRush,
+                 AnnihilationGameMode* annihilationRules, GameModeBase* reactorRushRules,
+                 TeamSystem* teams, SpawnSystem* spawns, Roster roster, GameModeKind firstMode,
+                 bool startAutomatically);
+  void ConfigureSupportedModes(bool annihilation, bool reactorRush);
+  void ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA);
+  void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition, SoloFFAGameMode* rules,
+                           bool allowed);
+  // The Battle Royale rule set and definition; without a definition the built-in resource is
+  // loaded at selection.
+  void ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition, GameModeBase* rules);
+
+  // Where the debug keys are read: a probe that tells whether a key went down this frame.
+  // Without one there is no keyboard and the keys do nothing.
+  using DebugKeyProbe = std::function<bool(MatchDebugKey)>;
+  static void SetDebugKeyProbe(DebugKeyProbe probe);
+
+  // The controller of a finished match in the loaded scenes, if any: no damage lands and no
+  // death is handled once the match is over.
+  static bool AnyMatchFinished();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::core::RefRemap& map) override;
+
+ private:
+  void BeginPlaying();
+  void TransitionTo(MatchState next);
+  void HandleDebugInput();
+  void FreezeRoster();
+
+  GameModeKind initialMode_ = GameModeKind::Annihilation;
+  std::shared_ptr<GameModeDefinition> annihilationDefinition_;
+  std::shared_ptr<GameModeDefinition> reactorRushDefinition_;
+  std::shared_ptr<GameModeDefinition> soloFfaDefinition_;
+  engine::core::Ref<AnnihilationGameMode> annihilationMode_;
+  engine::core::Ref<GameModeBase> reactorRushMode_;
+  engine::core::Ref<SoloFFAGameMode> soloFfaMode_;
+  engine::core::Ref<GameModeBase> battleRoyaleMode_;
+  std::shared_ptr<GameModeDefinition> battleRoyaleDefinition_;
+  engine::core::Ref<TeamSystem> teamSystem_;
+  engine::core::Ref<SpawnSystem> spawnSystem_;
+  Roster combatants_;
+  bool autoStart_ = true;
+  bool allowAnnihilation_ = true;
+  bool allowReactorRush_ = true;
+  bool allowSoloFFA_ = false;
+  engine::core::Ref<GameModeBase> activeMode_;
+  std::shared_ptr<GameModeDefinition> activeDefinition_;
+  bool initialized_ = false;
+
+  MatchState state_ = MatchState::Waiting;
+  float countdownRemaining_ = 0;
+  float matchRemaining_ = 0;
+  std::optional<TeamId> winner_;
+  engine::core::Ref<MatchCombatant> winningCombatant_;
+  engine::core::Ref<MatchCombatant> playerCombatant_;
+};
+
+}  // namespace brasswold::match

@@ -1,0 +1,147 @@
+#include "game/match/team_system.h"
+
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "game/match/carried_cells.h"
+#include "game/match/match_combatant.h"
+
+namespace brasswold::match {
+
+namespace {
+
+float DistanceSquared(const MatchCombatant* a, const MatchCombatant* b) {
+  const engine::Vector3 d = a->transform().position() - b->transform().position();
+  return glm::dot(d, d);
+}
+
+int32_t CellsOf(const MatchCombatant* c) {
+  const CarriedCells* cells = c->CarriedCells();
+  return cells ? cells->Count() : 0;
+}
+
+}  // namespace
+
+bool TeamSystem::IsHostile(const MatchCombatant* first, const MatchCombatant* second) const {
+  if (!first || !second || first == second) return false;
+  if (IsFreeForAll(activeMode_)) return true;
+  if (first->Team() == TeamId::None || second->Team() == TeamId::None) return false;
+  return first->Team() != second->Team();
+}
+
+MatchCombatant* TeamSystem::FindClosestLivingEnemy(const MatchCombatant* requester,
+                                                   bool visibleOnly) const {
+  if (!requester) return nullptr;
+  MatchCombatant* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
+    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+MatchCombatant* TeamSystem::FindHighestCarryingEnemy(const MatchCombatant* requester,
+                                                     bool visibleOnly) const {
+  if (!requester) return nullptr;
+  MatchCombatant* best = nullptr;
+  int32_t bestCells = 0;
+  float bestDistance = 0;
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
+    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
+    const int32_t cells = CellsOf(c);
+    if (cells <= 0) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
+      best = c;
+      bestCells = cells;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+MatchCombatant* TeamSystem::FindHighestCarryingAlly(const MatchCombatant* requester) const {
+  if (!requester) return nullptr;
+  MatchCombatant* best = nullptr;
+  int32_t bestCells = 0;
+  float bestDistance = 0;
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c || c == requester || !c->IsAlive() || c->Team() != requester->Team()) continue;
+    const int32_t cells = CellsOf(c);
+    if (cells <= 0) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
+      best = c;
+      bestCells = cells;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+MatchCombatant* TeamSystem::FindClosestLivingAlly(const MatchCombatant* requester) const {
+  if (!requester) return nullptr;
+  MatchCombatant* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c || c == requester || !c->IsAlive() || c->Team() != requester->Team()) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+int32_t TeamSystem::CountLivingCarriedCells(TeamId team) const {
+  int64_t total = 0;
+  for (const auto& ref : combatants_) {
+    const MatchCombatant* c = ref.get();
+    if (c && c->IsAlive() && c->Team() == team) total += CellsOf(c);
+  }
+  return total > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t>(total);
+}
+
+int32_t TeamSystem::CountTeamMembers(TeamId team) const {
+  int32_t count = 0;
+  for (const auto& ref : combatants_) {
+    if (const MatchCombatant* c = ref.get(); c && c->Team() == team) ++count;
+  }
+  return count;
+}
+
+int32_t TeamSystem::CountLivingHostilesNear(const MatchCombatant* requester,
+                                            engine::Vector3 position, float radius,
+                                            bool visibleOnly) const {
+  if (!requester) return 0;
+  const float r = radius > 0 ? radius : 0.0f;
+  const float r2 = r * r;
+  int32_t count = 0;
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
+    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
+    const engine::Vector3 d = c->transform().position() - position;
+    if (glm::dot(d, d) <= r2) ++count;
+  }
+  return count;
+}
+
+void TeamSystem::RemapReferences(const engine::core::RefRemap& map) {
+  engine::core::RemapAll(combatants_, map);
+}
+
+}  // namespace brasswold::match
