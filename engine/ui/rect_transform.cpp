@@ -47,7 +47,7 @@ void RectTransform::Reconcile() const {
     anchoredPosition_ = current - ref;
     written_ = current;
     hasWritten_ = true;
-    lastSize_ = rect().size();
+    lastRect_ = rect();
     return;
   }
   Vector2 want = ref + anchoredPosition_;
@@ -79,9 +79,9 @@ void RectTransform::ChildrenFollow() const {
     RectTransform* rt = child->GetComponent<RectTransform>();
     if (!rt) continue;
     rt->Reconcile();
-    Vector2 s = rt->rect().size();
-    if (s != rt->lastSize_) {
-      rt->lastSize_ = s;
+    Rect r = rt->rect();
+    if (!(r == rt->lastRect_)) {
+      rt->lastRect_ = r;
       rt->NotifyDimensions();
     }
     rt->ChildrenFollow();
@@ -96,8 +96,8 @@ void RectTransform::Mutate(F&& change) {
   WriteLocalPosition();
   Rect after = rect();
   if (after == before) return;
-  if (after.size() != lastSize_) {
-    lastSize_ = after.size();
+  if (!(after == lastRect_)) {
+    lastRect_ = after;
     NotifyDimensions();
   }
   ChildrenFollow();

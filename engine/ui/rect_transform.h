@@ -22,8 +22,8 @@
 
 namespace engine::ui {
 
-// Told when the size of its object's rectangle changes (layout groups, graphics, scroll
-// views). Runs inside the setter that caused it.
+// Told when its object's rectangle changes size or shape around its pivot (layout groups,
+// graphics). Runs inside the setter that caused it.
 class IRectDimensionsListener {
  public:
   virtual ~IRectDimensionsListener() = default;
@@ -115,7 +115,7 @@ class RectTransform final : public core::Component {
   // What was last written to the transform, and against which parent.
   mutable Vector2 written_{0, 0};
   mutable bool hasWritten_ = false;
-  mutable Vector2 lastSize_{0, 0};
+  mutable Rect lastRect_;
 };
 
 // Creates an object with a rectangle under `parent`.

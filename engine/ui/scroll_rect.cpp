@@ -145,8 +145,10 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != PointerButton::Left || !isActiveAndEnabled() || !content_) return;
   UpdateBounds();
+  // From the press point: the content follows the finger from where it went down, the drag
+  // threshold's distance included.
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.position,
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), e.pressPosition,
                                                                 e.pressEventCamera(), local))
     return;
   pointerStart_ = local;

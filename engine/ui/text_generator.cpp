@@ -166,6 +166,7 @@ TextLayout LayoutAtSize(const std::vector<Item>& baseItems, const TextSettings& 
     }
     if (wrap && !IsSpace(c) && i > start && x + adv[i] > maxWidth + 1e-3f) {
       int cut = lastBreak >= start ? lastBreak + 1 : i;
+      if (lastBreak < start) out.brokeWord = true;
       lines.push_back({start, cut});
       start = cut;
       x = 0;
@@ -240,9 +241,8 @@ bool Fits(const TextLayout& l, const TextSettings& s) {
   if (l.size.y > s.box.height + 0.01f) return false;
   if (s.horizontalOverflow == HorizontalWrapMode::Overflow && l.size.x > s.box.width + 0.01f)
     return false;
-  // A single word wider than the box was broken inside the word: too big.
-  if (s.horizontalOverflow == HorizontalWrapMode::Wrap && l.size.x > s.box.width + 0.01f)
-    return false;
+  // A word wider than the box had to be broken inside: too big.
+  if (l.brokeWord) return false;
   return true;
 }
 

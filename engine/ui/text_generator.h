@@ -67,6 +67,7 @@ struct TextLayout {
   float fontSize = 0;         // the size used (best fit may change it)
   int visibleCodepoints = 0;  // after tag removal
   bool truncated = false;
+  bool brokeWord = false;  // a word wider than the box had to be broken
 };
 
 class TextGenerator {

@@ -1,0 +1,31 @@
+#pragma once
+// The interface's own sprites, drawn in code: white shapes with soft (anti-aliased) edges that
+// images tint with their colour. Panels and frames are 9-sliced so one sprite fits any size.
+// Each sprite is made once and shared.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/sprite.h"
+
+namespace engine::ui::sprites {
+
+// A filled rounded rectangle, corner radius in pixels (= UI units at the default scale).
+std::shared_ptr<render::Sprite> RoundedPanel(int radius, int padding = 2);
+// The outline of a rounded rectangle, `thickness` pixels wide.
+std::shared_ptr<render::Sprite> RoundedFrame(int radius, int thickness);
+// A filled disc and a ring, `diameter` pixels across.
+std::shared_ptr<render::Sprite> Circle(int diameter);
+std::shared_ptr<render::Sprite> Ring(int diameter, int thickness);
+// A soft drop shadow panel (alpha fading out over `blur` pixels around a rounded rectangle).
+std::shared_ptr<render::Sprite> Shadow(int radius, int blur);
+// A vertical gradient from opaque at the bottom to clear at the top (fades, glows).
+std::shared_ptr<render::Sprite> VerticalFade(int height);
+// A 64 x 64 icon: "pause", "play", "close", "check", "star", "lock", "gem", "coin", "gear",
+// "arrow_left", "arrow_right", "plus", "minus", "heart", "bolt", "shield", "joystick", "target".
+// None for an unknown name.
+std::shared_ptr<render::Sprite> Icon(std::string_view name);
+const std::vector<const char*>& IconNames();
+
+}  // namespace engine::ui::sprites

@@ -1,0 +1,192 @@
+#include <cmath>
+
+#include "engine/render/overlay.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprites.h"
+#include "fixture.h"
+
+namespace engine::ui::testing {
+namespace {
+
+using DrawTest = UiTest;
+
+Image* MakeImage(core::GameObject* parent, Rect r) {
+  auto* go = CreateUiObject("Image", parent);
+  go->GetComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, r.position(), r.size());
+  return go->AddComponent<Image>();
+}
+
+float MeshArea(const UiMesh& mesh) {
+  float area = 0;
+  for (auto& part : mesh.parts()) {
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+      Vector2 a = part.vertices[part.indices[i]].position;
+      Vector2 b = part.vertices[part.indices[i + 1]].position;
+      Vector2 c = part.vertices[part.indices[i + 2]].position;
+      area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+  }
+  return area;
+}
+
+TEST_F(DrawTest, SlicedImagesKeepTheirBordersAndStretchTheMiddle) {
+  auto* canvas = MakeCanvas();
+  auto tex = render::Texture2D::Create(64, 64);
+  auto sprite = render::Sprite::Create(tex, Rect(0, 0, 64, 64), {0.5f, 0.5f}, {16, 8, 16, 8});
+  auto* image = MakeImage(canvas, Rect(0, 0, 300, 100));
+  image->SetSprite(sprite);
+  image->SetType(Image::Type::Sliced);
+  const UiMesh& mesh = image->GetMesh(1);
+  ASSERT_EQ(mesh.parts().size(), 1u);
+  const auto& v = mesh.parts()[0].vertices;
+  EXPECT_EQ(v.size(), 9u * 4);
+  // The corner cell is the border's size whatever the rectangle's size.
+  EXPECT_NEAR(v[2].position.x - v[0].position.x, 16, 1e-3f);
+  EXPECT_NEAR(v[2].position.y - v[0].position.y, 8, 1e-3f);
+  EXPECT_NEAR(v[2].uv.x, 16.0f / 64, 1e-5f);
+  EXPECT_NEAR(MeshArea(mesh), 300 * 100, 0.5f);
+  // Without the centre, the middle cell goes.
+  image->SetFillCenter(false);
+  EXPECT_NEAR(MeshArea(image->GetMesh(1)), 300 * 100 - (300 - 32) * (100 - 16), 0.5f);
+  // A rectangle narrower than both borders shrinks them in proportion.
+  image->SetFillCenter(true);
+  image->rectTransform()->SetSizeDelta({16, 100});
+  const auto& w = image->GetMesh(1).parts()[0].vertices;
+  EXPECT_NEAR(w[2].position.x - w[0].position.x, 8, 1e-3f);
+}
+
+struct FillCase {
+  Image::FillMethod method;
+  Image::Origin origin;
+  float amount;
+  float expectedArea;  // of a 200 x 100 rectangle
+};
+
+TEST_F(DrawTest, FilledImagesCoverTheirFillAmount) {
+  auto* canvas = MakeCanvas();
+  auto* image = MakeImage(canvas, Rect(0, 0, 200, 100));
+  image->SetType(Image::Type::Filled);
+  using M = Image::FillMethod;
+  using O = Image::Origin;
+  const FillCase cases[] = {
+      {M::Horizontal, O::Left, 0.3f, 6000},   {M::Horizontal, O::Right, 0.5f, 10000},
+      {M::Vertical, O::Bottom, 0.25f, 5000},  {M::Radial360, O::Bottom, 0.25f, 5000},
+      {M::Radial360, O::Top, 0.5f, 10000},    {M::Radial360, O::Left, 0.125f, 2500},
+      {M::Radial360, O::Bottom, 1.0f, 20000}, {M::Radial360, O::Bottom, 0.0f, 0},
+  };
+  for (const FillCase& c : cases) {
+    image->SetFillMethod(c.method);
+    image->SetFillOrigin(c.origin);
+    image->SetFillAmount(c.amount);
+    EXPECT_NEAR(MeshArea(image->GetMesh(1)), c.expectedArea, 1.0f)
+        << int(c.method) << " " << int(c.origin) << " " << c.amount;
+  }
+  // Horizontal from the left keeps the left edge.
+  image->SetFillMethod(M::Horizontal);
+  image->SetFillOrigin(O::Left);
+  image->SetFillAmount(0.5f);
+  const auto& v = image->GetMesh(1).parts()[0].vertices;
+  EXPECT_NEAR(v[0].position.x, 0, 1e-3f);
+  EXPECT_NEAR(v[2].position.x, 100, 1e-3f);
+  EXPECT_NEAR(v[2].uv.x, 0.5f, 1e-5f);
+}
+
+TEST_F(DrawTest, PreserveAspectFitsTheSpriteInsideTheRectangle) {
+  auto* canvas = MakeCanvas();
+  auto sprite = render::Sprite::Create(render::Texture2D::Create(100, 50));
+  auto* image = MakeImage(canvas, Rect(0, 0, 100, 100));
+  image->SetSprite(sprite);
+  image->SetPreserveAspect(true);
+  // 50 high, placed by the pivot: at the bottom for a bottom-left pivot...
+  const auto& v = image->GetMesh(1).parts()[0].vertices;
+  EXPECT_NEAR(v[0].position.y, 0, 1e-3f);
+  EXPECT_NEAR(v[1].position.y, 50, 1e-3f);
+  EXPECT_NEAR(v[2].position.x - v[0].position.x, 100, 1e-3f);
+  // ...and centred for a centred one.
+  image->rectTransform()->SetPivot({0.5f, 0.5f});
+  const auto& c = image->GetMesh(1).parts()[0].vertices;
+  EXPECT_NEAR(c[0].position.y, -25, 1e-3f);
+  EXPECT_NEAR(c[1].position.y, 25, 1e-3f);
+}
+
+TEST_F(DrawTest, OverlaysSubmitInSortingOrderWithClipsAndGroupAlpha) {
+  auto* top = MakeCanvas("Top", 1.0f, 10);
+  auto* bottom = MakeCanvas("Bottom", 1.0f, 0);
+  auto* a = MakeImage(top, Rect(0, 0, 10, 10));
+  a->SetColor(Color(1, 0, 0, 1));
+  auto* viewportGo = CreateUiObject("Viewport", bottom);
+  viewportGo->GetComponent<RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, {100, 100}, {50, 50});
+  viewportGo->AddComponent<RectMask2D>();
+  viewportGo->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  auto* b = MakeImage(viewportGo, Rect(0, 0, 200, 200));
+  b->SetColor(Color(0, 1, 0, 0.8f));
+  auto* outside = MakeImage(viewportGo, Rect(500, 500, 10, 10));  // clipped away entirely
+  (void)outside;
+  Canvas::ForceUpdateCanvases();
+  render::OverlayBatch batch;
+  UiSystem::Submit(batch);
+  ASSERT_EQ(batch.commands().size(), 2u);
+  // Bottom canvas first: the clipped image, with its clip and the group's alpha.
+  const auto& first = batch.commands()[0];
+  ASSERT_TRUE(first.hasClip);
+  EXPECT_EQ(first.clip, Rect(100, 100, 50, 50));
+  const auto& v = batch.vertices();
+  EXPECT_NEAR(v[batch.indices()[first.firstIndex]].color.y, 1, 1e-5f);
+  EXPECT_NEAR(v[batch.indices()[first.firstIndex]].color.w, 0.4f, 1e-5f);
+  const auto& second = batch.commands()[1];
+  EXPECT_FALSE(second.hasClip);
+  EXPECT_NEAR(v[batch.indices()[second.firstIndex]].color.x, 1, 1e-5f);
+  // A fully transparent group draws nothing.
+  viewportGo->GetComponent<CanvasGroup>()->SetAlpha(0);
+  Canvas::ForceUpdateCanvases();
+  render::OverlayBatch again;
+  UiSystem::Submit(again);
+  EXPECT_EQ(again.commands().size(), 1u);
+}
+
+TEST_F(DrawTest, TheFrameHookSubmitsToTheFramesOverlay) {
+  auto* canvas = MakeCanvas();
+  MakeImage(canvas, Rect(0, 0, 10, 10));
+  size_t seen = 0;
+  int hook = core::Runtime::AddHook(
+      core::FramePhase::Render, [&] { seen = render::OverlayBatch::frame().commands().size(); },
+      render::kSceneRenderHookOrder - 1);
+  core::FrameDriver::Step();
+  core::Runtime::RemoveHook(hook);
+  EXPECT_EQ(seen, 1u);
+}
+
+TEST_F(DrawTest, GeneratedSpritesAreSlicedShapesWithSoftEdges) {
+  auto panel = sprites::RoundedPanel(12, 2);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->hasBorder());
+  auto* tex = static_cast<render::Texture2D*>(panel->texture().get());
+  Rect r = panel->rect();
+  // Opaque in the middle, clear in the very corner, partly covered on the rounded edge.
+  EXPECT_GT(tex->GetPixel(int(r.x + r.width / 2), int(r.y + r.height / 2)).w, 0.99f);
+  EXPECT_LT(tex->GetPixel(int(r.x), int(r.y)).w, 0.01f);
+  auto ring = sprites::Ring(64, 6);
+  auto* rtex = static_cast<render::Texture2D*>(ring->texture().get());
+  Rect rr = ring->rect();
+  EXPECT_LT(rtex->GetPixel(int(rr.x + rr.width / 2), int(rr.y + rr.height / 2)).w, 0.01f);
+  EXPECT_GT(rtex->GetPixel(int(rr.x + rr.width / 2), int(rr.y + 3)).w, 0.9f);
+  // Every named icon exists and draws something.
+  for (const char* name : sprites::IconNames()) {
+    auto icon = sprites::Icon(name);
+    ASSERT_NE(icon, nullptr) << name;
+    auto* t = static_cast<render::Texture2D*>(icon->texture().get());
+    int covered = 0;
+    Rect ir = icon->rect();
+    for (int y = 0; y < int(ir.height); ++y)
+      for (int x = 0; x < int(ir.width); ++x)
+        covered += t->GetPixel(int(ir.x) + x, int(ir.y) + y).w > 0.5f;
+    EXPECT_GT(covered, int(ir.width * ir.height) / 20) << name;
+  }
+  // Shared: asking twice gives the same sprite.
+  EXPECT_EQ(sprites::RoundedPanel(12, 2), panel);
+}
+
+}  // namespace
+}  // namespace engine::ui::testing
