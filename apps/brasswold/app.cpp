@@ -9,6 +9,7 @@
 #include "engine/core/core.h"
 #include "engine/platform/paths.h"
 #include "engine/render/host.h"
+#include "game/characters/hero_table.h"
 #include "game/game.h"
 
 namespace brasswold::app {
@@ -51,6 +52,7 @@ std::string SceneFor(const Options& o) {
 }  // namespace
 
 void RegisterEverything() {
+  RegisterGame();
   RegisterBootScene();
 }
 
@@ -73,6 +75,10 @@ int Run(const Options& options) {
   } catch (const engine::assets::AssetError& e) {
     std::fprintf(stderr, "brasswold: cannot start: %s\n", e.what());
     return 1;
+  }
+  if (options.listHeroes) {
+    std::fputs(characters::HeroTable().c_str(), stdout);
+    return 0;
   }
 
   StartupHooks::Run(StartupHooks::Stage::Reset);

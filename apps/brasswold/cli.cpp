@@ -37,6 +37,7 @@ std::string UsageText() {
          "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
          "  --dev               enable what only the development build allows\n"
+         "  --list-heroes       print the heroes as a table and exit\n"
          "  --version           print the version and exit\n"
          "  --help              print this text and exit\n";
 }
@@ -85,6 +86,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--dev") {
       if (!noValue()) return r;
       o.dev = true;
+    } else if (arg == "--list-heroes") {
+      if (!noValue()) return r;
+      o.listHeroes = true;
     } else if (arg == "--data-dir") {
       if (!takeValue(v)) return r;
       if (v.empty()) {

@@ -12,6 +12,7 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool dev = false;
+  bool listHeroes = false;  // print the heroes as a table and exit
   std::optional<std::string> dataDir;
   std::optional<long> frames;             // stop after this many frames
   std::optional<double> seconds;          // stop after this much game-clock time
