@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/devices.h"
 #include "game/match/annihilation_game_mode.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char* kLogTag = "Match";
 
-MatchController::DebugKeyProbe& DebugProbe() {
-  static MatchController::DebugKeyProbe probe;
-  return probe;
-}
-
 // The controllers alive in the loaded scenes, for the damage gate.
 std::vector<engine::core::Ref<MatchController>>& LiveControllers() {
   static std::vector<engine::core::Ref<MatchController>> live;
@@ -34,18 +30,11 @@ std::vector<engine::core::Ref<MatchController>>& LiveControllers() {
 }
 
 bool resetHooked = [] {
-  engine::core::Runtime::AddResetCallback([] {
-    DebugProbe() = nullptr;
-    LiveControllers().clear();
-  });
+  engine::core::Runtime::AddResetCallback([] { LiveControllers().clear(); });
   return true;
 }();
 
 }  // namespace
-
-void MatchController::SetDebugKeyProbe(DebugKeyProbe probe) {
-  DebugProbe() = std::move(probe);
-}
 
 bool MatchController::AnyMatchFinished() {
   auto& live = LiveControllers();
@@ -144,15 +133,18 @@ void MatchController::Update() {
 }
 
 void MatchController::HandleDebugInput() {
-  const DebugKeyProbe& pressed = DebugProbe();
-  if (!pressed) return;
-  if (pressed(MatchDebugKey::F1)) {
+  const engine::input::Keyboard* keyboard = engine::input::Keyboard::current();
+  if (!keyboard) return;
+  auto pressed = [keyboard](engine::input::Key key) {
+    return keyboard->key(key).wasPressedThisFrame();
+  };
+  if (pressed(engine::input::Key::F1)) {
     SelectMode(GameModeKind::Annihilation);
-  } else if (pressed(MatchDebugKey::F2)) {
+  } else if (pressed(engine::input::Key::F2)) {
     SelectMode(GameModeKind::ReactorRush);
-  } else if (pressed(MatchDebugKey::F3)) {
+  } else if (pressed(engine::input::Key::F3)) {
     SelectMode(GameModeKind::SoloFFA);
-  } else if (pressed(MatchDebugKey::R) && state_ == MatchState::Finished) {
+  } else if (pressed(engine::input::Key::R) && state_ == MatchState::Finished) {
     StartNewMatch();
   }
 }

@@ -5,9 +5,12 @@
 // At creation it binds and names the roster. On its first frame it refuses a scene the lobby
 // did not request (dev mode admits any), otherwise it selects the mode, which starts the first
 // match. Every frame: the debug keys, then Tick with the scaled frame time.
+//
+// Debug keys, in every build with a keyboard, one action per frame in this order: F1, F2, F3
+// select Annihilation, Reactor Rush or Solo FFA and start a new match; R starts a new match
+// once finished.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +34,6 @@ class MatchCombatant;
 class SoloFFAGameMode;
 class SpawnSystem;
 class TeamSystem;
-
-// The keyboard shortcuts of the match: F1, F2, F3 select Annihilation, Reactor Rush or Solo FFA
-// and start a new match; R starts a new match once finished.
-enum class MatchDebugKey { F1, F2, F3, R };
 
 class MatchController : public engine::core::Component {
  public:
@@ -100,11 +99,6 @@ class MatchController : public engine::core::Component {
   // The Battle Royale rule set and definition; without a definition the built-in resource is
   // loaded at selection.
   void ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition, GameModeBase* rules);
-
-  // Where the debug keys are read: a probe that tells whether a key went down this frame.
-  // Without one there is no keyboard and the keys do nothing.
-  using DebugKeyProbe = std::function<bool(MatchDebugKey)>;
-  static void SetDebugKeyProbe(DebugKeyProbe probe);
 
   // The controller of a finished match in the loaded scenes, if any: no damage lands and no
   // death is handled once the match is over.

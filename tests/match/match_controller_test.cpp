@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/scripted_input.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/match_ui/match_loading_controller.h"
@@ -507,39 +508,47 @@ TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleNeedsItsRules) {
 // ---- debug keys ----------------------------------------------------------------------------
 
 TEST_F(MatchControllerTest, DebugKeysSwitchModesAndRestartAFinishedMatch) {
-  std::vector<MatchDebugKey> down;
-  MatchController::SetDebugKeyProbe([&down](MatchDebugKey key) {
-    return std::find(down.begin(), down.end(), key) != down.end();
-  });
+  using engine::input::Key;
+  using engine::input::ScriptedInput;
   Arena a = BuildArena({});
   a.controller->SelectMode(GameModeKind::Annihilation);
   FrameDriver::StepSeconds(1.1, kFrame);
   Journal(a.controller);
 
-  down = {MatchDebugKey::R};
+  FrameDriver::Step(kFrame);
+  ScriptedInput::Tap(Key::F3);
+  FrameDriver::Step(kFrame);
+  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation) << "no keyboard";
+
+  ScriptedInput::AddKeyboard();
+  ScriptedInput::Tap(Key::R);
   FrameDriver::Step(kFrame);
   EXPECT_TRUE(events.empty()) << "R restarts only a finished match";
 
-  down = {MatchDebugKey::F3, MatchDebugKey::F1};  // one action per frame, F1 first
+  ScriptedInput::Tap(Key::F3);
+  ScriptedInput::Tap(Key::F1);  // one action per frame, F1 first
   FrameDriver::Step(kFrame);
   EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation);
   EXPECT_EQ(events, (std::vector<std::string>{"Score 0:0", "State Countdown"}));
 
-  down = {MatchDebugKey::F3};
+  ScriptedInput::Press(Key::F3);
   FrameDriver::Step(kFrame);
   EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
-  down = {MatchDebugKey::F2};  // no Reactor Rush rules here
+  events.clear();
+  FrameDriver::Step(kFrame);
+  EXPECT_TRUE(events.empty()) << "a held key acts on the frame it goes down only";
+  ScriptedInput::Release(Key::F3);
+  ScriptedInput::Tap(Key::F2);  // no Reactor Rush rules here
   {
     engine::core::LogCapture log;
     FrameDriver::Step(kFrame);
   }
   EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
 
-  down.clear();
   FrameDriver::StepSeconds(1.1, kFrame);
   a.controller->FinishFreeForAll(nullptr);
   events.clear();
-  down = {MatchDebugKey::R};
+  ScriptedInput::Tap(Key::R);
   FrameDriver::Step(kFrame);
   EXPECT_EQ(events, (std::vector<std::string>{"Score 0:0", "State Countdown"}));
   EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);

@@ -105,7 +105,6 @@ void MatchTest::TearDown() {
   engine::core::Runtime::SetDevMode(false);
   engine::assets::Resources::UnloadAll();
   match_ui::FrontendSessionState::Clear();
-  MatchController::SetDebugKeyProbe(nullptr);
 }
 
 std::string NameOf(const MatchCombatant* c) {
