@@ -1,12 +1,14 @@
 #include "game/vfx/registration.h"
 
 #include "engine/assets/resources.h"
+#include "game/vfx/effect_library.h"
 #include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
 
 void RegisterVfx() {
   engine::assets::Resources::RegisterType<UltimateVfxProfile>();
+  RegisterEffectLibrary();
 }
 
 }  // namespace brasswold::vfx

@@ -2,7 +2,7 @@
 
 namespace brasswold::vfx {
 
-// Effect profiles.
+// Effect profiles and the built-in effect templates.
 void RegisterVfx();
 
 }  // namespace brasswold::vfx

@@ -1,0 +1,47 @@
+#pragma once
+// What combat asks of the match: hostility, teams, whether a combatant is alive and whether the
+// local player can see it. Combat sits below the match in the code base, so it does not name
+// the match's types; the match side installs the answers when it registers, and until it does
+// every object counts as standing outside a match (no teams, always alive, always visible).
+//
+// Every question takes a game object and looks the answer up on that object or its parents,
+// the way the combat rules find a combatant behind a collider.
+
+#include <functional>
+#include <optional>
+
+#include "engine/core/game_object.h"
+#include "game/match/match_types.h"
+
+namespace brasswold::combat {
+
+class MatchLink {
+ public:
+  using GameObject = engine::core::GameObject;
+
+  struct Answers {
+    // When `owner` and `target` both belong to a match combatant and the owner's combatant is
+    // bound to a match controller: the controller's IsHostile of the two. Otherwise none.
+    std::function<std::optional<bool>(const GameObject* owner, const GameObject* target)>
+        hostileInMatch;
+    // The team of the team member on the object or its parents; None without one.
+    std::function<match::TeamId(const GameObject* object)> teamOf;
+    // Whether the object carries a match combatant (the combatant hub), and that combatant is
+    // alive. Objects without a combatant answer true.
+    std::function<bool(const GameObject* combatant)> isAlive;
+    // Whether the local player may see the combatant on this object: false only while its
+    // concealment hides it. Objects without a combatant or concealment answer true.
+    std::function<bool(const GameObject* combatant)> isLocallyVisible;
+  };
+
+  // Replaces the answers; empty functions fall back to the defaults above.
+  static void Install(Answers answers);
+  static void Clear();
+
+  static std::optional<bool> HostileInMatch(const GameObject* owner, const GameObject* target);
+  static match::TeamId TeamOf(const GameObject* object);
+  static bool IsAlive(const GameObject* combatant);
+  static bool IsLocallyVisible(const GameObject* combatant);
+};
+
+}  // namespace brasswold::combat
