@@ -30,28 +30,31 @@ void main() {
 }  // namespace
 
 ShaderSource LitSource() {
-  return {kMeshVertex, R"(#version 330 core
-in vec3 v_Normal;
-in vec4 v_Color;
-in vec2 v_UV;
-in vec3 v_WorldPos;
-uniform vec4 _BaseColor;
-uniform vec4 _EmissionColor;
-uniform float _AlphaClip;
-uniform float _Cutoff;
-uniform sampler2D _MainTex;
+  // Lighting is evaluated per vertex: the lights are directional, so a flat face is lit exactly
+  // and curved primitives are finely enough divided; it keeps the per-pixel work small on
+  // software rasterisers.
+  return {R"(#version 330 core
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec2 a_UV;
+uniform mat4 u_Model;
+uniform mat4 u_View;
+uniform mat4 u_Projection;
+uniform mat3 u_NormalMatrix;
 uniform vec3 u_AmbientColor;
 uniform int u_LightCount;
 uniform vec3 u_LightDirection[4];
 uniform vec3 u_LightColor[4];
 uniform vec3 u_CameraPosition;
-out vec4 o_Color;
+out vec4 v_Color;
+out vec2 v_UV;
+out vec3 v_Diffuse;
+out vec3 v_Specular;
 void main() {
-  vec4 base = texture(_MainTex, v_UV) * _BaseColor * v_Color;
-  if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
-  vec3 n = normalize(v_Normal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toEye = normalize(u_CameraPosition - v_WorldPos);
+  vec4 world = u_Model * vec4(a_Position, 1.0);
+  vec3 n = normalize(u_NormalMatrix * a_Normal);
+  vec3 toEye = normalize(u_CameraPosition - world.xyz);
   vec3 diffuse = u_AmbientColor;
   vec3 specular = vec3(0.0);
   for (int i = 0; i < u_LightCount; ++i) {
@@ -63,7 +66,28 @@ void main() {
       specular += u_LightColor[i] * pow(max(dot(n, h), 0.0), 24.0) * 0.12;
     }
   }
-  o_Color = vec4(base.rgb * diffuse + specular + _EmissionColor.rgb, base.a);
+  v_Diffuse = diffuse;
+  v_Specular = specular;
+  v_Color = a_Color;
+  v_UV = a_UV;
+  gl_Position = u_Projection * u_View * world;
+}
+)",
+          R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+in vec3 v_Diffuse;
+in vec3 v_Specular;
+uniform vec4 _BaseColor;
+uniform vec4 _EmissionColor;
+uniform float _AlphaClip;
+uniform float _Cutoff;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() {
+  vec4 base = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
+  o_Color = vec4(base.rgb * v_Diffuse + v_Specular + _EmissionColor.rgb, base.a);
 }
 )"};
 }

@@ -285,7 +285,7 @@ void SortBackToFront(std::span<const BillboardInstance> in, Vector3 eye, Vector3
 // ---------------------------------------------------------------- particle renderer
 
 ParticleSystemRenderer::ParticleSystemRenderer() {
-  materials_.push_back(DefaultParticleMaterial());
+  materials_.push_back(DefaultSoftParticleMaterial());
   SetShadowCastingMode(ShadowCastingMode::Off);
   SetReceiveShadows(false);
 }
@@ -330,7 +330,7 @@ bool ParticleSystemRenderer::PrepareGeometry(const Camera& camera, RenderGeometr
 // ---------------------------------------------------------------- billboard batch
 
 BillboardBatch::BillboardBatch() {
-  materials_.push_back(DefaultParticleMaterial());
+  materials_.push_back(DefaultSoftParticleMaterial());
   SetShadowCastingMode(ShadowCastingMode::Off);
   SetReceiveShadows(false);
 }

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 
@@ -126,6 +127,26 @@ const std::shared_ptr<Material>& DefaultLitMaterial() {
 const std::shared_ptr<Material>& DefaultParticleMaterial() {
   static const std::shared_ptr<Material> m =
       Material::Create(Shader::Find("Brasswold/Particles"), "Default-Particle");
+  return m;
+}
+
+const std::shared_ptr<Material>& DefaultSoftParticleMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto mat = Material::Create(Shader::Find("Brasswold/Particles"), "Default-ParticleSoft");
+    const int n = 32;
+    auto spot = Texture2D::Create(n, n);
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        float dx = (float(x) + 0.5f) / (n * 0.5f) - 1.0f;
+        float dy = (float(y) + 0.5f) / (n * 0.5f) - 1.0f;
+        float a = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+        spot->SetPixel(x, y, Vector4(1, 1, 1, a * a * (3.0f - 2.0f * a)));
+      }
+    }
+    spot->SetName("Default-ParticleSpot");
+    mat->SetMainTexture(spot);
+    return mat;
+  }();
   return m;
 }
 

@@ -153,9 +153,11 @@ class MeshRenderer : public Renderer {
 const std::shared_ptr<Material>& DefaultLitMaterial();
 std::shared_ptr<Material> CreateLitMaterial(Vector4 color, std::string name = "Lit");
 std::shared_ptr<Material> CreateUnlitMaterial(Vector4 color, std::string name = "Unlit");
-// The default material of lines, trails, particles and billboards ("Brasswold/Particles",
-// white).
+// The default material of lines and trails ("Brasswold/Particles", white, untextured).
 const std::shared_ptr<Material>& DefaultParticleMaterial();
+// The default material of particle systems and billboard batches: the same shader with a soft
+// round spot as its texture.
+const std::shared_ptr<Material>& DefaultSoftParticleMaterial();
 
 // A new object with a MeshFilter holding the primitive mesh and a MeshRenderer with the default
 // lit material (no collider: physics is separate).

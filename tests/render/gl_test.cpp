@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "apps/brasswold/scenes/engine_demo.h"
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/host.h"
@@ -182,6 +183,7 @@ TEST_F(GLTest, LineAndBillboardsAppearWhereTheyAre) {
   line->SetColor(Vector4(0, 1, 0, 1));
   auto* bbGo = GameObject::Create("Billboards");
   auto* bb = bbGo->AddComponent<BillboardBatch>();
+  bb->SetSharedMaterial(DefaultParticleMaterial());  // untextured: a solid square
   BillboardInstance i;
   i.position = Vector3(0, -1, 0);
   i.size = 0.8f;
@@ -220,6 +222,33 @@ TEST_F(GLTest, OverlayAndRenderTextureReachTheWindowAndTheScreenshot) {
   EXPECT_TRUE(Near(shot->GetPixel(3 * w / 4, h / 4), Vector4(1, 0, 0, 1)));      // scene
   EXPECT_TRUE(Near(shot->GetPixel(3 * w / 4, 3 * h / 4), Vector4(0, 0, 1, 1)));  // clipped quad
   EXPECT_TRUE(Near(shot->GetPixel(w / 4, 3 * h / 4), Vector4(1, 0, 0, 1)));      // clipped away
+}
+
+TEST_F(GLTest, EngineDemoDrawsItsArenaAndItsPreview) {
+  brasswold::dev::RegisterEngineDemoScene();
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::dev::kEngineDemoScene));
+  engine::core::FrameDriver::StepFrames(30, 1.0 / 60.0);
+  int w = 0, h = 0;
+  auto px = RenderSystem::ReadScreenPixels(w, h);
+  ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+  // The ground fills the middle of the view (green-grey, lit), not the camera's background.
+  Vector4 middle = Pixel(px, w, w / 2, h / 3);
+  EXPECT_GT(middle.g, middle.b);
+  EXPECT_FALSE(Near(middle, Vector4(0.12f, 0.14f, 0.2f, 1)));
+  // The preview texture shows the hero over its own background.
+  Camera* preview = engine::core::FindObjectByName("PreviewCamera")->GetComponent<Camera>();
+  auto rt = preview->targetTexture();
+  auto shot = rt->ReadPixels();
+  ASSERT_EQ(shot.size(), size_t(rt->width()) * size_t(rt->height()) * 4);
+  int hero = 0;
+  for (int y = 0; y < rt->height(); y += 4)
+    for (int x = 0; x < rt->width(); x += 4)
+      if (!Near(Pixel(shot, rt->width(), x, y), preview->backgroundColor(), 0.05f)) ++hero;
+  EXPECT_GT(hero, 100);
+  // Only the hero layer reaches the preview.
+  for (const DrawRecord& d : RenderSystem::lastFrameDraws()) {
+    if (d.camera == preview) EXPECT_EQ(d.renderer->gameObject()->layer(), 8);
+  }
 }
 
 }  // namespace
