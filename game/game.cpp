@@ -3,6 +3,7 @@
 #include "game/abilities/registration.h"
 #include "game/audio/registration.h"
 #include "game/characters/registration.h"
+#include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
 #include "game/progression/registration.h"
 #include "game/tanks/registration.h"
@@ -17,6 +18,7 @@ void RegisterGame() {
   audio::RegisterAudio();
   vfx::RegisterVfx();
   combat::RegisterCombat();
+  combat::RegisterHeroAttacks();
   abilities::RegisterAbilities();
   tanks::RegisterTanks();
   characters::RegisterCharacters();
