@@ -247,7 +247,8 @@ TEST_F(GLTest, EngineDemoDrawsItsArenaAndItsPreview) {
   EXPECT_GT(hero, 100);
   // Only the hero layer reaches the preview.
   for (const DrawRecord& d : RenderSystem::lastFrameDraws()) {
-    if (d.camera == preview) EXPECT_EQ(d.renderer->gameObject()->layer(), 8);
+    if (d.camera != preview) continue;
+    EXPECT_EQ(d.renderer->gameObject()->layer(), 8);
   }
 }
 
