@@ -199,6 +199,7 @@ void EngineUiInput::Poll(UiInputFrame& frame) {
       s.pressedThisFrame[0] = began;
       s.releasedThisFrame[0] = t.ended();
       s.held[0] = !t.ended();
+      s.cancelled = t.phase == input::TouchPhase::Canceled;
       frame.pointers.push_back(s);
       if (!t.ended()) seen.push_back(t.touchId);
     }

@@ -262,7 +262,12 @@ void EventSystem::ProcessTouch(const PointerSample& s) {
     ProcessPress(data);
   }
   if (s.releasedThisFrame[0]) {
-    ProcessDrag(data);
+    if (s.cancelled) {
+      data.delta = Vector2(0, 0);
+      data.pointerCurrentRaycast.Clear();
+    } else {
+      ProcessDrag(data);
+    }
     ProcessRelease(data);
     HandlePointerExitAndEnter(data, nullptr);
     pointers_.erase(s.touchId);

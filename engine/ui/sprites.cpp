@@ -149,9 +149,7 @@ float IconSdf(std::string_view name, Vector2 p) {
   }
   if (name == "bolt")
     return Polygon(p, {{38, 60}, {14, 28}, {30, 28}, {24, 4}, {50, 38}, {34, 38}});
-  if (name == "shield")
-    return RoundBox(p, {32, 40}, {22, 18}, 4) * 0.5f +
-           Polygon(p, {{10, 44}, {54, 44}, {54, 30}, {32, 6}, {10, 30}}) * 0.5f;
+  if (name == "shield") return Polygon(p, {{12, 54}, {52, 54}, {52, 34}, {32, 8}, {12, 34}}) - 2;
   if (name == "joystick") return Union(Subtract(Disc(p, kC, 28), Disc(p, kC, 24)), Disc(p, kC, 12));
   if (name == "target") {
     float d = Subtract(Disc(p, kC, 28), Disc(p, kC, 23));

@@ -78,6 +78,15 @@ void ScriptedUiInput::TouchUp(int touchId) {
   }
 }
 
+void ScriptedUiInput::TouchCancel(int touchId) {
+  for (auto& t : touches_) {
+    if (t.touchId != touchId) continue;
+    t.held[0] = false;
+    t.releasedThisFrame[0] = true;
+    t.cancelled = true;
+  }
+}
+
 void ScriptedUiInput::Type(std::string text) {
   TextEditEvent e;
   e.text = std::move(text);

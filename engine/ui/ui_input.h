@@ -29,6 +29,9 @@ struct PointerSample {
   Vector2 scroll{0, 0};  // wheel steps, positive up / right
   // False for a mouse that has not reported a position yet: it hovers nothing.
   bool hasPosition = true;
+  // A touch the system took away (focus loss, a gesture of the system): released without
+  // a click or a drop.
+  bool cancelled = false;
 };
 
 enum class EditKey {
@@ -100,6 +103,8 @@ class ScriptedUiInput : public IUiInputSource {
   void TouchDown(int touchId, Vector2 position);
   void TouchMove(int touchId, Vector2 position);
   void TouchUp(int touchId);
+  // The system takes the touch away: released without a click.
+  void TouchCancel(int touchId);
   // Keyboard.
   void Navigate(Vector2 move) { move_ = move; }
   void Submit() { submit_ = true; }

@@ -1,0 +1,14 @@
+#pragma once
+// The UI demo ("--scene ui-demo"): one screen with every widget of engine/ui: buttons (with a
+// disabled one), sliders, a text field, a scroll view of texts in the five languages, a grid of
+// the generated icons, filled and radial images, a canvas group fade, a touch drag pad with
+// widened hit padding and a world-space canvas. Mouse, touches and the keyboard all drive it.
+
+namespace brasswold::dev {
+
+inline constexpr const char* kUiDemoScene = "Dev/UiDemo";
+
+// Registers the scene with the scene manager under kUiDemoScene.
+void RegisterUiDemoScene();
+
+}  // namespace brasswold::dev
