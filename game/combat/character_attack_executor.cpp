@@ -8,7 +8,6 @@
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
-#include "game/abilities/ability_definition.h"
 #include "game/characters/hero_definition.h"
 #include "game/combat/character_attack_area.h"
 #include "game/combat/character_attack_links.h"
@@ -206,10 +205,7 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
 
   copy.Presentation = nullptr;
   if (ultimate) {
-    if (const abilities::AbilityDefinition* definition =
-            links.ultimate ? links.ultimate(self) : nullptr) {
-      copy.Presentation = definition->VfxProfile();
-    }
+    if (links.ultimateProfile) copy.Presentation = links.ultimateProfile(self);
   } else if (const auto& definition = weapon->Definition()) {
     copy.Presentation = definition->VfxProfile();
   }

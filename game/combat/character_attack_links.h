@@ -6,20 +6,21 @@
 // answer not installed reads as "the combatant has no such part", which the executor skips.
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
 
-namespace brasswold::abilities {
-class AbilityDefinition;
-}
 namespace brasswold::input {
 class ITankCommandSource;
 }
 namespace brasswold::tanks {
 class TankLoadoutDefinition;
+}
+namespace brasswold::vfx {
+struct UltimateVfxProfile;
 }
 
 namespace brasswold::combat {
@@ -29,8 +30,10 @@ class CharacterAttackLinks {
   using GameObject = engine::core::GameObject;
 
   struct Answers {
-    // The ultimate definition of the ability controller on the object, or none.
-    std::function<const abilities::AbilityDefinition*(const GameObject& combatant)> ultimate;
+    // The effect profile of the ultimate definition of the ability controller on the object
+    // (TankAbilityController.UltimateDefinition's VfxProfile), or none.
+    std::function<std::shared_ptr<vfx::UltimateVfxProfile>(const GameObject& combatant)>
+        ultimateProfile;
     // The loadout currently applied by the object's loadout controller, or none.
     std::function<const tanks::TankLoadoutDefinition*(const GameObject& combatant)> loadout;
     // Where emission `index` leaves: the world position of socket index mod (number of
