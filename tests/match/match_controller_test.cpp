@@ -483,7 +483,7 @@ TEST_F(EntryGuardTest, DevModeAdmitsAnySceneAndPlaysTheInitialMode) {
 TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleNeedsItsRules) {
   auto hero = std::make_shared<characters::HeroDefinition>();
   auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
-  loadout->Configure("recruit", hero, nullptr, nullptr, nullptr, nullptr, nullptr);
+  loadout->Configure("recruit", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure("recruit", "Recruit", characters::HeroRarity::Rare, loadout);
   auto catalog = std::make_shared<characters::CharacterCatalog>();
   catalog->Configure({hero});

@@ -22,7 +22,8 @@ using State = FrontendSessionState;
 std::shared_ptr<characters::HeroDefinition> Hero(const std::string& id) {
   auto hero = std::make_shared<characters::HeroDefinition>();
   auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
-  loadout->Configure(id, hero, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // The loadout does not point back at its hero: the test owns no reference cycle.
+  loadout->Configure(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
   return hero;
 }
