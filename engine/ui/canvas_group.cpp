@@ -9,7 +9,10 @@
 namespace engine::ui {
 
 void CanvasGroup::SetAlpha(float a) {
-  alpha_ = std::clamp(a, 0.0f, 1.0f);
+  a = std::clamp(a, 0.0f, 1.0f);
+  if (alpha_ == a) return;
+  alpha_ = a;
+  UiSystem::MarkDirty();
 }
 
 void CanvasGroup::SetInteractable(bool on) {
@@ -25,6 +28,7 @@ void CanvasGroup::SetIgnoreParentGroups(bool on) {
 }
 
 void CanvasGroup::Changed() {
+  UiSystem::MarkDirty();
   if (!gameObject()) return;
   // Selectables below show their new state at once.
   std::vector<Selectable*> below;
@@ -48,6 +52,10 @@ bool CanvasGroup::GroupsAllowInteraction(const core::GameObject* object) {
 
 void RectMask2D::AddRequired(core::GameObject& g) {
   if (!g.GetComponent<RectTransform>()) g.AddComponent<RectTransform>();
+}
+
+void RectMask2D::SetPadding(Vector4 p) {
+  padding_ = p;
 }
 
 void RectMask2D::OnEnable() {

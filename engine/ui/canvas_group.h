@@ -55,7 +55,7 @@ class RectMask2D : public core::Component, public ICanvasRaycastFilter {
 
   // Softening or growing of the clip, in the rectangle's units (left, bottom, right, top).
   Vector4 padding() const { return padding_; }
-  void SetPadding(Vector4 p) { padding_ = p; }
+  void SetPadding(Vector4 p);
 
   bool IsRaycastLocationValid(Vector2 screenPoint, const render::Camera* cam) const override;
 

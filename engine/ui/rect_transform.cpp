@@ -2,7 +2,15 @@
 
 #include <cmath>
 
+#include "engine/core/runtime.h"
+
 namespace engine::ui {
+
+namespace {
+// Bumped by every change of any rectangle's fields: cached rectangles older than it are
+// recomputed (a change can resize every descendant).
+uint64_t g_rectEpoch = 1;
+}  // namespace
 
 core::GameObject* CreateUiObject(std::string name, core::GameObject* parent) {
   auto* go = core::GameObject::Create(std::move(name), parent);
@@ -21,10 +29,15 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  uint64_t hierarchy = core::Runtime::hierarchyVersion();
+  if (cachedEpoch_ == g_rectEpoch && cachedHierarchy_ == hierarchy) return cachedRect_;
   Vector2 parentSize(0, 0);
   if (RectTransform* p = parentRect()) parentSize = p->rect().size();
   Vector2 s = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
-  return Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
+  cachedRect_ = Rect(-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y);
+  cachedEpoch_ = g_rectEpoch;
+  cachedHierarchy_ = hierarchy;
+  return cachedRect_;
 }
 
 Vector2 RectTransform::AnchorReference(const RectTransform* parent) const {
@@ -93,6 +106,7 @@ void RectTransform::Mutate(F&& change) {
   Reconcile();
   Rect before = rect();
   change();
+  ++g_rectEpoch;
   WriteLocalPosition();
   Rect after = rect();
   if (after == before) return;

@@ -116,6 +116,10 @@ class RectTransform final : public core::Component {
   mutable Vector2 written_{0, 0};
   mutable bool hasWritten_ = false;
   mutable Rect lastRect_;
+  // rect() is cached until any rectangle changes or the hierarchy does.
+  mutable Rect cachedRect_;
+  mutable uint64_t cachedEpoch_ = 0;
+  mutable uint64_t cachedHierarchy_ = 0;
 };
 
 // Creates an object with a rectangle under `parent`.

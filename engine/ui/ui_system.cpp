@@ -42,6 +42,17 @@ struct UiState {
   bool updating = false;
   bool resetHooked = false;
   std::vector<render::OverlayVertex> scratch;
+  // Masks met by the last walk, parents before children; each drawn graphic points at the
+  // innermost one above it. Their rectangles are refreshed at every update (content scrolls
+  // under a still mask, a mask moves with its layout) without walking the tree again.
+  struct ClipNode {
+    core::Ref<RectMask2D> mask;
+    int parent = -1;
+    Matrix4x4 toUnit{1.0f};
+    std::optional<Rect> rect;
+  };
+  std::vector<ClipNode> clips;
+  std::vector<int> drawnClip;  // per drawn graphic
 };
 
 UiState& S() {
@@ -53,6 +64,8 @@ UiState& S() {
       st.canvases.clear();
       st.drawOrder.clear();
       st.drawn.clear();
+      st.drawnClip.clear();
+      st.clips.clear();
       st.fading.clear();
       st.hierarchySeen = 0;
       st.dirty = true;
@@ -84,7 +97,26 @@ struct WalkContext {
   int* depth;
 };
 
-std::optional<Rect> MaskRectInUnit(const RectMask2D& mask, const Matrix4x4& toUnit) {
+std::optional<Rect> MaskRectInUnitSpace(const RectMask2D& mask, const Matrix4x4& toUnit);
+
+void RefreshClips(UiState& s) {
+  for (auto& node : s.clips) {
+    std::optional<Rect> r;
+    if (RectMask2D* m = node.mask.get(); m && m->isActiveAndEnabled())
+      r = MaskRectInUnitSpace(*m, node.toUnit);
+    if (node.parent >= 0) {
+      const auto& pr = s.clips[size_t(node.parent)].rect;
+      if (pr) r = r ? r->Intersect(*pr) : *pr;
+    }
+    node.rect = r;
+  }
+  for (size_t i = 0; i < s.drawn.size(); ++i) {
+    int c = s.drawnClip[i];
+    s.drawn[i].clip = c >= 0 ? s.clips[size_t(c)].rect : std::nullopt;
+  }
+}
+
+std::optional<Rect> MaskRectInUnitSpace(const RectMask2D& mask, const Matrix4x4& toUnit) {
   auto* rt = mask.GetComponent<RectTransform>();
   if (!rt) return std::nullopt;
   Vector4 pad = mask.padding();
@@ -104,7 +136,7 @@ std::optional<Rect> MaskRectInUnit(const RectMask2D& mask, const Matrix4x4& toUn
   return Rect::MinMax(lo, hi);
 }
 
-void Walk(core::GameObject* g, WalkContext& ctx, std::optional<Rect> clip, float alpha) {
+void Walk(core::GameObject* g, WalkContext& ctx, int clip, float alpha) {
   if (!g->alive() || !g->activeInHierarchy()) return;
   if (g != ctx.unit->gameObject()) {
     if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting()) return;
@@ -114,7 +146,12 @@ void Walk(core::GameObject* g, WalkContext& ctx, std::optional<Rect> clip, float
     if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
       alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
     } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) {
-      if (auto r = MaskRectInUnit(*mask, ctx.toUnit)) clip = clip ? clip->Intersect(*r) : *r;
+      UiState::ClipNode node;
+      node.mask = mask;
+      node.parent = clip;
+      node.toUnit = ctx.toUnit;
+      ctx.s->clips.push_back(node);
+      clip = int(ctx.s->clips.size()) - 1;
     }
   }
   for (auto& c : g->components()) {
@@ -122,7 +159,8 @@ void Walk(core::GameObject* g, WalkContext& ctx, std::optional<Rect> clip, float
     if (!graphic || !graphic->alive() || !graphic->enabled()) continue;
     int depth = (*ctx.depth)++;
     UiInternals::SetDepth(*graphic, depth);
-    ctx.s->drawn.push_back(DrawnGraphic{graphic, ctx.unit, depth, clip, alpha});
+    ctx.s->drawn.push_back(DrawnGraphic{graphic, ctx.unit, depth, std::nullopt, alpha});
+    ctx.s->drawnClip.push_back(clip);
   }
   core::Transform& t = g->transform();
   for (size_t i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), ctx, clip, alpha);
@@ -137,6 +175,8 @@ void BuildDrawOrder(UiState& s) {
   for (auto& d : s.drawn)
     if (Graphic* g = d.graphic.get()) UiInternals::SetDepth(*g, -1);
   s.drawn.clear();
+  s.drawnClip.clear();
+  s.clips.clear();
   s.drawOrder.clear();
   std::vector<Canvas*> units;
   for (auto& ref : s.canvases) {
@@ -176,7 +216,7 @@ void BuildDrawOrder(UiState& s) {
         if (group->ignoreParentGroups()) break;
       }
     }
-    Walk(unit->gameObject(), ctx, std::nullopt, alpha);
+    Walk(unit->gameObject(), ctx, -1, alpha);
   }
 }
 
@@ -272,7 +312,10 @@ void UiSystem::UpdateCanvases() {
     LayoutRebuilder::MarkAllControllers();
   }
   LayoutRebuilder::RebuildPending();
-  BuildDrawOrder(s);
+  // The draw order only changes with the hierarchy or a canvas, graphic, group or mask
+  // change; otherwise the last walk stands and only the clip rectangles are refreshed.
+  if (s.dirty || core::Runtime::hierarchyVersion() != s.hierarchySeen) BuildDrawOrder(s);
+  RefreshClips(s);
   s.hierarchySeen = core::Runtime::hierarchyVersion();
   s.dirty = false;
   s.updating = false;
@@ -319,8 +362,8 @@ void UiSystem::Submit(render::OverlayBatch& batch) {
     float alpha = c.a * d.alpha;
     if (alpha <= 0) continue;
     Vector4 tint(c.r, c.g, c.b, alpha);
-    RectTransform* rt = g->rectTransform();
-    if (rt) rt->SyncWithAncestors();
+    // Transforms are current here: setters write them at once and the update placed
+    // re-parented rectangles.
     const UiMesh& mesh = g->GetMesh(PixelScaleFor(*g, *unit));
     Matrix4x4 m = toUnit * g->transform().localToWorldMatrix();
     for (const UiMeshPart& part : mesh.parts()) {

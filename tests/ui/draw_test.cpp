@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas_group.h"
@@ -144,6 +146,68 @@ TEST_F(DrawTest, OverlaysSubmitInSortingOrderWithClipsAndGroupAlpha) {
   render::OverlayBatch again;
   UiSystem::Submit(again);
   EXPECT_EQ(again.commands().size(), 1u);
+}
+
+TEST_F(DrawTest, RawImagesShowTheirTextureAndWorldCanvasesDrawThroughTheirCamera) {
+  auto* camGo = core::GameObject::Create("Camera");
+  auto* cam = camGo->AddComponent<render::Camera>();
+  auto* worldGo = CreateUiObject("World");
+  auto* world = worldGo->AddComponent<Canvas>();
+  world->SetRenderMode(RenderMode::WorldSpace);
+  world->SetWorldCamera(cam);
+  worldGo->transform().SetPosition({0, 0, 5});
+  worldGo->GetComponent<RectTransform>()->SetSizeDelta({2, 1});
+  auto* plate = CreateUiObject("Plate", worldGo);
+  plate->GetComponent<RectTransform>()->SetStretch();
+  plate->AddComponent<Image>();
+
+  auto* overlay = MakeCanvas();
+  auto target = render::RenderTexture::Create(512, 512, 24, 4);
+  auto* raw = CreateUiObject("Preview", overlay)->AddComponent<RawImage>();
+  raw->SetTexture(target);
+  raw->SetUvRect(Rect(0, 0, 0.5f, 1));
+  raw->SetRaycastTarget(false);
+  raw->SetNativeSize();
+  EXPECT_EQ(raw->rectTransform()->size(), Vector2(256, 512));
+
+  Canvas::ForceUpdateCanvases();
+  render::OverlayBatch batch;
+  UiSystem::Submit(batch);
+  ASSERT_EQ(batch.commands().size(), 2u);
+  // World-space first, in the canvas's own units, through its camera...
+  const auto& w = batch.commands()[0];
+  const auto& seg = batch.segments()[size_t(w.segment)];
+  EXPECT_TRUE(seg.worldSpace);
+  EXPECT_EQ(seg.camera, cam);
+  EXPECT_NEAR(seg.localToWorld[3].z, 5, 1e-5f);
+  EXPECT_NEAR(batch.vertices()[batch.indices()[w.firstIndex]].position.x, -1, 1e-5f);
+  // ...then the overlay, back in screen space, sampling the render texture.
+  const auto& o = batch.commands()[1];
+  EXPECT_FALSE(batch.segments()[size_t(o.segment)].worldSpace);
+  EXPECT_EQ(o.texture, target.get());
+  float maxU = 0;
+  for (uint32_t i = 0; i < o.indexCount; ++i)
+    maxU = std::max(maxU, batch.vertices()[batch.indices()[o.firstIndex + i]].uv.x);
+  EXPECT_FLOAT_EQ(maxU, 0.5f);
+}
+
+TEST_F(DrawTest, ANestedCanvasThatOverridesSortingDrawsByItsOwnOrder) {
+  auto* low = MakeCanvas("Low", 1.0f, 0);
+  auto* high = MakeCanvas("High", 1.0f, 5);
+  auto* a = MakeImage(low, Rect(0, 0, 10, 10));
+  auto* b = MakeImage(high, Rect(0, 0, 10, 10));
+  auto* nestedGo = CreateUiObject("Popup", low);
+  auto* nested = nestedGo->AddComponent<Canvas>();
+  auto* c = MakeImage(nestedGo, Rect(0, 0, 10, 10));
+  Canvas::ForceUpdateCanvases();
+  // Without override: drawn inside Low, under High.
+  EXPECT_LT(c->depth(), b->depth());
+  EXPECT_GT(c->depth(), a->depth());
+  nested->SetOverrideSorting(true);
+  nested->SetSortingOrder(9);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_GT(c->depth(), b->depth());
+  EXPECT_EQ(nested->drawingCanvas(), nested);
 }
 
 TEST_F(DrawTest, TheFrameHookSubmitsToTheFramesOverlay) {
