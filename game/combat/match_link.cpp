@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+
 namespace brasswold::combat {
 
 namespace {
@@ -20,27 +23,34 @@ void MatchLink::Clear() {
 }
 
 std::optional<bool> MatchLink::HostileInMatch(const GameObject* owner, const GameObject* target) {
-  const auto& f = Current().hostileInMatch;
-  if (!f || !owner || !target) return std::nullopt;
-  return f(owner, target);
+  if (!owner || !target) return std::nullopt;
+  if (const auto& f = Current().hostileInMatch) return f(owner, target);
+  const auto* ownerCombatant = owner->GetComponentInParent<match::MatchCombatant>();
+  const auto* targetCombatant = target->GetComponentInParent<match::MatchCombatant>();
+  if (!ownerCombatant || !targetCombatant) return std::nullopt;
+  const match::MatchController* controller = ownerCombatant->Match();
+  if (!controller) return std::nullopt;
+  return controller->IsHostile(ownerCombatant, targetCombatant);
 }
 
 match::TeamId MatchLink::TeamOf(const GameObject* object) {
-  const auto& f = Current().teamOf;
-  if (!f || !object) return match::TeamId::None;
-  return f(object);
+  if (!object) return match::TeamId::None;
+  if (const auto& f = Current().teamOf) return f(object);
+  const auto* member = object->GetComponentInParent<match::TeamMember>();
+  return member ? member->Team() : match::TeamId::None;
 }
 
 bool MatchLink::IsAlive(const GameObject* combatant) {
-  const auto& f = Current().isAlive;
-  if (!f || !combatant) return true;
-  return f(combatant);
+  if (!combatant) return true;
+  if (const auto& f = Current().isAlive) return f(combatant);
+  const auto* hub = combatant->GetComponent<match::MatchCombatant>();
+  return !hub || hub->IsAlive();
 }
 
 bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
-  const auto& f = Current().isLocallyVisible;
-  if (!f || !combatant) return true;
-  return f(combatant);
+  if (!combatant) return true;
+  if (const auto& f = Current().isLocallyVisible) return f(combatant);
+  return true;
 }
 
 }  // namespace brasswold::combat

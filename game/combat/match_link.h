@@ -1,11 +1,11 @@
 #pragma once
 // What combat asks of the match: hostility, teams, whether a combatant is alive and whether the
-// local player can see it. Combat sits below the match in the code base, so it does not name
-// the match's types; the match side installs the answers when it registers, and until it does
-// every object counts as standing outside a match (no teams, always alive, always visible).
+// local player can see it. Every question takes a game object and looks the answer up on that
+// object or its parents, the way the combat rules find a combatant behind a collider.
 //
-// Every question takes a game object and looks the answer up on that object or its parents,
-// the way the combat rules find a combatant behind a collider.
+// The answers come from the match's own components (MatchCombatant, TeamMember and the match
+// controller's hostility). Concealment arrives with bush stealth, which installs its visibility
+// answer here; tests may replace any answer to stand in for a whole match.
 
 #include <functional>
 #include <optional>
@@ -26,15 +26,14 @@ class MatchLink {
         hostileInMatch;
     // The team of the team member on the object or its parents; None without one.
     std::function<match::TeamId(const GameObject* object)> teamOf;
-    // Whether the object carries a match combatant (the combatant hub), and that combatant is
-    // alive. Objects without a combatant answer true.
+    // Whether the match combatant on the object is alive; objects without one answer true.
     std::function<bool(const GameObject* combatant)> isAlive;
     // Whether the local player may see the combatant on this object: false only while its
     // concealment hides it. Objects without a combatant or concealment answer true.
     std::function<bool(const GameObject* combatant)> isLocallyVisible;
   };
 
-  // Replaces the answers; empty functions fall back to the defaults above.
+  // Replaces the answers; an empty function keeps the match's own answer for that question.
   static void Install(Answers answers);
   static void Clear();
 
