@@ -105,7 +105,12 @@ template <class F>
 void RectTransform::Mutate(F&& change) {
   Reconcile();
   Rect before = rect();
+  const Vector2 fields[5] = {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_};
   change();
+  // Layout passes write the same values again and again: those change nothing.
+  if (fields[0] == anchorMin_ && fields[1] == anchorMax_ && fields[2] == pivot_ &&
+      fields[3] == anchoredPosition_ && fields[4] == sizeDelta_)
+    return;
   ++g_rectEpoch;
   WriteLocalPosition();
   Rect after = rect();
