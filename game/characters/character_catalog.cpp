@@ -10,9 +10,17 @@ namespace brasswold::characters {
 
 namespace {
 
-std::shared_ptr<CharacterCatalog>& Cached() {
-  static std::shared_ptr<CharacterCatalog>* cached = new std::shared_ptr<CharacterCatalog>();
-  return *cached;
+// A loaded catalog belongs to the resources: the cache only watches it, so unloading the
+// resources (tests do) frees it with its heroes instead of keeping them alive from here, and
+// the next Load reads it again. An injected catalog is held, since nothing else may hold it.
+struct Cache {
+  std::weak_ptr<CharacterCatalog> loaded;
+  std::shared_ptr<CharacterCatalog> injected;
+};
+
+Cache& Cached() {
+  static Cache* cache = new Cache();
+  return *cache;
 }
 
 char FoldCase(char c) {
@@ -30,10 +38,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::shared_ptr<CharacterCatalog> CharacterCatalog::Load() {
-  std::shared_ptr<CharacterCatalog>& cached = Cached();
-  if (cached) return cached;
-  cached = engine::assets::Resources::Load<CharacterCatalog>(std::string(ResourceName));
-  return cached;
+  Cache& cache = Cached();
+  if (cache.injected) return cache.injected;
+  if (std::shared_ptr<CharacterCatalog> live = cache.loaded.lock()) return live;
+  std::shared_ptr<CharacterCatalog> catalog =
+      engine::assets::Resources::Load<CharacterCatalog>(std::string(ResourceName));
+  cache.loaded = catalog;
+  return catalog;
 }
 
 std::string CharacterCatalog::Label(std::string_view id) {
@@ -45,11 +56,13 @@ std::string CharacterCatalog::Label(std::string_view id) {
 }
 
 void CharacterCatalog::InjectForTests(std::shared_ptr<CharacterCatalog> catalog) {
-  Cached() = std::move(catalog);
+  Cached().loaded.reset();
+  Cached().injected = std::move(catalog);
 }
 
 void CharacterCatalog::ResetCache() {
-  Cached().reset();
+  Cached().loaded.reset();
+  Cached().injected.reset();
 }
 
 std::shared_ptr<HeroDefinition> CharacterCatalog::FindHero(std::string_view id) const {

@@ -24,10 +24,10 @@ class CharacterCatalog : public engine::assets::DataAsset {
   // The hero every profile owns and the fallback wherever a hero is missing or locked.
   static constexpr std::string_view DefaultHeroId = "recruit";
 
-  // The cached catalog, else the resource (cached even when missing, so a missing resource
-  // is looked for again by the next call); none when there is no such resource. A malformed
-  // catalog, or one whose references are broken, throws the loader's error naming the file
-  // and the field.
+  // The cached catalog while it lives, else the resource, which is then cached; a missing
+  // resource is looked for again by the next call, and so is one the resources unloaded.
+  // None when there is no such resource. A malformed catalog, or one whose references are
+  // broken, throws the loader's error naming the file and the field.
   static std::shared_ptr<CharacterCatalog> Load();
   // The hero's English display name; the id itself without a catalog, a hero or a name.
   static std::string Label(std::string_view id);

@@ -34,14 +34,34 @@ std::string NameOf(E value) {
   return std::to_string(static_cast<int32_t>(value));
 }
 
+// The delivery and the special action; specials that deliver nothing show alone.
+std::string PatternKind(const combat::AttackPattern& p) {
+  using combat::SpecialAction;
+  switch (p.special) {
+    case SpecialAction::Attack:
+      return NameOf(p.delivery);
+    case SpecialAction::DashEmpower:
+    case SpecialAction::Protection:
+    case SpecialAction::Overdrive:
+      return NameOf(p.special);
+    default:
+      return NameOf(p.delivery) + " " + NameOf(p.special);
+  }
+}
+
 std::string AttackCell(const HeroDefinition& hero, const tanks::TankLoadoutDefinition* loadout) {
   std::string cell = hero.AttackDisplayName();
   const combat::WeaponDefinition* weapon = loadout ? loadout->Weapon().get() : nullptr;
   if (!weapon) return cell;
   if (const combat::AttackPattern* p = weapon->Pattern()) {
-    cell += ": " + NameOf(p->delivery);
-    if (p->special != combat::SpecialAction::Attack) cell += " " + NameOf(p->special);
-    const std::string per = p->delivery == combat::AttackDelivery::Area ? "/s" : "";
+    cell += ": " + PatternKind(*p);
+    // Areas, and shots that burst into a lasting area, deal their damage per second.
+    const bool bursts = (p->delivery == combat::AttackDelivery::Projectile ||
+                         p->delivery == combat::AttackDelivery::Lob) &&
+                        p->radius > 0;
+    const bool perSecond =
+        p->delivery == combat::AttackDelivery::Area || (bursts && p->duration > 0);
+    const std::string per = perSecond ? "/s" : "";
     cell += ", " + (p->count > 1 ? std::to_string(p->count) + " x " : std::string()) +
             Number(p->damage) + per + " damage, " + Number(p->range) + " m";
   } else {
@@ -55,10 +75,7 @@ std::string UltimateCell(const HeroDefinition& hero, const tanks::TankLoadoutDef
   const abilities::AbilityDefinition* ultimate = loadout ? loadout->Ultimate().get() : nullptr;
   if (!ultimate) return cell;
   cell += ": " + abilities::EffectTypeName(ultimate->EffectType());
-  if (const combat::AttackPattern* p = ultimate->Pattern()) {
-    cell += " " + NameOf(p->delivery);
-    if (p->special != combat::SpecialAction::Attack) cell += " " + NameOf(p->special);
-  }
+  if (const combat::AttackPattern* p = ultimate->Pattern()) cell += " " + PatternKind(*p);
   return cell;
 }
 

@@ -54,6 +54,9 @@ class AuthoredHeroes : public ::testing::Test {
     ASSERT_NE(catalog, nullptr);
   }
   void TearDown() override {
+    // Forgotten first, so unloading frees the heroes and loadouts that refer to each other.
+    catalog.reset();
+    CharacterCatalog::ResetCache();
     Resources::UnloadAll();
     engine::core::Runtime::Reset();
   }

@@ -26,7 +26,8 @@ std::shared_ptr<HeroDefinition> MakeHero(const std::string& id, const std::strin
                                          HeroRarity rarity = HeroRarity::Rare) {
   auto loadout = std::make_shared<TankLoadoutDefinition>();
   auto hero = std::make_shared<HeroDefinition>();
-  loadout->Configure(id, hero, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // No link back to the hero: the two would keep each other alive.
+  loadout->Configure(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure(id, name, rarity, loadout);
   return hero;
 }
@@ -45,6 +46,8 @@ class Catalog : public ::testing::Test {
     CharacterCatalog::InjectForTests(catalog);
   }
   void TearDown() override {
+    // Forgotten first, so unloading frees the heroes and loadouts that refer to each other.
+    CharacterCatalog::ResetCache();
     Resources::UnloadAll();
     Resources::SetRoot("");
     engine::core::Runtime::Reset();
@@ -85,7 +88,7 @@ TEST(HeroRarity, Labels) {
   EXPECT_EQ(hero.RarityLabel(), "SUPER RARE");
 }
 
-// A missing resource is looked for again by the next call; a found one is kept.
+// A missing resource is looked for again by the next call; a found one is kept while it lives.
 TEST_F(Catalog, LoadCachesWhatItFindsAndRetriesWhatItDoesNot) {
   CharacterCatalog::ResetCache();
   const std::string root = ::testing::TempDir() + "bw_catalog_cache";
@@ -101,12 +104,23 @@ TEST_F(Catalog, LoadCachesWhatItFindsAndRetriesWhatItDoesNot) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->Heroes().size(), 1u);
   Resources::UnloadAll();
-  EXPECT_EQ(CharacterCatalog::Load(), found);
-  // Program start (and every test) forgets it.
+  EXPECT_EQ(CharacterCatalog::Load(), found);  // still alive: kept
+  // Once nothing holds it, an unloaded catalog is read again.
+  found.reset();
+  Resources::UnloadAll();
+  {
+    std::ofstream(root + "/Brasswold/CharacterCatalog.json")
+        << R"({"$type": "CharacterCatalog", "heroes": [null, null]})";
+  }
+  ASSERT_NE(CharacterCatalog::Load(), nullptr);
+  EXPECT_EQ(CharacterCatalog::Load()->Heroes().size(), 2u);
+  std::filesystem::remove_all(root);
+  // Program start (and every test) forgets an injected catalog too.
+  CharacterCatalog::InjectForTests(catalog);
+  EXPECT_EQ(CharacterCatalog::Load(), catalog);
   engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
-  std::filesystem::remove_all(root);
+  Resources::UnloadAll();
   EXPECT_EQ(CharacterCatalog::Load(), nullptr);
-  std::filesystem::remove_all(root);
 }
 
 // A hero whose references are broken is reported by the loader with the file and the field.
