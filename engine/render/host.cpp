@@ -69,10 +69,12 @@ bool Host::Open(const WindowOptions& options) {
   // Touch and mouse stay separate devices: the input system ignores the mouse events SDL makes
   // up from touches, and no touches are made up from the mouse.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  static bool videoUp = false;
+  if (!videoUp && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log(std::string("cannot start the video system: ") + SDL_GetError());
     return false;
   }
+  videoUp = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -87,7 +89,6 @@ bool Host::Open(const WindowOptions& options) {
                               options.width, options.height, flags);
   if (!h.window) {
     Log(std::string("cannot open a window: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   h.context = SDL_GL_CreateContext(h.window);
@@ -95,7 +96,6 @@ bool Host::Open(const WindowOptions& options) {
     Log(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_DestroyWindow(h.window);
     h.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   SDL_GL_MakeCurrent(h.window, h.context);
@@ -105,7 +105,6 @@ bool Host::Open(const WindowOptions& options) {
     SDL_DestroyWindow(h.window);
     h.context = nullptr;
     h.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   engine::core::Runtime::SetHeadless(false);
@@ -223,7 +222,9 @@ void Host::Close() {
   Screen::SetFullScreenHandler(nullptr);
   if (h.context) SDL_GL_DeleteContext(h.context);
   if (h.window) SDL_DestroyWindow(h.window);
-  if (!h.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The video subsystem stays up until the process ends: shutting it down unloads the GL driver,
+  // whose one-time allocations then show up as leaks of an unknown module, and a later Open
+  // would load it all again.
   h = HostState{};
 }
 
