@@ -5,6 +5,8 @@
 #include "game/characters/registration.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
+#include "game/match/registration.h"
+#include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
 #include "game/tanks/registration.h"
 #include "game/updates/registration.h"
@@ -22,6 +24,8 @@ void RegisterGame() {
   abilities::RegisterAbilities();
   tanks::RegisterTanks();
   characters::RegisterCharacters();
+  match::RegisterMatch();
+  match_ui::RegisterMatchUi();
   progression::RegisterProgression();
 }
 
