@@ -49,8 +49,11 @@ Selectable::~Selectable() {
   }
 }
 
-const std::vector<Selectable*>& Selectable::allSelectables() {
+std::vector<Selectable*> Selectable::allSelectables() {
   return R().list;
+}
+int Selectable::allSelectableCount() {
+  return static_cast<int>(R().list.size());
 }
 core::Event<Selectable*>& Selectable::selectableEnabled() {
   return R().enabled;
@@ -196,7 +199,7 @@ Selectable* Selectable::FindSelectable(Vector3 dir) const {
   Selectable* furthest = nullptr;
   bool wrap = navigation_.wrapAround && (navigation_.mode == Navigation::Mode::Vertical ||
                                          navigation_.mode == Navigation::Mode::Horizontal);
-  for (Selectable* s : allSelectables()) {
+  for (Selectable* s : R().list) {
     if (s == this || !s->IsInteractable() || s->navigation_.mode == Navigation::Mode::None)
       continue;
     RectTransform* srt = s->GetComponent<RectTransform>();

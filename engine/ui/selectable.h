@@ -52,10 +52,10 @@ class Selectable : public core::Component,
   Selectable(const Selectable& other);
   ~Selectable() override;
 
-  // Every active and enabled selectable, in the order they were enabled. Valid until the next
-  // enable or disable.
-  static const std::vector<Selectable*>& allSelectables();
-  static int allSelectableCount() { return static_cast<int>(allSelectables().size()); }
+  // Every active and enabled selectable, in the order they were enabled: a copy, so callers
+  // may enable, disable or destroy selectables while they go through it.
+  static std::vector<Selectable*> allSelectables();
+  static int allSelectableCount();
   // Raised when a selectable joins or leaves the registry.
   static core::Event<Selectable*>& selectableEnabled();
   static core::Event<Selectable*>& selectableDisabled();
