@@ -83,9 +83,14 @@ uniform vec4 _EmissionColor;
 uniform float _AlphaClip;
 uniform float _Cutoff;
 uniform sampler2D _MainTex;
+#ifdef BW_TEXTURED
+#define MAIN_TEX(uv) texture(_MainTex, uv)
+#else
+#define MAIN_TEX(uv) vec4(1.0)
+#endif
 out vec4 o_Color;
 void main() {
-  vec4 base = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  vec4 base = MAIN_TEX(v_UV) * _BaseColor * v_Color;
   if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
   o_Color = vec4(base.rgb * v_Diffuse + v_Specular + _EmissionColor.rgb, base.a);
 }
@@ -98,9 +103,14 @@ in vec4 v_Color;
 in vec2 v_UV;
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
+#ifdef BW_TEXTURED
+#define MAIN_TEX(uv) texture(_MainTex, uv)
+#else
+#define MAIN_TEX(uv) vec4(1.0)
+#endif
 out vec4 o_Color;
 void main() {
-  o_Color = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  o_Color = MAIN_TEX(v_UV) * _BaseColor * v_Color;
 }
 )"};
 }
@@ -111,9 +121,14 @@ in vec4 v_Color;
 in vec2 v_UV;
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
+#ifdef BW_TEXTURED
+#define MAIN_TEX(uv) texture(_MainTex, uv)
+#else
+#define MAIN_TEX(uv) vec4(1.0)
+#endif
 out vec4 o_Color;
 void main() {
-  o_Color = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  o_Color = MAIN_TEX(v_UV) * _BaseColor * v_Color;
 }
 )"};
 }
@@ -155,10 +170,15 @@ in vec2 v_UV;
 in vec3 v_WorldPos;
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
+#ifdef BW_TEXTURED
+#define MAIN_TEX(uv) texture(_MainTex, uv)
+#else
+#define MAIN_TEX(uv) vec4(1.0)
+#endif
 uniform vec4 _SafeRectangle;   // centre x, centre z, half width, half depth (0: unused)
 out vec4 o_Color;
 void main() {
-  vec4 c = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+  vec4 c = MAIN_TEX(v_UV) * _BaseColor * v_Color;
   if (_SafeRectangle.z > 0.0 && _SafeRectangle.w > 0.0) {
     // Thin the clouds out over the last metre and a half before the safe area.
     vec2 d = abs(v_WorldPos.xz - _SafeRectangle.xy) - _SafeRectangle.zw;
@@ -201,6 +221,13 @@ void main() {
   o_Color = texture(u_Texture, v_UV) * v_Color;
 }
 )"};
+}
+
+std::string WithDefine(const std::string& source, const char* name) {
+  size_t eol = source.find('\n');
+  std::string line = std::string("#define ") + name + "\n";
+  if (eol == std::string::npos) return source + "\n" + line;
+  return source.substr(0, eol + 1) + line + source.substr(eol + 1);
 }
 
 }  // namespace engine::render::builtin_shaders

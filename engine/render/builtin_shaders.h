@@ -1,5 +1,9 @@
 #pragma once
-// GLSL sources of the built-in programs (internal to the render library).
+// GLSL sources of the built-in programs (internal to the render library). Their fragment stages
+// sample _MainTex only when compiled with BW_TEXTURED defined: untextured materials (most of
+// them) skip the texture fetch, which counts on software rasterisers.
+
+#include <string>
 
 #include "engine/render/material.h"
 
@@ -12,5 +16,7 @@ ShaderSource ParticlesSource();
 ShaderSource BillboardSource();
 // The 2D overlay (screen or world space), with an optional clip rectangle.
 ShaderSource OverlaySource();
+// The source with `#define name` inserted after its #version line.
+std::string WithDefine(const std::string& source, const char* name);
 
 }  // namespace engine::render::builtin_shaders

@@ -196,8 +196,12 @@ class GLBackend final : public Backend {
       return false;
     }
     overlayProgram_ = Link(builtin_shaders::OverlaySource(), "Overlay");
-    billboardProgram_ = Link(builtin_shaders::BillboardSource(), "Billboard");
-    if (!overlayProgram_.valid || !billboardProgram_.valid) return false;
+    ShaderSource bb = builtin_shaders::BillboardSource();
+    billboardProgram_ = Link(bb, "Billboard");
+    bb.fragment = builtin_shaders::WithDefine(bb.fragment, "BW_TEXTURED");
+    billboardTextured_ = Link(bb, "Billboard (textured)");
+    if (!overlayProgram_.valid || !billboardProgram_.valid || !billboardTextured_.valid)
+      return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -256,6 +260,7 @@ class GLBackend final : public Backend {
       if (p.id) glDeleteProgram(p.id);
     if (overlayProgram_.id) glDeleteProgram(overlayProgram_.id);
     if (billboardProgram_.id) glDeleteProgram(billboardProgram_.id);
+    if (billboardTextured_.id) glDeleteProgram(billboardTextured_.id);
     for (auto& [id, m] : meshes_) FreeMesh(m);
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     for (auto& [id, t] : targets_) FreeTarget(t);
@@ -339,7 +344,7 @@ class GLBackend final : public Backend {
       return;
     }
     if (!g.mesh) return;
-    const Program* prog = ProgramFor(mat);
+    const Program* prog = ProgramFor(mat, item.renderer->propertyBlock().properties());
     if (!prog) return;
     Use(*prog);
     glUniformMatrix4fv(prog->model, 1, GL_FALSE, &g.model[0][0]);
@@ -508,12 +513,24 @@ class GLBackend final : public Backend {
     }
   }
 
-  const Program* ProgramFor(const Material& m) {
+  static bool HasMainTexture(const Material& m, const PropertySet& block) {
+    static const int mainTex = PropertyToID("_MainTex");
+    auto* bt = block.FindTexture(mainTex);
+    auto* mt = m.properties().FindTexture(mainTex);
+    return (bt && *bt) || (mt && *mt);
+  }
+
+  // Built-in shaders come in a textured and an untextured variant; registered ones as written.
+  const Program* ProgramFor(const Material& m, const PropertySet& block) {
     const Shader* s = m.shader().get();
     if (!s) return nullptr;
-    auto it = programs_.find(s->id());
+    bool variant = s->kind() != Shader::Kind::Custom && HasMainTexture(m, block);
+    uint64_t key = s->id() * 2 + (variant ? 1 : 0);
+    auto it = programs_.find(key);
     if (it == programs_.end()) {
-      it = programs_.emplace(s->id(), Link(s->source(), s->name())).first;
+      ShaderSource src = s->source();
+      if (variant) src.fragment = builtin_shaders::WithDefine(src.fragment, "BW_TEXTURED");
+      it = programs_.emplace(key, Link(src, s->name())).first;
     }
     return it->second.valid ? &it->second : nullptr;
   }
@@ -591,13 +608,16 @@ class GLBackend final : public Backend {
   void DrawBillboards(const CameraView& v, const DrawItem& item) {
     const auto& list = *item.geometry.billboards;
     if (list.empty()) return;
-    Use(billboardProgram_);
-    glUniformMatrix4fv(billboardProgram_.view, 1, GL_FALSE, &v.view[0][0]);
-    glUniformMatrix4fv(billboardProgram_.projection, 1, GL_FALSE, &v.projection[0][0]);
-    glUniform3fv(billboardProgram_.cameraRight, 1, &v.right[0]);
-    glUniform3fv(billboardProgram_.cameraUp, 1, &v.up[0]);
-    glUniform1f(billboardProgram_.maxScreen, item.geometry.maxScreenSize);
-    SetProperties(billboardProgram_, *item.material, item.renderer->propertyBlock().properties());
+    const PropertySet& block = item.renderer->propertyBlock().properties();
+    const Program& prog =
+        HasMainTexture(*item.material, block) ? billboardTextured_ : billboardProgram_;
+    Use(prog);
+    glUniformMatrix4fv(prog.view, 1, GL_FALSE, &v.view[0][0]);
+    glUniformMatrix4fv(prog.projection, 1, GL_FALSE, &v.projection[0][0]);
+    glUniform3fv(prog.cameraRight, 1, &v.right[0]);
+    glUniform3fv(prog.cameraUp, 1, &v.up[0]);
+    glUniform1f(prog.maxScreen, item.geometry.maxScreenSize);
+    SetProperties(prog, *item.material, block);
     bbScratch_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       bbScratch_[i].positionSize = glm::vec4(list[i].position, list[i].size);
@@ -818,6 +838,7 @@ class GLBackend final : public Backend {
 
   Program overlayProgram_;
   Program billboardProgram_;
+  Program billboardTextured_;
   std::unordered_map<uint64_t, Program> programs_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<uint64_t, GpuTexture> textures_;

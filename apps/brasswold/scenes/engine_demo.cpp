@@ -282,7 +282,7 @@ void BuildEffects(GameObject* root) {
   auto* ps = fountain->AddComponent<render::ParticleSystem>();
   ps->main.startLifetime = render::MinMax(1.2f, 1.8f);
   ps->main.startSpeed = render::MinMax(5.0f, 7.0f);
-  ps->main.startSize = render::MinMax(0.15f, 0.3f);
+  ps->main.startSize = render::MinMax(0.25f, 0.45f);
   ps->main.gravityModifier = 0.9f;
   ps->main.startColor = Vector4(1.0f, 0.85f, 0.4f, 1);
   ps->main.startColor2 = Vector4(1.0f, 0.45f, 0.15f, 1);
