@@ -224,6 +224,36 @@ TEST_F(GLTest, OverlayAndRenderTextureReachTheWindowAndTheScreenshot) {
   EXPECT_TRUE(Near(shot->GetPixel(w / 4, 3 * h / 4), Vector4(1, 0, 0, 1)));      // clipped away
 }
 
+TEST_F(GLTest, WorldSpaceOverlayIsProjectedAndHiddenBehindGeometryWhenDepthTested) {
+  Camera* cam = MakeCamera(nullptr, Vector4(0, 0, 0, 1));
+  // A 2 x 2 plate at the origin, drawn in canvas units of 0.01 (a 200 x 200 canvas).
+  Matrix4x4 canvas = math::TRS(Vector3(-1, -1, 0), math::Identity(), Vector3(0.01f));
+  auto& batch = OverlayBatch::frame();
+  batch.BeginWorldSpace(cam, canvas, /*depthTest=*/false);
+  batch.DrawQuad(Rect(0, 0, 200, 200), kFullUV, nullptr, Vector4(0, 1, 0, 1));
+  RenderSystem::RenderFrame();
+  int w = 0, h = 0;
+  auto px = RenderSystem::ReadScreenPixels(w, h);
+  Vector3 centre = cam->WorldToScreenPoint(Vector3(0));
+  Vector3 outside = cam->WorldToScreenPoint(Vector3(1.5f, 0, 0));
+  EXPECT_TRUE(Near(Pixel(px, w, int(centre.x), int(centre.y)), Vector4(0, 1, 0, 1)));
+  EXPECT_TRUE(Near(Pixel(px, w, int(outside.x), int(outside.y)), Vector4(0, 0, 0, 1)));
+  // A red box between the camera and the plate hides it when the plate is depth tested.
+  auto* box = CreatePrimitive(PrimitiveType::Box);
+  box->transform().SetPosition(Vector3(0, 0, -1));
+  box->transform().SetLocalScale(Vector3(0.5f));
+  box->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
+  for (bool depthTest : {false, true}) {
+    batch.BeginWorldSpace(cam, canvas, depthTest);
+    batch.DrawQuad(Rect(0, 0, 200, 200), kFullUV, nullptr, Vector4(0, 1, 0, 1));
+    RenderSystem::RenderFrame();
+    px = RenderSystem::ReadScreenPixels(w, h);
+    Vector4 expected = depthTest ? Vector4(1, 0, 0, 1) : Vector4(0, 1, 0, 1);
+    EXPECT_TRUE(Near(Pixel(px, w, int(centre.x), int(centre.y)), expected))
+        << "depth test " << depthTest;
+  }
+}
+
 TEST_F(GLTest, EngineDemoDrawsItsArenaAndItsPreview) {
   brasswold::dev::RegisterEngineDemoScene();
   ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::dev::kEngineDemoScene));
