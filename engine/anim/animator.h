@@ -16,6 +16,7 @@
 // The animator steps in LateUpdate (before other LateUpdates), on the scaled frame time times
 // `speed`, so it sees every parameter set in Update.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,15 +131,16 @@ class AnimatorController {
   const std::vector<Parameter>& parameters() const { return parameters_; }
   int FindParameter(std::string_view name) const;
 
+  // The returned layer stays valid while the controller lives (adding layers moves none).
   AnimatorLayer& AddLayer(std::string name, float defaultWeight = 1.0f,
                           std::vector<std::string> mask = {});
-  std::vector<AnimatorLayer>& layers() { return layers_; }
-  const std::vector<AnimatorLayer>& layers() const { return layers_; }
+  std::deque<AnimatorLayer>& layers() { return layers_; }
+  const std::deque<AnimatorLayer>& layers() const { return layers_; }
 
  private:
   std::string name_;
   std::vector<Parameter> parameters_;
-  std::vector<AnimatorLayer> layers_;
+  std::deque<AnimatorLayer> layers_;
 };
 
 struct AnimatorStateInfo {
