@@ -451,7 +451,7 @@ bool SphereCast(const WorldShape& s, float r, Vector3 o, Vector3 d, float maxT, 
 Bounds ShapeBounds(const WorldShape& s) {
   switch (s.kind) {
     case ShapeKind::Sphere:
-      return Bounds{s.centre, Vector3(s.radius)};
+      return Bounds::FromCenterExtents(s.centre, Vector3(s.radius));
     case ShapeKind::Capsule:
       return Bounds::MinMax(glm::min(s.a, s.b) - Vector3(s.radius),
                             glm::max(s.a, s.b) + Vector3(s.radius));
@@ -459,10 +459,10 @@ Bounds ShapeBounds(const WorldShape& s) {
       glm::mat3 m = glm::mat3_cast(s.rotation);
       Vector3 e(0);
       for (int col = 0; col < 3; ++col) e += glm::abs(m[col]) * s.halfExtents[col];
-      return Bounds{s.centre, e};
+      return Bounds::FromCenterExtents(s.centre, e);
     }
   }
-  return Bounds{s.centre, Vector3(0)};
+  return Bounds::FromCenterExtents(s.centre, Vector3(0));
 }
 
 }  // namespace engine::physics::detail
