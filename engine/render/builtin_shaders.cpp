@@ -27,13 +27,7 @@ void main() {
 }
 )";
 
-}  // namespace
-
-ShaderSource LitSource() {
-  // Lighting is evaluated per vertex: the lights are directional, so a flat face is lit exactly
-  // and curved primitives are finely enough divided; it keeps the per-pixel work small on
-  // software rasterisers.
-  return {R"(#version 330 core
+const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Color;
@@ -72,7 +66,15 @@ void main() {
   v_UV = a_UV;
   gl_Position = u_Projection * u_View * world;
 }
-)",
+)";
+
+}  // namespace
+
+ShaderSource LitSource() {
+  // Lighting is evaluated per vertex: the lights are directional, so a flat face is lit exactly
+  // and curved primitives are finely enough divided; it keeps the per-pixel work small on
+  // software rasterisers.
+  return {kLitVertex,
           R"(#version 330 core
 in vec4 v_Color;
 in vec2 v_UV;
@@ -93,6 +95,22 @@ void main() {
   vec4 base = MAIN_TEX(v_UV) * _BaseColor * v_Color;
   if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
   o_Color = vec4(base.rgb * v_Diffuse + v_Specular + _EmissionColor.rgb, base.a);
+}
+)"};
+}
+
+ShaderSource GradientSource() {
+  return {kLitVertex, R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+in vec3 v_Diffuse;
+in vec3 v_Specular;
+uniform vec4 _Color1;
+uniform vec4 _Color2;
+out vec4 o_Color;
+void main() {
+  vec4 base = mix(_Color1, _Color2, clamp(v_UV.y, 0.0, 1.0)) * v_Color;
+  o_Color = vec4(base.rgb * v_Diffuse + v_Specular, base.a);
 }
 )"};
 }

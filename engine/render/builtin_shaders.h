@@ -11,6 +11,8 @@ namespace engine::render::builtin_shaders {
 
 ShaderSource LitSource();
 ShaderSource UnlitSource();
+// Lit, coloured from _Color1 (v = 0) to _Color2 (v = 1) along the texture's v axis.
+ShaderSource GradientSource();
 ShaderSource ParticlesSource();
 // Camera-facing instanced quads (billboard batches and particle systems).
 ShaderSource BillboardSource();

@@ -90,6 +90,18 @@ struct ShaderRegistry {
               {"_Cutoff", ShaderPropertyType::Float, {0.5f, 0, 0, 0}},
               {"_BlendModePreserveSpecular", ShaderPropertyType::Float, {0, 0, 0, 0}}},
              render_queue::kGeometry, 2));
+    // The gradient surfaces of the game's maps (ground tiles, grass): lit, two colours.
+    for (const char* name : {"Brasswold/Maps/CrystalRushGradient", "Brasswold/Maps/HuntGradient"}) {
+      Put(Make(name, Shader::Kind::Custom, builtin_shaders::GradientSource(),
+               {{"_Color1", ShaderPropertyType::Color, {1, 1, 1, 1}},
+                {"_Color2", ShaderPropertyType::Color, {1, 1, 1, 1}},
+                {"_Surface", ShaderPropertyType::Float, {0, 0, 0, 0}},
+                {"_SrcBlend", ShaderPropertyType::Float, {1, 0, 0, 0}},
+                {"_DstBlend", ShaderPropertyType::Float, {0, 0, 0, 0}},
+                {"_ZWrite", ShaderPropertyType::Float, {1, 0, 0, 0}},
+                {"_Cull", ShaderPropertyType::Float, {2, 0, 0, 0}}},
+               render_queue::kGeometry, 2));
+    }
     Put(Make("Brasswold/Unlit", Shader::Kind::Unlit, builtin_shaders::UnlitSource(),
              {{"_BaseColor", ShaderPropertyType::Color, {1, 1, 1, 1}},
               {"_Color", ShaderPropertyType::Color, {1, 1, 1, 1}},

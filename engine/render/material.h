@@ -9,6 +9,8 @@
 //   "Brasswold/Particles"  _BaseColor (alias _Color, _TintColor), _MainTex; vertex colour, no
 //                          lighting; transparent (queue 3000), _Cull 0 (off). The default of
 //                          line, trail, particle and billboard renderers.
+//   "Brasswold/Maps/CrystalRushGradient", "Brasswold/Maps/HuntGradient"
+//                          lit, _Color1 at texture v = 0 to _Color2 at v = 1; opaque.
 // More can be registered with Shader::Register (GLSL 3.30 sources; see ShaderSource).
 //
 // A Material is a property bag over a shader: named colours/vectors, floats and textures,

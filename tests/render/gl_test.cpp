@@ -156,6 +156,25 @@ TEST_F(GLTest, LitSurfaceFacingTheLightIsBrighterThanOneFacingAway) {
   EXPECT_LT(dim, lit - 0.3f);
 }
 
+TEST_F(GLTest, MapGradientShaderRunsFromItsFirstColourToItsSecond) {
+  auto rt = RenderTexture::Create(32, 32, 24, 1);
+  MakeCamera(rt, Vector4(0, 0, 0, 1));
+  RenderSettings::SetAmbientLight(Vector4(1, 1, 1, 1));  // no lights: colours come out as given
+  auto m = Material::Create(Shader::Find("Brasswold/Maps/HuntGradient"), "Ground");
+  m->SetColor("_Color1", Vector4(1, 0, 0, 1));
+  m->SetColor("_Color2", Vector4(0, 0, 1, 1));
+  auto* quad = CreatePrimitive(PrimitiveType::Quad);
+  quad->transform().SetLocalScale(Vector3(6, 6, 1));
+  quad->GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+  RenderSystem::RenderFrame();
+  auto px = rt->ReadPixels();
+  Vector4 bottom = Pixel(px, 32, 16, 1), top = Pixel(px, 32, 16, 30);
+  EXPECT_GT(bottom.r, 0.7f);
+  EXPECT_LT(bottom.b, 0.3f);
+  EXPECT_GT(top.b, 0.7f);
+  EXPECT_LT(top.r, 0.3f);
+}
+
 TEST_F(GLTest, ForcedOffAndCulledRenderersDrawNothing) {
   auto rt = RenderTexture::Create(32, 32, 24, 1);
   Camera* cam = MakeCamera(rt, Vector4(0, 0, 0, 1));
