@@ -8,6 +8,7 @@
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
+#include "game/scenes/combat_range.h"
 #include "game/scenes/hero_attack_range.h"
 #include "game/tanks/registration.h"
 #include "game/updates/registration.h"
@@ -29,6 +30,7 @@ void RegisterGame() {
   match_ui::RegisterMatchUi();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();
+  scenes::RegisterCombatRange();
 }
 
 }  // namespace brasswold

@@ -53,4 +53,9 @@ bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
   return true;
 }
 
+bool MatchLink::MatchOver() {
+  if (const auto& f = Current().matchOver) return f();
+  return false;
+}
+
 }  // namespace brasswold::combat

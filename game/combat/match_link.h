@@ -31,6 +31,9 @@ class MatchLink {
     // Whether the local player may see the combatant on this object: false only while its
     // concealment hides it. Objects without a combatant or concealment answer true.
     std::function<bool(const GameObject* combatant)> isLocallyVisible;
+    // Whether a match of the scene has finished: from then on no shot deals damage, not even
+    // one still in flight.
+    std::function<bool()> matchOver;
   };
 
   // Replaces the answers; an empty function keeps the match's own answer for that question.
@@ -41,6 +44,7 @@ class MatchLink {
   static match::TeamId TeamOf(const GameObject* object);
   static bool IsAlive(const GameObject* combatant);
   static bool IsLocallyVisible(const GameObject* combatant);
+  static bool MatchOver();
 };
 
 }  // namespace brasswold::combat

@@ -35,7 +35,7 @@ constexpr auto kIgnoreTriggers = physics::QueryTriggerInteraction::Ignore;
 // Without the executor's rules a hero hit is a plain hostile hit that charges the meter.
 float DefaultHeroDamage(GameObject* owner, Health* target, const AttackPattern& pattern,
                         bool chargesUltimate, Vector3) {
-  if (!CharacterCombatQuery::Hostile(owner, target)) return 0.0f;
+  if (!CharacterCombatQuery::Hostile(owner, target) || MatchLink::MatchOver()) return 0.0f;
   const float dealt = target->ApplyDamage(pattern.damage, owner);
   if (dealt <= 0.0f) return 0.0f;
   if (chargesUltimate && owner) {
@@ -304,6 +304,8 @@ bool Projectile::FriendlyFireAllows(const Health* target) const {
 void Projectile::DamageTarget(Health* target) {
   if (!target || InOwnerHierarchy(target->gameObject())) return;
   if (!FriendlyFireAllows(target)) return;
+  // Nothing lands once a match is over, not even from shots still in flight.
+  if (MatchLink::MatchOver()) return;
   GameObject* owner = owner_.get();
   const float dealt = target->ApplyDamage(damage_, owner);
   if (dealt > 0.0f && owner) {

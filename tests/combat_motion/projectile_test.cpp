@@ -125,6 +125,22 @@ TEST_F(ProjectileTest, AnExplosionAgainstAWallStillCatchesTargetsNearby) {
   EXPECT_FLOAT_EQ(beside->CurrentHealth(), 80.0f);
 }
 
+TEST_F(ProjectileTest, OnceTheMatchIsOverAShotInFlightDealsNothing) {
+  Tank t = MakeTank();
+  Health* target = Target("Target", Vector3(0, 0.4f, 6));
+  bool over = false;
+  MatchLink::Answers answers;
+  answers.matchOver = [&] { return over; };
+  MatchLink::Install(answers);
+  Projectile* p = Shoot(t, Vector3(0, 0.9f, 1.5f), math::kForward, 18.0f, 25.0f, 2.0f);
+  FrameDriver::Step(kStep);
+  over = true;
+  FrameDriver::StepFrames(30, kStep);
+  EXPECT_FALSE(p->IsLaunched());
+  EXPECT_FLOAT_EQ(target->CurrentHealth(), 100.0f);
+  EXPECT_FLOAT_EQ(t.charge->CurrentCharge(), 0.0f);
+}
+
 // The friendly-fire rule, with teams and matches answered by a stand-in for the match.
 struct FriendlyFireCase {
   const char* name;
