@@ -4,18 +4,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
 #include "game/audio/combat_audio_emitter.h"
+#include "game/characters/hero_animation_presenter.h"
 #include "game/combat/character_attack_executor.h"
-#include "game/combat/character_attack_links.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
 #include "game/match/match_combatant.h"
+#include "game/tanks/tank_loadout_controller.h"
+#include "game/tanks/tank_visual_rig.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
 #include "game/vfx/ultimate_vfx_profile.h"
@@ -32,18 +35,30 @@ namespace {
 constexpr auto kIgnoreTriggers = physics::QueryTriggerInteraction::Ignore;
 }  // namespace
 
+std::optional<Vector3> CharacterAttackExecutor::EmissionSocket(int index) const {
+  const auto* loadouts = GetComponent<tanks::TankLoadoutController>();
+  const tanks::TankVisualRig* rig = loadouts ? loadouts->Visual() : nullptr;
+  if (!rig) return std::nullopt;
+  const auto* presenter = rig->GetComponent<characters::HeroAnimationPresenter>();
+  if (!presenter) presenter = rig->GetComponentInChildren<characters::HeroAnimationPresenter>(true);
+  if (!presenter) return std::nullopt;
+  const auto& sockets = presenter->EmissionSockets();
+  if (sockets.empty()) return std::nullopt;
+  const GameObject* socket = sockets[size_t(index) % sockets.size()].get();
+  if (!socket) return std::nullopt;
+  return socket->transform().position();
+}
+
 void CharacterAttackExecutor::Emit(const AttackPattern& pattern, Vector3 direction, Vector3 target,
                                    bool charge, int index) {
   GameObject* self = gameObject();
   const Vector3 origin = Origin();
   Vector3 flash = origin;
-  if (const auto& socketOf = CharacterAttackLinks::Get().emissionSocket) {
-    if (const auto socket = socketOf(*self, index)) {
-      const Vector3 level(socket->x, origin.y, socket->z);
-      const Vector3 safe = Query::SafeFlashPosition(origin, level, self);
-      // A clear way to the socket flashes at the socket itself; otherwise before the blocker.
-      flash = math::SqrMagnitude(safe - level) < 0.0001f ? *socket : safe;
-    }
+  if (const auto socket = EmissionSocket(index)) {
+    const Vector3 level(socket->x, origin.y, socket->z);
+    const Vector3 safe = Query::SafeFlashPosition(origin, level, self);
+    // A clear way to the socket flashes at the socket itself; otherwise before the blocker.
+    flash = math::SqrMagnitude(safe - level) < 0.0001f ? *socket : safe;
   }
 
   switch (pattern.delivery) {

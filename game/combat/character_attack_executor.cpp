@@ -8,6 +8,8 @@
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
+#include "game/abilities/ability_definition.h"
+#include "game/abilities/tank_ability_controller.h"
 #include "game/characters/hero_definition.h"
 #include "game/combat/character_attack_area.h"
 #include "game/combat/character_attack_links.h"
@@ -19,6 +21,7 @@
 #include "game/match/match_combatant.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_aim.h"
+#include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
@@ -205,7 +208,11 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
 
   copy.Presentation = nullptr;
   if (ultimate) {
-    if (links.ultimateProfile) copy.Presentation = links.ultimateProfile(self);
+    if (const auto* abilities = GetComponent<abilities::TankAbilityController>()) {
+      if (const auto& definition = abilities->UltimateDefinition()) {
+        copy.Presentation = definition->VfxProfile();
+      }
+    }
   } else if (const auto& definition = weapon->Definition()) {
     copy.Presentation = definition->VfxProfile();
   }
@@ -220,8 +227,9 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
       copy.damage *= *multiplier;
     }
   }
-  if (copy.damage > 0.0f && links.loadout) {
-    const tanks::TankLoadoutDefinition* loadout = links.loadout(self);
+  if (copy.damage > 0.0f) {
+    const auto* loadouts = GetComponent<tanks::TankLoadoutController>();
+    const tanks::TankLoadoutDefinition* loadout = loadouts ? loadouts->Current().get() : nullptr;
     const auto* combatant = GetComponent<match::MatchCombatant>();
     if (loadout && loadout->Hero() && combatant && combatant->IsPlayerControlled()) {
       copy.damage *= progression::LocalHeroProgression::PowerMultiplier(

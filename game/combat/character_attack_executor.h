@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -88,6 +89,9 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
   engine::Vector3 Origin() const;
   // The planar unit direction the next attack takes (zero when the aim is vertical).
   engine::Vector3 ShotDirection() const;
+  // Where emission `index` leaves: socket index mod (number of sockets) of the hero presenter on
+  // the loadout's visual rig; none without sockets.
+  std::optional<engine::Vector3> EmissionSocket(int index) const;
   // Where an attack of this range would land now: along the shot direction at `range`, or
   // the aim of the player's or bot's command source, kept within `range`.
   engine::Vector3 TargetPoint(engine::Vector3 direction, float range) const;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "game/combat/attack_pattern.h"
@@ -25,6 +26,7 @@
 #include "game/match/game_mode_definition.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
+#include "game/match/registration.h"
 #include "game/match/team_system.h"
 
 namespace brasswold::combat::testing {
@@ -50,12 +52,16 @@ class HeroAttackTest : public ::testing::Test {
   void SetUp() override {
     engine::core::Runtime::Reset();
     CharacterAttackLinks::Clear();
+    // What the match answers combat (hostility, whether a match is over), and the hero rules.
+    match::RegisterMatch();
     RegisterHeroAttacks();
   }
   void TearDown() override {
     logs_.clear();
     CharacterAttackLinks::Clear();
     engine::core::Runtime::Reset();
+    engine::assets::Resources::UnloadAll();
+    engine::assets::Resources::SetRoot("");
   }
 
   static GameObject* Object(const std::string& name, Vector3 position) {

@@ -1,16 +1,26 @@
 // What the attacks show: flashes at the emission sockets, the lasting visual of a self effect
 // and its finish, and the effects a reset or a cancel ends. Played through the combatant's
 // effect pools with the built-in templates.
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "engine/assets/resources.h"
 #include "engine/core/scene.h"
 #include "engine/math/vector_math.h"
+#include "game/abilities/ability_definition.h"
+#include "game/abilities/tank_ability_controller.h"
 #include "game/characters/character_catalog.h"
+#include "game/characters/hero_animation_presenter.h"
 #include "game/characters/hero_definition.h"
 #include "game/combat/character_attack_area.h"
 #include "game/combat/weapon_definition.h"
+#include "game/game.h"
 #include "game/progression/local_hero_progression.h"
+#include "game/tanks/tank_definition.h"
+#include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
+#include "game/tanks/tank_visual_rig.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/effect_library.h"
 #include "game/vfx/pooled_combat_vfx.h"
@@ -61,6 +71,43 @@ class PresentationTest : public HeroAttackTest {
   static void RunTo(double seconds) {
     while (engine::core::Time::time() < seconds - 1e-9) engine::core::FrameDriver::Step(0.05);
   }
+  // A hero visual whose presenter lists emission sockets at the given local positions.
+  static std::shared_ptr<engine::core::ObjectTemplate> Rig(std::vector<Vector3> sockets) {
+    return std::make_shared<engine::core::ObjectTemplate>(
+        "Tests/SocketRig", [sockets](GameObject* parent) {
+          GameObject* root = GameObject::Create("SocketRig", parent);
+          GameObject* turret = GameObject::Create("Turret", root);
+          turret->transform().SetLocalPosition({0, 0.9f, 0});
+          GameObject* muzzle = GameObject::Create("Muzzle", turret);
+          muzzle->transform().SetLocalPosition({0, 0, 0.6f});
+          root->AddComponent<tanks::TankVisualRig>(turret, muzzle);
+          characters::HeroAnimationPresenter::SocketList list;
+          for (size_t i = 0; i < sockets.size(); ++i) {
+            GameObject* socket = GameObject::Create("Socket " + std::to_string(i), root);
+            socket->transform().SetLocalPosition(sockets[i]);
+            list.emplace_back(socket);
+          }
+          root->AddComponent<characters::HeroAnimationPresenter>()->Configure(nullptr, list);
+          return root;
+        });
+  }
+  // A hero loadout (hero id = loadout id) whose weapon runs the pattern.
+  static std::shared_ptr<tanks::TankLoadoutDefinition> Loadout(
+      const std::string& id, const AttackPattern& pattern,
+      std::shared_ptr<engine::core::ObjectTemplate> rig) {
+    auto hero = std::make_shared<characters::HeroDefinition>();
+    auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+    hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
+    auto body = std::make_shared<tanks::TankDefinition>();
+    auto weapon = std::make_shared<WeaponDefinition>();
+    weapon->ConfigurePattern(pattern);
+    loadout->Configure(id, hero, body, weapon, nullptr, nullptr, std::move(rig));
+    loadout->ConfigureBody({0, 0.9f, 0}, {0.84f, 1.8f, 0.84f}, 2.0f, 0.0f, 0.05f);
+    return loadout;
+  }
+  static void Equip(GameObject* hero, const std::shared_ptr<tanks::TankLoadoutDefinition>& l) {
+    hero->AddComponent<tanks::TankLoadoutController>()->Apply(l);
+  }
 };
 
 TEST_F(PresentationTest, EmissionsFlashAtTheSocketsInTurnAndBeforeWalls) {
@@ -68,14 +115,12 @@ TEST_F(PresentationTest, EmissionsFlashAtTheSocketsInTurnAndBeforeWalls) {
   GiveEffects(hero);
   // Two sockets, the second one low and behind a thin wall.
   const Vector3 sockets[] = {{-0.3f, 1.2f, 0.4f}, {0.3f, 0.5f, 0.6f}};
-  CharacterAttackLinks::Edit().emissionSocket = [&sockets](const GameObject&,
-                                                           int index) -> std::optional<Vector3> {
-    return sockets[index % 2];
-  };
-  Wall("Thin", {0.3f, 0.9f, 0.5f}, {0.2f, 2, 0.02f});  // near face at z = 0.49
   AttackPattern p = Pattern(AttackDelivery::Hitscan);
   p.count = 3;  // all at once, all straight ahead (no spread)
-  ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
+  Equip(hero, Loadout("gunner", p, Rig({sockets[0], sockets[1]})));
+  Wall("Thin", {0.3f, 0.9f, 0.5f}, {0.2f, 2, 0.02f});  // near face at z = 0.49
+  ASSERT_EQ(ExecutorOf(hero)->EmissionSocket(2), sockets[0]);
+  ASSERT_TRUE(hero->GetComponent<TankWeapon>()->TryFire());
   const std::string muzzle = "MuzzleFlash";
   // Socket 0 is clear: the flash is drawn at the socket itself, its height included.
   EXPECT_EQ(PlayingAt(muzzle, sockets[0]), 2);
@@ -127,7 +172,20 @@ TEST_F(PresentationTest, AResetEndsEffectsAreasAndTheCastWithoutFinishing) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   CombatVfxPool* pool = GiveEffects(hero);
   auto profile = Profile();
-  CharacterAttackLinks::Edit().ultimateProfile = [profile](const GameObject&) { return profile; };
+  // The ultimate of the ability controller brings the profile.
+  engine::assets::Resources::SetRoot(::testing::TempDir());
+  brasswold::RegisterGame();
+  engine::assets::Resources::Override("Tests/UltimateProfile", profile);
+  {
+    std::filesystem::create_directories(::testing::TempDir() + "/Tests");
+    std::ofstream(::testing::TempDir() + "/Tests/Ultimate.json")
+        << R"({"$type": "AbilityDefinition", "effectType": "CharacterAction",
+              "vfxProfile": "Tests/UltimateProfile"})";
+  }
+  auto ultimate = engine::assets::Resources::Load<abilities::AbilityDefinition>("Tests/Ultimate");
+  ASSERT_NE(ultimate, nullptr);
+  ASSERT_EQ(ultimate->VfxProfile(), profile);
+  hero->AddComponent<abilities::TankAbilityController>()->SetDefinitions(nullptr, ultimate);
   CharacterAttackExecutor* executor = ExecutorOf(hero);
   RunTo(0.1);
 
@@ -166,18 +224,15 @@ TEST_F(PresentationTest, AResetEndsEffectsAreasAndTheCastWithoutFinishing) {
 
 TEST_F(PresentationTest, ThePlayersHeroHitsHarderWithItsPowerLevel) {
   auto catalog = std::make_shared<characters::CharacterCatalog>();
-  auto hero = std::make_shared<characters::HeroDefinition>();
-  hero->Configure("bear", "Bear", characters::HeroRarity::Epic, nullptr);
-  catalog->Configure({hero});
   characters::CharacterCatalog::InjectForTests(catalog);
   progression::LocalHeroProgression::InMemoryPowerLevels()->SetStoredPowerLevel("bear", 5);
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
-  loadout->Configure("bear", hero, nullptr, nullptr, nullptr, nullptr, nullptr);
-  CharacterAttackLinks::Edit().loadout =
-      [loadout](const GameObject&) -> const tanks::TankLoadoutDefinition* { return loadout.get(); };
+  auto loadout = Loadout("bear", Pattern(AttackDelivery::Hitscan), Rig({}));
+  catalog->Configure({loadout->Hero()});
 
   GameObject* player = Hero("Player", {0, 0, 0}, match::TeamId::Blue, true);
   GameObject* bot = Hero("Bot", {10, 0, 0}, match::TeamId::Red, false);
+  Equip(player, loadout);
+  Equip(bot, loadout);
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt, 1000);
   GameObject* other = Body("Other", {10, 0, 5}, std::nullopt, 1000);
   RunTo(0.1);
