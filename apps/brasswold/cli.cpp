@@ -1,5 +1,6 @@
 #include "apps/brasswold/cli.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,22 @@ namespace {
 bool ParseLong(const std::string& s, long& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+
+// "annihilation", "reactor-rush", "Solo_FFA", "battleroyale": case, '-' and '_' ignored.
+std::optional<std::string> ModeName(const std::string& s) {
+  std::string key;
+  for (char c : s) {
+    if (c == '-' || c == '_') continue;
+    key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  static const char* const kModes[][2] = {{"annihilation", "Annihilation"},
+                                          {"reactorrush", "ReactorRush"},
+                                          {"soloffa", "SoloFFA"},
+                                          {"battleroyale", "BattleRoyale"}};
+  for (const auto& m : kModes)
+    if (key == m[0]) return std::string(m[1]);
+  return std::nullopt;
 }
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -36,6 +53,9 @@ std::string UsageText() {
          "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"
          "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
+         "  --mode MODE         start a match directly: annihilation, reactor-rush, solo-ffa,\n"
+         "                      battle-royale\n"
+         "  --hero ID           the hero of that match (default recruit)\n"
          "  --dev               enable what only the development build allows\n"
          "  --list-heroes       print the heroes as a table and exit\n"
          "  --version           print the version and exit\n"
@@ -118,10 +138,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       if (!takeValue(v)) return r;
       o.screenshot = v;
+    } else if (arg == "--mode") {
+      if (!takeValue(v)) return r;
+      o.mode = ModeName(v);
+      if (!o.mode) {
+        r.error =
+            "--mode needs annihilation, reactor-rush, solo-ffa or battle-royale, got \"" + v + "\"";
+        return r;
+      }
+    } else if (arg == "--hero") {
+      if (!takeValue(v)) return r;
+      if (v.empty()) {
+        r.error = "--hero needs a hero id";
+        return r;
+      }
+      o.hero = v;
     } else {
       r.error = "unknown option \"" + args[i] + "\"";
       return r;
     }
+  }
+  if (o.hero && !o.mode) {
+    r.error = "--hero needs --mode";
+  } else if (o.mode && o.scene) {
+    r.error = "--mode and --scene cannot be used together";
   }
   return r;
 }

@@ -19,6 +19,22 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*r.options.screenshot, "out.png");
 }
 
+TEST(CommandLineTest, ReadsTheMatchToStartByAnyWrittenFormOfTheMode) {
+  const std::pair<const char*, const char*> modes[] = {{"annihilation", "Annihilation"},
+                                                       {"reactor-rush", "ReactorRush"},
+                                                       {"Solo_FFA", "SoloFFA"},
+                                                       {"BATTLEROYALE", "BattleRoyale"}};
+  for (const auto& [written, name] : modes) {
+    auto r = ParseCommandLine({"--mode", written, "--hero=scout"});
+    ASSERT_EQ(r.error, "") << written;
+    EXPECT_EQ(*r.options.mode, name);
+    EXPECT_EQ(*r.options.hero, "scout");
+  }
+  auto r = ParseCommandLine({"--mode=solo-ffa"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_FALSE(r.options.hero.has_value());
+}
+
 TEST(CommandLineTest, RejectsBadLinesWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -33,6 +49,10 @@ TEST(CommandLineTest, RejectsBadLinesWithAReason) {
       {{"--data-dir="}, "needs a directory"},
       {{"--headless=yes"}, "takes no value"},
       {{"stray"}, "unknown option"},
+      {{"--mode", "deathmatch"}, "--mode needs annihilation"},
+      {{"--hero", "scout"}, "--hero needs --mode"},
+      {{"--mode", "annihilation", "--hero="}, "needs a hero id"},
+      {{"--mode", "annihilation", "--scene", "ui-demo"}, "cannot be used together"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);
