@@ -3,13 +3,17 @@
 #include "game/abilities/registration.h"
 #include "game/audio/registration.h"
 #include "game/characters/registration.h"
+#include "game/characters/rigs/hero_rigs.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
+#include "game/input/registration.h"
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
 #include "game/scenes/combat_range.h"
 #include "game/scenes/hero_attack_range.h"
+#include "game/scenes/hero_gallery.h"
+#include "game/settings/registration.h"
 #include "game/tanks/registration.h"
 #include "game/updates/registration.h"
 #include "game/vfx/registration.h"
@@ -19,6 +23,7 @@ namespace brasswold {
 void RegisterGame() {
   // Each area registers here, in dependency order.
   updates::RegisterUpdates();
+  settings::RegisterSettings();
   audio::RegisterAudio();
   vfx::RegisterVfx();
   combat::RegisterCombat();
@@ -26,11 +31,15 @@ void RegisterGame() {
   abilities::RegisterAbilities();
   tanks::RegisterTanks();
   characters::RegisterCharacters();
+  // The real rigs replace the placeholders the tank area registered under the same paths.
+  characters::rigs::RegisterHeroRigs();
+  input::RegisterInput();
   match::RegisterMatch();
   match_ui::RegisterMatchUi();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();
   scenes::RegisterCombatRange();
+  scenes::RegisterHeroGallery();
 }
 
 }  // namespace brasswold
