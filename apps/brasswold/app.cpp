@@ -1,5 +1,8 @@
 #include "apps/brasswold/app.h"
 
+#include "apps/brasswold/scenes/engine_demo.h"
+#include "apps/brasswold/scenes/ui_demo.h"
+
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -54,6 +57,8 @@ std::string SceneFor(const Options& o) {
 void RegisterEverything() {
   RegisterGame();
   RegisterBootScene();
+  brasswold::dev::RegisterEngineDemoScene();
+  brasswold::dev::RegisterUiDemoScene();
 }
 
 int Run(const Options& options) {

@@ -1,6 +1,6 @@
 #pragma once
-// Multicast events. Handlers run in attach order; a raise iterates a snapshot of the handler
-// list, so handlers added during a raise run from the next raise, handlers removed during a
+// Multicast events. Handlers run in attach order; a raise sees the handler list as it was when
+// it began, so handlers added during a raise run from the next raise, handlers removed during a
 // raise are skipped if they have not run yet, and raises may nest. Copying an event (when a
 // component is copied) gives an event with no handlers.
 
@@ -118,20 +118,34 @@ class Event {
   void Clear() {
     if (!list_) return;
     for (auto& s : list_->slots) s->removed = true;
-    list_->slots.clear();
+    if (list_->raising > 0) {
+      list_->pendingErase = true;
+    } else {
+      list_->slots.clear();
+    }
   }
-  size_t handlerCount() const { return list_ ? list_->slots.size() : 0; }
+  size_t handlerCount() const { return list_ ? list_->liveCount() : 0; }
   bool empty() const { return handlerCount() == 0; }
 
   void Raise(Args... args) const {
     if (!list_ || list_->slots.empty()) return;
-    // Keep the list alive even if the event's owner is destroyed by a handler.
+    // Keep the list alive even if the event's owner is destroyed by a handler. Handlers added
+    // during the raise sit past `count` and wait for the next raise; removed ones are only
+    // flagged until the outermost raise ends, so nothing is copied or allocated here.
     auto keep = list_;
-    auto snapshot = keep->slots;
-    for (auto& slot : snapshot) {
-      if (slot->removed) continue;
-      slot->handler(args...);
+    List& list = *keep;
+    const size_t count = list.slots.size();
+    list.raising++;
+    try {
+      for (size_t i = 0; i < count; ++i) {
+        Slot* slot = list.slots[i].get();
+        if (!slot->removed) slot->handler(args...);
+      }
+    } catch (...) {
+      list.EndRaise();
+      throw;
     }
+    list.EndRaise();
   }
   void operator()(Args... args) const { Raise(args...); }
 
@@ -142,14 +156,30 @@ class Event {
   struct List : detail::EventListBase {
     std::vector<std::shared_ptr<Slot>> slots;
     uint64_t nextId = 1;
+    int raising = 0;
+    bool pendingErase = false;
     void Remove(uint64_t id) override {
       for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i]->id == id) {
+        if (slots[i]->id == id && !slots[i]->removed) {
           slots[i]->removed = true;
-          slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+          if (raising > 0) {
+            pendingErase = true;
+          } else {
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+          }
           return;
         }
       }
+    }
+    void EndRaise() {
+      if (--raising > 0 || !pendingErase) return;
+      pendingErase = false;
+      std::erase_if(slots, [](const std::shared_ptr<Slot>& s) { return s->removed; });
+    }
+    size_t liveCount() const {
+      size_t n = 0;
+      for (auto& s : slots) n += !s->removed;
+      return n;
     }
   };
   void Ensure() {
