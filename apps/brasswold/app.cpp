@@ -10,10 +10,14 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
+#include "engine/input/devices.h"
 #include "engine/platform/paths.h"
 #include "engine/render/host.h"
 #include "game/characters/hero_table.h"
 #include "game/game.h"
+#include "game/match/match_types.h"
+#include "game/match_ui/frontend_session_state.h"
+#include "game/match_ui/match_scene_routing.h"
 
 namespace brasswold::app {
 
@@ -50,6 +54,38 @@ std::string SceneFor(const Options& o) {
     upper = false;
   }
   return path;
+}
+
+// Until the lobby exists, --mode starts a match directly: the hand-off takes the mode and the
+// hero as the lobby's Play would, and the mode's gameplay scene comes from the scene routes.
+constexpr const char* kSceneRoutes = "Brasswold/MatchSceneRouting";
+
+bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
+  match::GameModeKind mode = match::GameModeKind::BattleRoyale;
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
+    if (name == *o.mode) mode = value;
+  const std::string hero = o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId;
+  match_ui::FrontendSessionState::BeginMatch(mode, hero);
+  if (!match_ui::FrontendSessionState::HasMatchLaunchRequest()) {
+    error = "unknown hero \"" + hero + "\" (--list-heroes shows them)";
+    return false;
+  }
+  auto routes = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(kSceneRoutes);
+  const match_ui::MatchSceneRouting::Route* route = nullptr;
+  if (!routes || !routes->TryGetRoute(mode, route) || route->ScenePath().empty()) {
+    error = "no gameplay scene route is configured for " + *o.mode;
+    return false;
+  }
+  scene = route->ScenePath();
+  return true;
+}
+
+// Escape leaves a match started from the command line, for now.
+void QuitOnEscape() {
+  engine::core::Runtime::AddHook(engine::core::FramePhase::Tasks, [] {
+    const engine::input::Keyboard* keyboard = engine::input::Keyboard::current();
+    if (keyboard && keyboard->escapeKey().wasPressedThisFrame()) Runtime::Quit();
+  });
 }
 
 }  // namespace
@@ -90,6 +126,13 @@ int Run(const Options& options) {
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
 
   std::string scene = SceneFor(options);
+  if (options.mode) {
+    std::string error;
+    if (!MatchSceneFor(options, scene, error)) {
+      std::fprintf(stderr, "brasswold: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (!SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "brasswold: no scene named \"%s\" is built into this program\n",
                  options.scene ? options.scene->c_str() : scene.c_str());
@@ -108,6 +151,7 @@ int Run(const Options& options) {
         engine::platform::Paths::Join(engine::platform::Paths::DataDirectory(), "brasswold.log"));
   }
   SceneManager::LoadImmediate(scene);
+  if (options.mode) QuitOnEscape();
 
   bool bounded = options.frames || options.seconds;
   if (!bounded && scene == kBootScene && options.headless) {
