@@ -37,13 +37,49 @@ void CombatVfxPool::Configure(EffectTemplate muzzle, EffectTemplate impact,
 
 // ---------------------------------------------------------------- typed pools
 
-std::unique_ptr<CombatVfxPool::Pool> CombatVfxPool::MakeTypedPool(const EffectTemplate& effect) {
+namespace {
+// What an instance remembers of the pool that made it: a typed pool by its type (1..4), a
+// profile pool by its template (an object's address is never that small).
+uintptr_t TypedTag(CombatVfxType type) {
+  return uintptr_t(type) + 1;
+}
+uintptr_t ProfileTag(const ObjectTemplate* effect) {
+  return reinterpret_cast<uintptr_t>(effect);
+}
+}  // namespace
+
+// One action serves every instance: it is small enough to be held by the callback without an
+// allocation, and the instance's tag says which pool takes it back.
+PooledCombatVfx::ReleaseAction CombatVfxPool::ReturnAction() {
+  engine::core::Ref<CombatVfxPool> self(this);
+  return [self](PooledCombatVfx* released) {
+    if (CombatVfxPool* me = self.get()) me->Return(released);
+  };
+}
+
+void CombatVfxPool::Return(PooledCombatVfx* released) {
+  if (!released || !released->alive()) return;
+  const uintptr_t tag = released->PoolTag;
+  if (tag >= 1 && tag <= 4) {
+    if (Pool* pool = TypedPool(CombatVfxType(tag - 1))) pool->Release(InstanceRef(released));
+    return;
+  }
+  const auto* key = reinterpret_cast<const ObjectTemplate*>(tag);
+  auto it = profilePools_.find(key);
+  if (it == profilePools_.end()) return;
+  profileActive_ = std::max(0, profileActive_ - 1);
+  it->second.pool->Release(InstanceRef(released));
+  RetireIfIdle(key);
+}
+
+std::unique_ptr<CombatVfxPool::Pool> CombatVfxPool::MakeTypedPool(const EffectTemplate& effect,
+                                                                  CombatVfxType type) {
   if (!effect) return nullptr;
   const int capacity = std::max(1, defaultCapacity);
   const int maximum = std::max(capacity, maxSize);
   engine::core::Ref<CombatVfxPool> self(this);
   auto pool = std::make_unique<Pool>(
-      [self, effect]() -> InstanceRef {
+      [self, effect, type]() -> InstanceRef {
         CombatVfxPool* me = self.get();
         if (!me) return InstanceRef();
         GameObject* instance = engine::core::Instantiate(*effect, me->gameObject());
@@ -52,6 +88,7 @@ std::unique_ptr<CombatVfxPool::Pool> CombatVfxPool::MakeTypedPool(const EffectTe
         auto* vfx = instance->GetComponent<PooledCombatVfx>();
         if (!vfx) vfx = instance->AddComponent<PooledCombatVfx>();
         me->genericInstances_.push_back(vfx);
+        vfx->PoolTag = TypedTag(type);
         instance->SetActive(false);
         return InstanceRef(vfx);
       },
@@ -122,12 +159,7 @@ void CombatVfxPool::Play(CombatVfxType type, Vector3 position, Quaternion rotati
   PooledCombatVfx* vfx = Take(*pool);
   if (!vfx) return;
   vfx->SetVisibilityOwner(visibilityOwner);
-  engine::core::Ref<CombatVfxPool> self(this);
-  vfx->Play(position, rotation, scale, [self, type](PooledCombatVfx* released) {
-    CombatVfxPool* me = self.get();
-    if (!me) return;
-    if (Pool* p = me->TypedPool(type)) p->Release(InstanceRef(released));
-  });
+  vfx->Play(position, rotation, scale, ReturnAction());
 }
 
 void CombatVfxPool::PlayTrace(Vector3 from, Vector3 to, GameObject* visibilityOwner) {
@@ -135,11 +167,7 @@ void CombatVfxPool::PlayTrace(Vector3 from, Vector3 to, GameObject* visibilityOw
   PooledCombatVfx* vfx = Take(*muzzlePool_);
   if (!vfx) return;
   vfx->SetVisibilityOwner(visibilityOwner);
-  engine::core::Ref<CombatVfxPool> self(this);
-  vfx->Play(from, engine::math::Identity(), 1.0f, [self](PooledCombatVfx* released) {
-    if (CombatVfxPool* me = self.get(); me && me->muzzlePool_)
-      me->muzzlePool_->Release(InstanceRef(released));
-  });
+  vfx->Play(from, engine::math::Identity(), 1.0f, ReturnAction());
   vfx->ShowTrace(from, to);
 }
 
@@ -149,11 +177,7 @@ void CombatVfxPool::PlayCone(Vector3 from, Vector3 to, float endWidth,
   PooledCombatVfx* vfx = Take(*muzzlePool_);
   if (!vfx) return;
   vfx->SetVisibilityOwner(visibilityOwner);
-  engine::core::Ref<CombatVfxPool> self(this);
-  vfx->Play(from, engine::math::Identity(), 1.0f, [self](PooledCombatVfx* released) {
-    if (CombatVfxPool* me = self.get(); me && me->muzzlePool_)
-      me->muzzlePool_->Release(InstanceRef(released));
-  });
+  vfx->Play(from, engine::math::Identity(), 1.0f, ReturnAction());
   vfx->ShowCone(from, to, endWidth);
 }
 
@@ -183,6 +207,7 @@ CombatVfxPool::Pool* CombatVfxPool::ProfilePool(const EffectTemplate& effect) {
         if (!instance) return InstanceRef();
         auto* vfx = instance->GetComponent<PooledCombatVfx>();
         if (!vfx) vfx = instance->AddComponent<PooledCombatVfx>();
+        vfx->PoolTag = ProfileTag(effect.get());
         instance->SetActive(false);
         me->profileInstances_.push_back(vfx);
         return InstanceRef(vfx);
@@ -247,17 +272,7 @@ PooledCombatVfx* CombatVfxPool::PlayProfile(const EffectTemplate& effect, Vector
   vfx->SetVisibilityOwner(attachedOwner);
   peakProfileEffects_ = std::max(peakProfileEffects_, profileActive_);
 
-  engine::core::Ref<CombatVfxPool> self(this);
-  const ObjectTemplate* key = effect.get();
-  vfx->Play(position, rotation, scale, [self, key](PooledCombatVfx* released) {
-    CombatVfxPool* me = self.get();
-    if (!me || !released || !released->alive()) return;
-    auto it = me->profilePools_.find(key);
-    if (it == me->profilePools_.end()) return;
-    me->profileActive_ = std::max(0, me->profileActive_ - 1);
-    it->second.pool->Release(InstanceRef(released));
-    me->RetireIfIdle(key);
-  });
+  vfx->Play(position, rotation, scale, ReturnAction());
   vfx->Present(seconds, follow, attachedOwner != nullptr, std::move(onNaturalEnd));
   return vfx;
 }
@@ -327,10 +342,10 @@ void CombatVfxPool::StopAttached() {
 void CombatVfxPool::Awake() {
   if (built_) return;
   built_ = true;
-  muzzlePool_ = MakeTypedPool(muzzleTemplate);
-  impactPool_ = MakeTypedPool(impactTemplate);
-  explosionPool_ = MakeTypedPool(explosionTemplate);
-  abilityPool_ = MakeTypedPool(abilityTemplate);
+  muzzlePool_ = MakeTypedPool(muzzleTemplate, CombatVfxType::Muzzle);
+  impactPool_ = MakeTypedPool(impactTemplate, CombatVfxType::Impact);
+  explosionPool_ = MakeTypedPool(explosionTemplate, CombatVfxType::Explosion);
+  abilityPool_ = MakeTypedPool(abilityTemplate, CombatVfxType::Ability);
 }
 
 void CombatVfxPool::OnEnable() {

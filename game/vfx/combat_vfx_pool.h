@@ -105,7 +105,9 @@ class CombatVfxPool : public engine::core::Component {
     std::unique_ptr<Pool> pool;
   };
 
-  std::unique_ptr<Pool> MakeTypedPool(const EffectTemplate& effect);
+  std::unique_ptr<Pool> MakeTypedPool(const EffectTemplate& effect, CombatVfxType type);
+  PooledCombatVfx::ReleaseAction ReturnAction();
+  void Return(PooledCombatVfx* released);
   Pool* TypedPool(CombatVfxType type) const;
   // Takes a live instance from the pool (skipping instances destroyed behind its back).
   static PooledCombatVfx* Take(Pool& pool);

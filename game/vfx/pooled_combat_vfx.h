@@ -47,6 +47,9 @@ class PooledCombatVfx : public engine::core::Component {
   engine::core::Ref<engine::render::LineRenderer> shotTrace;
   engine::core::Ref<engine::render::MeshFilter> jetSurface;
 
+  // Set by the pool that made the instance, to find its way back; opaque to the instance.
+  uintptr_t PoolTag = 0;
+
   bool IsPlaying() const { return playing_; }
   bool IsAttached() const { return attached_; }
   uint32_t Generation() const { return generation_; }
