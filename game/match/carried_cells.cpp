@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "game/audio/game_audio_service.h"
 #include "game/match/match_combatant.h"
 
 namespace brasswold::match {
@@ -12,6 +13,8 @@ bool CarriedCells::TryAdd(int32_t amount) {
   count_ = count_ > std::numeric_limits<int32_t>::max() - amount
                ? std::numeric_limits<int32_t>::max()
                : count_ + amount;
+  MatchCombatant* owner = Owner();
+  audio::GameAudioService::PlayGem(transform().position(), owner && owner->IsPlayerControlled());
   CountChanged.Raise(count_);
   return true;
 }

@@ -6,13 +6,19 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "game/abilities/tank_ability_controller.h"
+#include "game/audio/game_audio_service.h"
+#include "game/combat/character_attack_executor.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
+#include "game/combat/projectile_pool.h"
+#include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/match/carried_cells.h"
 #include "game/match/match_controller.h"
 #include "game/match/spawn_protection.h"
 #include "game/match/spawn_system.h"
+#include "game/tanks/tank_motor.h"
 
 namespace brasswold::match {
 
@@ -68,6 +74,8 @@ bool MatchCombatant::IsVisibleTo(const MatchCombatant*) const {
 void MatchCombatant::FindCollaborators() {
   if (!teamMember_) teamMember_ = GetComponent<TeamMember>();
   if (!health_) health_ = GetComponent<combat::Health>();
+  if (!weapon_) weapon_ = GetComponent<combat::TankWeapon>();
+  if (!abilities_) abilities_ = GetComponent<abilities::TankAbilityController>();
   if (!ultimateCharge_) ultimateCharge_ = GetComponent<combat::UltimateCharge>();
   if (!damageModifiers_) damageModifiers_ = GetComponent<combat::DamageModifierController>();
   if (!carriedCells_) carriedCells_ = GetComponent<match::CarriedCells>();
@@ -78,6 +86,8 @@ void MatchCombatant::FindCollaborators() {
 void MatchCombatant::Awake() {
   FindCollaborators();
   authoredTeam_ = Team();
+  // Attached already when configured before creation; collaborators found just now join.
+  Detach();
   Attach();
 }
 
@@ -97,25 +107,28 @@ void MatchCombatant::Attach() {
       health->Died.Subscribe([this](engine::core::GameObject* source) { HandleDeath(source); });
   subscriptions_ += health->Damaged.Subscribe(
       [this](float amount, engine::core::GameObject* source) { HandleDamaged(amount, source); });
-  // The abilities' offensive actions end spawn protection too, once the ability controller
-  // is wired here.
+  if (abilities::TankAbilityController* abilities = abilities_.get()) {
+    subscriptions_ +=
+        abilities->OffensiveAction.Subscribe([this] { CancelSpawnProtectionOnOffensiveAction(); });
+  }
 }
 
 void MatchCombatant::Detach() {
   subscriptions_.Clear();
 }
 
-void MatchCombatant::Configure(TeamMember* member, bool isPlayer, combat::Health* tankHealth,
-                               combat::UltimateCharge* charge,
-                               combat::DamageModifierController* modifiers,
-                               match::CarriedCells* cells, match::SpawnProtection* protection,
-                               engine::physics::Rigidbody* rigidbody,
-                               ComponentList activeBehaviours, ColliderList colliders,
-                               RendererList renderers) {
+void MatchCombatant::Configure(
+    TeamMember* member, bool isPlayer, combat::Health* tankHealth, combat::TankWeapon* tankWeapon,
+    abilities::TankAbilityController* abilityController, combat::UltimateCharge* charge,
+    combat::DamageModifierController* modifiers, match::CarriedCells* cells,
+    match::SpawnProtection* protection, engine::physics::Rigidbody* rigidbody,
+    ComponentList activeBehaviours, ColliderList colliders, RendererList renderers) {
   Detach();
   teamMember_ = member;
   playerControlled_ = isPlayer;
   health_ = tankHealth;
+  weapon_ = tankWeapon;
+  abilities_ = abilityController;
   ultimateCharge_ = charge;
   damageModifiers_ = modifiers;
   carriedCells_ = cells;
@@ -160,7 +173,8 @@ void MatchCombatant::SetFreeForAll(bool enabled) {
 
 void MatchCombatant::PrepareForMatch(bool resetStatistics) {
   CancelRespawn();
-  // The projectile pool and the attack executor are reset here once they exist.
+  if (auto* pool = GetComponent<combat::ProjectilePool>()) pool->ReleaseAllActive();
+  if (auto* executor = GetComponent<combat::CharacterAttackExecutor>()) executor->ResetForMatch();
   if (resetStatistics) {
     kills_ = 0;
     deaths_ = 0;
@@ -175,7 +189,8 @@ void MatchCombatant::ResetRuntimeState() {
   alive_ = true;
   if (auto* modifiers = damageModifiers_.get()) modifiers->ClearModifiers();
   if (auto* protection = spawnProtection_.get()) protection->Cancel();
-  // Abilities, weapon ammunition, motor and bot brain reset here once those components exist.
+  if (auto* abilities = abilities_.get()) abilities->ResetState();
+  if (auto* weapon = weapon_.get()) weapon->FillAmmo();
   if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
   if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
   if (auto* health = health_.get()) health->ResetHealth();
@@ -183,6 +198,8 @@ void MatchCombatant::ResetRuntimeState() {
     body->SetIsKinematic(false);
     StopBody(body);
   }
+  if (auto* motor = GetComponent<tanks::TankMotor>()) motor->ResetMotion();
+  // The Battle Royale power state and the bot brain reset here once they exist.
 }
 
 void MatchCombatant::SetPresentation(bool visible) {
@@ -217,7 +234,7 @@ void MatchCombatant::BeginPlaying(float protectionDuration) {
 
 void MatchCombatant::RegisterKill() {
   if (kills_ < INT32_MAX) ++kills_;
-  // The player's kill cue plays here once the audio service exists.
+  if (playerControlled_) audio::GameAudioService::PlayKill(transform().position());
 }
 
 void MatchCombatant::CancelRespawn() {
@@ -251,8 +268,9 @@ bool MatchCombatant::MatchIsOver() const {
 
 void MatchCombatant::HandleDamaged(float amount, engine::core::GameObject*) {
   if (!(amount > 0) || MatchIsOver()) return;
-  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->RecordCombat(transform().position());
-  // The damage cue plays here once the audio service exists.
+  const engine::Vector3 at = transform().position();
+  if (SpawnSystem* spawns = spawnSystem_.get()) spawns->RecordCombat(at);
+  audio::GameAudioService::PlayDamage(at, playerControlled_);
 }
 
 void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
@@ -261,6 +279,7 @@ void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
   if (auto* cells = carriedCells_.get()) cells->DropAll();
   alive_ = false;
   if (deaths_ < INT32_MAX) ++deaths_;
+  audio::GameAudioService::PlayDeath(transform().position(), playerControlled_);
   SetGameplayEnabled(false);
   SetPresentation(false);
   if (auto* protection = spawnProtection_.get()) protection->Cancel();
@@ -287,7 +306,7 @@ engine::core::Routine MatchCombatant::RespawnAfterDelay(float delay) {
   }
   if (SpawnSystem* spawns = spawnSystem_.get()) spawns->PlaceAtNextSpawn(this);
   ResetRuntimeState();
-  // The respawn cue plays here once the audio service exists.
+  audio::GameAudioService::PlayRespawn(transform().position(), playerControlled_);
   SetPresentation(true);
   SetGameplayEnabled(true);
   if (auto* protection = spawnProtection_.get()) {
@@ -298,6 +317,8 @@ engine::core::Routine MatchCombatant::RespawnAfterDelay(float delay) {
 void MatchCombatant::RemapReferences(const engine::core::RefRemap& map) {
   teamMember_.Remap(map);
   health_.Remap(map);
+  weapon_.Remap(map);
+  abilities_.Remap(map);
   ultimateCharge_.Remap(map);
   damageModifiers_.Remap(map);
   carriedCells_.Remap(map);

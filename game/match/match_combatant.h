@@ -26,9 +26,13 @@ class Rigidbody;
 namespace engine::render {
 class Renderer;
 }
+namespace brasswold::abilities {
+class TankAbilityController;
+}
 namespace brasswold::combat {
 class DamageModifierController;
 class Health;
+class TankWeapon;
 class UltimateCharge;
 }  // namespace brasswold::combat
 
@@ -73,6 +77,8 @@ class MatchCombatant : public engine::core::Component {
   std::string DisplayName() const;
   bool IsPlayerControlled() const { return playerControlled_; }
   combat::Health* Health() const { return health_.get(); }
+  combat::TankWeapon* Weapon() const { return weapon_.get(); }
+  abilities::TankAbilityController* Abilities() const { return abilities_.get(); }
   combat::UltimateCharge* UltimateCharge() const { return ultimateCharge_.get(); }
   combat::DamageModifierController* DamageModifiers() const { return damageModifiers_.get(); }
   match::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
@@ -93,6 +99,8 @@ class MatchCombatant : public engine::core::Component {
   // Authoring: stores every reference and takes the authored team from the member. References
   // left empty are found on the object when it is created.
   void Configure(TeamMember* member, bool isPlayer, combat::Health* tankHealth,
+                 combat::TankWeapon* tankWeapon,
+                 abilities::TankAbilityController* abilityController,
                  combat::UltimateCharge* charge, combat::DamageModifierController* modifiers,
                  match::CarriedCells* cells, match::SpawnProtection* protection,
                  engine::physics::Rigidbody* rigidbody, ComponentList activeBehaviours,
@@ -137,6 +145,8 @@ class MatchCombatant : public engine::core::Component {
   std::string combatantId_;
   bool playerControlled_ = false;
   engine::core::Ref<combat::Health> health_;
+  engine::core::Ref<combat::TankWeapon> weapon_;
+  engine::core::Ref<abilities::TankAbilityController> abilities_;
   engine::core::Ref<combat::UltimateCharge> ultimateCharge_;
   engine::core::Ref<combat::DamageModifierController> damageModifiers_;
   engine::core::Ref<match::CarriedCells> carriedCells_;

@@ -4,12 +4,13 @@
 
 #include "engine/core/time.h"
 #include "game/combat/damage_modifier_controller.h"
+#include "game/combat/tank_weapon.h"
 
 namespace brasswold::match {
 
 void SpawnProtection::Awake() {
   if (!damageModifiers_) damageModifiers_ = GetComponent<combat::DamageModifierController>();
-  if (!weapon_) weapon_ = GetComponent<IWeaponFireSource>();
+  if (!weapon_) weapon_ = GetComponent<combat::TankWeapon>();
 }
 
 void SpawnProtection::OnEnable() {
@@ -52,7 +53,7 @@ void SpawnProtection::Cancel() {
 }
 
 void SpawnProtection::Configure(combat::DamageModifierController* modifiers,
-                                IWeaponFireSource* tankWeapon,
+                                combat::TankWeapon* tankWeapon,
                                 engine::core::GameObject* visualIndicator) {
   Detach();
   damageModifiers_ = modifiers;
@@ -64,8 +65,8 @@ void SpawnProtection::Configure(combat::DamageModifierController* modifiers,
 
 void SpawnProtection::Attach() {
   if (fired_.active()) return;
-  if (IWeaponFireSource* weapon = weapon_.get()) {
-    fired_ = weapon->FiredEvent().Subscribe([this] { CancelOnOffensiveAction(); });
+  if (combat::TankWeapon* weapon = weapon_.get()) {
+    fired_ = weapon->Fired.Subscribe([this] { CancelOnOffensiveAction(); });
   }
 }
 

@@ -9,17 +9,10 @@
 
 namespace brasswold::combat {
 class DamageModifierController;
-}
+class TankWeapon;
+}  // namespace brasswold::combat
 
 namespace brasswold::match {
-
-// A weapon that tells when it fires; spawn protection ends on every shot. The primary weapon
-// implements it by handing out its Fired event.
-class IWeaponFireSource {
- public:
-  virtual ~IWeaponFireSource() = default;
-  virtual engine::core::Event<>& FiredEvent() = 0;
-};
 
 class SpawnProtection : public engine::core::Component {
  public:
@@ -34,8 +27,9 @@ class SpawnProtection : public engine::core::Component {
   void Cancel();
   void CancelOnOffensiveAction() { Cancel(); }
 
-  // Authoring; missing references are found on the object when it is created.
-  void Configure(combat::DamageModifierController* modifiers, IWeaponFireSource* tankWeapon,
+  // Authoring; missing references are found on the object when it is created. Every shot of
+  // the weapon ends the protection.
+  void Configure(combat::DamageModifierController* modifiers, combat::TankWeapon* tankWeapon,
                  engine::core::GameObject* visualIndicator);
 
   void Awake() override;
@@ -50,7 +44,7 @@ class SpawnProtection : public engine::core::Component {
   void RefreshIndicator();
 
   engine::core::Ref<combat::DamageModifierController> damageModifiers_;
-  engine::core::Ref<IWeaponFireSource> weapon_;
+  engine::core::Ref<combat::TankWeapon> weapon_;
   engine::core::Ref<engine::core::GameObject> indicator_;
   float remaining_ = 0;
   engine::core::Subscription fired_;

@@ -2,6 +2,7 @@
 // and the match telemetry.
 
 #include "engine/assets/resources.h"
+#include "game/abilities/tank_ability_controller.h"
 #include "game/match/local_match_telemetry.h"
 #include "tests/match/match_fixture.h"
 
@@ -99,8 +100,8 @@ TEST_F(MatchCombatantTest, WithoutHealthItIsNeverAliveNorSwitchedOn) {
   GameObject* g = GameObject::Create("Shell");
   auto* behaviour = g->AddComponent<ScriptedCommandSource>();
   auto* c = g->AddComponent<MatchCombatant>();
-  c->Configure(nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {behaviour},
-               {}, {});
+  c->Configure(nullptr, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, {behaviour}, {}, {});
   EXPECT_FALSE(c->IsAlive());
   EXPECT_FALSE(c->IsVisibleTo(nullptr));
   c->BeginPlaying(1.0f);
@@ -124,6 +125,42 @@ TEST_F(MatchCombatantTest, TheDeadAreNeverSwitchedOn) {
   EXPECT_TRUE(c.match->IsAlive());
   EXPECT_EQ(c.match->Deaths(), 0);
   EXPECT_FALSE(c.weapon->enabled()) << "prepared combatants wait frozen";
+}
+
+TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
+  Combatant c = MakeCombatant("Tank", TeamId::Blue);
+  c.source->fire = true;
+  FrameDriver::StepSeconds(0.7, kFrame);
+  c.source->fire = false;
+  ASSERT_LT(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
+  ASSERT_GT(c.pool->ActiveCount(), 0);
+  c.match->GetComponent<combat::UltimateCharge>()->AddCharge(40.0f);
+  c.match->GetComponent<CarriedCells>()->TryAdd(3);
+  const int key = 0;
+  c.health->DamageModifiers()->SetIncomingModifier(&key, 2.0f);
+  c.health->ApplyDamage(30.0f, nullptr);
+
+  c.match->PrepareForMatch(true);
+  EXPECT_EQ(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
+  EXPECT_EQ(c.pool->ActiveCount(), 0) << "shots in flight are taken back";
+  EXPECT_EQ(c.match->GetComponent<combat::UltimateCharge>()->CurrentCharge(), 0.0f);
+  EXPECT_EQ(c.match->GetComponent<CarriedCells>()->Count(), 0);
+  EXPECT_EQ(c.health->DamageModifiers()->CombinedIncomingMultiplier(), 1.0f);
+  EXPECT_FLOAT_EQ(c.health->CurrentHealth(), c.health->MaxHealth());
+}
+
+TEST_F(MatchCombatantTest, AnOffensiveAbilityEndsSpawnProtection) {
+  Combatant c;
+  {
+    engine::core::ConstructionScope scope;
+    c = MakeCombatant("Tank", TeamId::Blue);
+    c.object->AddComponent<abilities::TankAbilityController>();
+  }
+  ASSERT_NE(c.match->Abilities(), nullptr) << "found on the object at creation";
+  c.protection->Activate(3.0f);
+  c.match->Abilities()->OffensiveAction.Raise();
+  EXPECT_FALSE(c.protection->IsActive());
+  EXPECT_FLOAT_EQ(c.health->ApplyDamage(10.0f, nullptr), 10.0f);
 }
 
 TEST_F(MatchCombatantTest, IdentityAndDisplayName) {

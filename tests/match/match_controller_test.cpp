@@ -42,6 +42,7 @@ void PlayUntilFinished(Arena& a, const std::vector<Combatant>& shooters,
     for (const Combatant& s : shooters) {
       s.source->target = target;
       s.source->fire = target != nullptr;
+      FaceTarget(s.object, target);
     }
     FrameDriver::Step(kFrame);
   }
@@ -62,7 +63,7 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
   EXPECT_EQ(a.controller->State(), MatchState::Countdown);
   for (const Combatant& c : a.combatants) {
     const float x = c.object->transform().position().x;
-    EXPECT_FLOAT_EQ(x, c.match->Team() == TeamId::Blue ? -20.0f : 20.0f) << NameOf(c.match);
+    EXPECT_FLOAT_EQ(x, c.match->Team() == TeamId::Blue ? -12.0f : 12.0f) << NameOf(c.match);
     EXPECT_FALSE(c.weapon->enabled()) << "frozen during the countdown";
   }
   EXPECT_EQ(a.combatants[0].match->DisplayName(), "Player");
@@ -80,8 +81,10 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
 
   const auto blue = OfTeam(a, TeamId::Blue);
   const auto red = OfTeam(a, TeamId::Red);
+  EXPECT_FALSE(MatchController::AnyMatchFinished());
   PlayUntilFinished(a, blue, red, 60.0);
   ASSERT_EQ(a.controller->State(), MatchState::Finished);
+  EXPECT_TRUE(MatchController::AnyMatchFinished()) << "the gate combat's attacks consult";
 
   // Three credited kills, each followed by its score; the last one ends the match.
   std::vector<std::string> tail(events.begin() + 4, events.end());
@@ -97,10 +100,19 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
   for (const Combatant& c : blue) blueKills += c.match->Kills();
   EXPECT_EQ(blueKills, 3);
 
-  // Everyone is frozen where they stand; no respawn stays pending and nothing lands.
+  // Everyone is frozen where they stand; no respawn stays pending and nothing lands, the shots
+  // still in flight included.
   for (const Combatant& c : a.combatants) {
     EXPECT_FALSE(c.weapon->enabled());
     EXPECT_FALSE(c.match->HasPendingRespawn());
+  }
+  int inFlight = 0;
+  for (const Combatant& c : blue) inFlight += c.pool->ActiveCount();
+  EXPECT_GT(inFlight, 0) << "the scenario should leave shots in the air";
+  int hitsAfterTheEnd = 0;
+  engine::core::Subscriptions hits;
+  for (const Combatant& c : a.combatants) {
+    hits += c.health->Damaged.Subscribe([&](float, GameObject*) { ++hitsAfterTheEnd; });
   }
   const size_t before = events.size();
   const Combatant* survivor = nullptr;
@@ -114,9 +126,16 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
   EXPECT_TRUE(survivor->match->IsAlive());
   FrameDriver::StepSeconds(5.0, kFrame);
   EXPECT_EQ(events.size(), before);
+  EXPECT_EQ(hitsAfterTheEnd, 0);
+  inFlight = 0;
+  for (const Combatant& c : blue) inFlight += c.pool->ActiveCount();
+  EXPECT_EQ(inFlight, 0) << "the shots have landed or expired";
   int alive = 0;
   for (const Combatant& c : red) alive += c.match->IsAlive() ? 1 : 0;
   EXPECT_LT(alive, 3) << "the dead stay dead once the match is over";
+
+  GameObject::Destroy(a.root);
+  EXPECT_FALSE(MatchController::AnyMatchFinished()) << "a destroyed match no longer counts";
 }
 
 TEST_F(MatchControllerTest, CountdownOfZeroStartsPlayInsideTheSelection) {
@@ -158,16 +177,19 @@ TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCom
   FrameDriver::StepSeconds(0.2, kFrame);
   ASSERT_TRUE(victim.match->IsAlive());
   EXPECT_FLOAT_EQ(victim.health->CurrentHealth(), victim.health->MaxHealth());
-  EXPECT_FLOAT_EQ(victim.object->transform().position().x, 20.0f) << "on a red spawn point";
+  EXPECT_FLOAT_EQ(victim.object->transform().position().x, 12.0f) << "on a red spawn point";
   EXPECT_TRUE(victim.weapon->enabled());
   EXPECT_TRUE(victim.indicator->activeSelf());
   ASSERT_TRUE(victim.protection->IsActive());
 
   EXPECT_EQ(victim.health->ApplyDamage(30.0f, shooter.object), 0.0f) << "protected";
+  int shots = 0;
+  auto counting = victim.weapon->Fired.Subscribe([&shots] { ++shots; });
   victim.source->target = shooter.health;
   victim.source->fire = true;
+  FaceTarget(victim.object, shooter.health);
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(victim.weapon->shots, 1);
+  EXPECT_EQ(shots, 1);
   EXPECT_FALSE(victim.protection->IsActive()) << "firing ends the protection";
   EXPECT_FLOAT_EQ(victim.health->ApplyDamage(30.0f, shooter.object), 30.0f);
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/physics/collider.h"
+#include "game/combat/projectile.h"
+
 namespace brasswold::match::testing {
 
 std::shared_ptr<GameModeDefinition> MakeDefinition(GameModeKind kind, int32_t scoreTarget,
@@ -13,10 +16,42 @@ std::shared_ptr<GameModeDefinition> MakeDefinition(GameModeKind kind, int32_t sc
   return d;
 }
 
+void FaceTarget(GameObject* shooter, const combat::Health* target) {
+  if (!target) return;
+  Vector3 at = target->transform().position();
+  at.y = shooter->transform().position().y;
+  if (glm::distance(at, shooter->transform().position()) > 1e-3f) shooter->transform().LookAt(at);
+}
+
+std::shared_ptr<combat::WeaponDefinition> ArenaWeapon() {
+  auto d = std::make_shared<combat::WeaponDefinition>();
+  d->Configure(/*shotDamage=*/34.0f, /*fireInterval=*/0.3f, /*speed=*/40.0f, /*lifetime=*/2.0f,
+               /*capacity=*/6, /*rechargeTime=*/0.4f, /*radius=*/0.0f);
+  return d;
+}
+
+namespace {
+std::shared_ptr<engine::core::ObjectTemplate> ShotTemplate() {
+  return engine::core::Templates::Register("Tests/Match/Shot", [](GameObject* parent) {
+    auto* root = GameObject::Create("Shot", parent);
+    root->SetLayer(2);
+    auto* sphere = root->AddComponent<engine::physics::SphereCollider>();
+    sphere->SetRadius(0.1f);
+    sphere->SetIsTrigger(true);
+    root->AddComponent<combat::Projectile>();
+    return root;
+  });
+}
+}  // namespace
+
 Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vector3 position) {
+  engine::core::ConstructionScope scope;
   Combatant c;
   c.object = GameObject::Create(name);
   c.object->transform().SetPosition(position);
+  auto* body = c.object->AddComponent<engine::physics::BoxCollider>();
+  body->SetCenter(Vector3(0, 0.5f, 0));
+  body->SetSize(Vector3(1, 1, 1));
   auto* modifiers = c.object->AddComponent<combat::DamageModifierController>();
   c.health = c.object->AddComponent<combat::Health>(100.0f);
   auto* charge = c.object->AddComponent<combat::UltimateCharge>();
@@ -25,11 +60,16 @@ Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vecto
   member->Configure(team, c.indicator);
   auto* cells = c.object->AddComponent<CarriedCells>();
   c.source = c.object->AddComponent<ScriptedCommandSource>();
-  c.weapon = c.object->AddComponent<ScriptedWeapon>();
+  GameObject* muzzle = GameObject::Create("Muzzle", c.object);
+  muzzle->transform().SetLocalPosition(Vector3(0, 0.9f, 0.6f));
+  c.pool = c.object->AddComponent<combat::ProjectilePool>();
+  c.pool->projectileTemplate = ShotTemplate();
+  c.weapon = c.object->AddComponent<combat::TankWeapon>();
+  c.weapon->Configure(ArenaWeapon(), c.source, muzzle, c.pool, nullptr, nullptr, nullptr, true);
   c.protection = c.object->AddComponent<SpawnProtection>();
   c.match = c.object->AddComponent<MatchCombatant>(player);
-  c.match->Configure(member, player, c.health, charge, modifiers, cells, c.protection, nullptr,
-                     {c.weapon, c.source}, {}, {});
+  c.match->Configure(member, player, c.health, c.weapon, nullptr, charge, modifiers, cells,
+                     c.protection, nullptr, {c.weapon, c.source}, {body}, {});
   return c;
 }
 
@@ -48,7 +88,7 @@ Arena BuildArena(const ArenaOptions& o) {
     for (TeamId team : {TeamId::Blue, TeamId::Red}) {
       GameObject* p = GameObject::Create(std::string(team == TeamId::Blue ? "Blue" : "Red") +
                                          " Spawn " + std::to_string(i));
-      p->transform().SetPosition(Vector3(team == TeamId::Blue ? -20.0f : 20.0f, 0, i * 4.0f));
+      p->transform().SetPosition(Vector3(team == TeamId::Blue ? -12.0f : 12.0f, 0, i * 4.0f));
       auto* point = p->AddComponent<TeamSpawnPoint>();
       point->Configure(team);
       a.teamPoints.push_back(point);

@@ -14,7 +14,10 @@
 #include "engine/core/core.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
+#include "game/combat/projectile_pool.h"
+#include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/combat/weapon_definition.h"
 #include "game/input/command_source.h"
 #include "game/maps/map_marker.h"
 #include "game/match/annihilation_game_mode.h"
@@ -54,37 +57,20 @@ class ScriptedCommandSource : public engine::core::Component, public input::ITan
   bool UltimatePressed() const override { return false; }
 };
 
-// Fires at the source's target while fire is held, one hit per cooldown; raises Fired on each
-// shot, before the hit lands, as a weapon does.
-class ScriptedWeapon : public engine::core::Component, public IWeaponFireSource {
- public:
-  float damage = 50.0f;
-  float cooldown = 0.25f;
-  int shots = 0;
-  engine::core::Event<> Fired;
+// Turns the combatant to face its target, as the aim would, so that its weapon's shots fly at
+// it.
+void FaceTarget(GameObject* shooter, const combat::Health* target);
 
-  engine::core::Event<>& FiredEvent() override { return Fired; }
-
-  void Update() override {
-    cooldownRemaining_ = std::max(0.0f, cooldownRemaining_ - engine::core::Time::deltaTime());
-    auto* source = GetComponent<ScriptedCommandSource>();
-    if (!source || !source->fire || cooldownRemaining_ > 0) return;
-    cooldownRemaining_ = cooldown;
-    ++shots;
-    Fired.Raise();
-    if (combat::Health* target = source->target.get()) target->ApplyDamage(damage, gameObject());
-  }
-
- private:
-  float cooldownRemaining_ = 0;
-};
+// The arena's weapon: quick, hard-hitting straight shots (three hits kill).
+std::shared_ptr<combat::WeaponDefinition> ArenaWeapon();
 
 struct Combatant {
   GameObject* object = nullptr;
   MatchCombatant* match = nullptr;
   combat::Health* health = nullptr;
   ScriptedCommandSource* source = nullptr;
-  ScriptedWeapon* weapon = nullptr;
+  combat::TankWeapon* weapon = nullptr;
+  combat::ProjectilePool* pool = nullptr;
   SpawnProtection* protection = nullptr;
   GameObject* indicator = nullptr;
 };
@@ -94,8 +80,9 @@ std::shared_ptr<GameModeDefinition> MakeDefinition(GameModeKind kind, int32_t sc
                                                    float respawnDelay = 2.0f,
                                                    float protection = 1.5f);
 
-// Builds a combatant outside any scene builder; Awake runs at once unless a construction scope
-// is open.
+// A plain tank: a box body (centred 0.5 m up), a Health with its multipliers, a team, a
+// scripted command source and a real weapon whose pooled shots leave a muzzle 0.9 m up. Awake
+// runs at once unless a construction scope is open.
 Combatant MakeCombatant(const std::string& name, TeamId team, bool player = false,
                         Vector3 position = Vector3(0));
 
