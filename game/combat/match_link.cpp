@@ -55,7 +55,7 @@ bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
 
 bool MatchLink::MatchOver() {
   if (const auto& f = Current().matchOver) return f();
-  return false;
+  return match::MatchController::AnyMatchFinished();
 }
 
 }  // namespace brasswold::combat

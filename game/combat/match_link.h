@@ -3,9 +3,9 @@
 // local player can see it. Every question takes a game object and looks the answer up on that
 // object or its parents, the way the combat rules find a combatant behind a collider.
 //
-// The answers come from the match's own components (MatchCombatant, TeamMember and the match
-// controller's hostility). Concealment arrives with bush stealth, which installs its visibility
-// answer here; tests may replace any answer to stand in for a whole match.
+// The answers come from the match's own components (MatchCombatant, TeamMember, the match
+// controller's hostility and its finished state). Concealment arrives with bush stealth, which
+// installs its visibility answer here; tests may replace any answer to stand in for a match.
 
 #include <functional>
 #include <optional>

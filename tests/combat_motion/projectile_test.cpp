@@ -3,6 +3,8 @@
 // walls) and the pool's sizes.
 #include <optional>
 
+#include "game/match/match_combatant.h"
+
 #include "tests/combat_motion/fixture.h"
 
 namespace brasswold::combat::testing {
@@ -193,6 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
         FriendlyFireCase{"OutsideOwnerWithoutTeam", false, std::nullopt, TeamId::None, TeamId::Blue,
                          true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectileTest, OutsideAMatchTheTeamMembersDecide) {
+  Tank t = MakeTank();
+  t.object->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  Health* ally = Target("Ally", Vector3(-2, 0.4f, 6));
+  ally->gameObject()->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  Health* enemy = Target("Enemy", Vector3(0, 0.4f, 6));
+  enemy->gameObject()->AddComponent<match::TeamMember>(match::TeamId::Red);
+  Health* loner = Target("Loner", Vector3(2, 0.4f, 6));
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    Shoot(t, Vector3(x, 0.9f, 1.5f), math::kForward, 18.0f, 25.0f, 0.0f, false);
+  }
+  FrameDriver::StepFrames(30, kStep);
+  EXPECT_FLOAT_EQ(ally->CurrentHealth(), 100.0f);
+  EXPECT_FLOAT_EQ(enemy->CurrentHealth(), 75.0f);
+  EXPECT_FLOAT_EQ(loner->CurrentHealth(), 75.0f);
+}
 
 // ---------------------------------------------------------------- hero shots
 
