@@ -27,6 +27,10 @@ struct Store {
   bool loaded = false;
   std::string path;
   std::map<std::string, Value, std::less<>> values;
+  // Entries this version cannot read, written back unchanged so that nothing is lost.
+  std::map<std::string, nlohmann::json, std::less<>> unreadable;
+  // An unreadable file that could not be moved aside must not be overwritten.
+  bool saveBlocked = false;
 };
 
 Store& S() {
@@ -49,9 +53,23 @@ void MoveAside(const std::string& path, const std::string& why) {
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count();
-  std::string aside = path + ".corrupt-" + std::to_string(stamp);
   std::error_code ec;
+  std::string aside = path + ".corrupt-" + std::to_string(stamp);
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+  }
   std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    std::error_code copyError;
+    std::filesystem::copy_file(path, aside, copyError);
+    if (copyError) {
+      S().saveBlocked = true;
+      core::Log::Error("Preferences", "\"" + path + "\" could not be read (" + why +
+                                          ") nor moved aside (" + ec.message() +
+                                          "); defaults are used and it will not be overwritten");
+      return;
+    }
+  }
   core::Log::Warning("Preferences", "\"" + path + "\" could not be read (" + why +
                                         "); it was moved to \"" + aside +
                                         "\" and defaults are used");
@@ -64,6 +82,8 @@ void Load() {
   if (s.loaded) return;
   s.loaded = true;
   s.values.clear();
+  s.unreadable.clear();
+  s.saveBlocked = false;
   std::string path = Preferences::FilePath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
@@ -77,15 +97,29 @@ void Load() {
     return;
   }
   for (auto& [key, entry] : doc["values"].items()) {
-    if (!entry.is_object() || entry.size() != 1) continue;
-    if (entry.contains("int") && entry["int"].is_number_integer()) {
-      int64_t v = entry["int"].get<int64_t>();
-      if (v >= INT32_MIN && v <= INT32_MAX) s.values[key] = static_cast<int32_t>(v);
-    } else if (entry.contains("float") && entry["float"].is_string()) {
-      float f = 0;
-      if (ParseFloat(entry["float"].get<std::string>(), f)) s.values[key] = f;
-    } else if (entry.contains("string") && entry["string"].is_string()) {
-      s.values[key] = entry["string"].get<std::string>();
+    bool read = false;
+    if (entry.is_object() && entry.size() == 1) {
+      if (entry.contains("int") && entry["int"].is_number_integer()) {
+        int64_t v = entry["int"].get<int64_t>();
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+          s.values[key] = static_cast<int32_t>(v);
+          read = true;
+        }
+      } else if (entry.contains("float") && entry["float"].is_string()) {
+        float f = 0;
+        if (ParseFloat(entry["float"].get<std::string>(), f)) {
+          s.values[key] = f;
+          read = true;
+        }
+      } else if (entry.contains("string") && entry["string"].is_string()) {
+        s.values[key] = entry["string"].get<std::string>();
+        read = true;
+      }
+    }
+    if (!read) {
+      core::Log::Warning("Preferences",
+                         "the stored value of \"" + key + "\" cannot be read; it is kept as it is");
+      s.unreadable[key] = entry;
     }
   }
 }
@@ -126,36 +160,50 @@ std::string Preferences::GetString(std::string_view key, std::string_view def) {
   const std::string* v = Find<std::string>(key);
   return v ? *v : std::string(def);
 }
-void Preferences::SetInt(std::string_view key, int32_t value) {
+namespace {
+void Put(std::string_view key, Value value) {
   Load();
-  S().values[std::string(key)] = value;
+  auto& unreadable = S().unreadable;
+  if (auto it = unreadable.find(key); it != unreadable.end()) unreadable.erase(it);
+  S().values[std::string(key)] = std::move(value);
+}
+}  // namespace
+
+void Preferences::SetInt(std::string_view key, int32_t value) {
+  Put(key, value);
 }
 void Preferences::SetFloat(std::string_view key, float value) {
-  Load();
   if (!std::isfinite(value)) value = 0.0f;  // JSON has no room for NaN or infinity
-  S().values[std::string(key)] = value;
+  Put(key, value);
 }
 void Preferences::SetString(std::string_view key, std::string_view value) {
-  Load();
-  S().values[std::string(key)] = std::string(value);
+  Put(key, std::string(value));
 }
 bool Preferences::HasKey(std::string_view key) {
   Load();
-  return S().values.find(key) != S().values.end();
+  return S().values.find(key) != S().values.end() ||
+         S().unreadable.find(key) != S().unreadable.end();
 }
 void Preferences::DeleteKey(std::string_view key) {
   Load();
   auto& v = S().values;
-  auto it = v.find(key);
-  if (it != v.end()) v.erase(it);
+  if (auto it = v.find(key); it != v.end()) v.erase(it);
+  auto& u = S().unreadable;
+  if (auto it = u.find(key); it != u.end()) u.erase(it);
 }
 void Preferences::DeleteAll() {
   Load();
   S().values.clear();
+  S().unreadable.clear();
 }
 
 bool Preferences::Save() {
   Load();
+  if (S().saveBlocked) {
+    core::Log::Error("Preferences", "not saved: the unreadable file \"" + FilePath() +
+                                        "\" could not be moved aside and is kept");
+    return false;
+  }
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
   for (auto& [key, value] : S().values) {
     if (auto* i = std::get_if<int32_t>(&value)) {
@@ -166,6 +214,7 @@ bool Preferences::Save() {
       values[key] = {{"string", std::get<std::string>(value)}};
     }
   }
+  for (auto& [key, raw] : S().unreadable) values[key] = nlohmann::ordered_json::parse(raw.dump());
   nlohmann::ordered_json doc = {{"version", 1}, {"values", values}};
   std::string text = doc.dump(1);
   text.push_back('\n');
@@ -210,6 +259,8 @@ void Preferences::SetFilePath(std::string path) {
 void Preferences::Unload() {
   S().loaded = false;
   S().values.clear();
+  S().unreadable.clear();
+  S().saveBlocked = false;
 }
 
 }  // namespace engine::platform

@@ -97,6 +97,41 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAsideAndTheNextSaveWritesAGoodOne) 
   EXPECT_GE(aside, 1u);
 }
 
+TEST_F(PreferencesTest, EntriesOfAnUnknownShapeSurviveASave) {
+  {
+    std::ofstream out(file_, std::ios::trunc);
+    out << R"({"version":1,"values":{"odd":{"float":0.8},"a":{"int":3}}})";
+  }
+  Restart();
+  core::LogCapture log;
+  EXPECT_EQ(Preferences::GetInt("a"), 3);
+  EXPECT_TRUE(log.Contains(core::LogLevel::Warning, "\"odd\""));
+  EXPECT_TRUE(Preferences::HasKey("odd"));
+  Preferences::SetInt("b", 4);
+  ASSERT_TRUE(Preferences::Save());
+  std::ifstream in(file_);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"odd\""), std::string::npos);
+  // Writing the key replaces the unreadable entry.
+  Preferences::SetFloat("odd", 0.5f);
+  Preferences::Save();
+  Restart();
+  EXPECT_EQ(Preferences::GetFloat("odd"), 0.5f);
+}
+
+TEST_F(PreferencesTest, TwoCorruptFilesInOneSecondAreBothKept) {
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(file_, std::ios::trunc) << "broken " << i;
+    Restart();
+    core::LogCapture log;
+    Preferences::GetInt("a");
+  }
+  size_t aside = 0;
+  for (auto& e : fs::directory_iterator(dir_))
+    aside += e.path().string().find(".corrupt-") != std::string::npos;
+  EXPECT_EQ(aside, 2u);
+}
+
 TEST_F(PreferencesTest, FailedSaveKeepsThePreviousFile) {
   Preferences::SetInt("a", 1);
   ASSERT_TRUE(Preferences::Save());
