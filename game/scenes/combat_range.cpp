@@ -17,8 +17,10 @@
 #include "engine/render/renderer.h"
 #include "game/abilities/ability_definition.h"
 #include "game/abilities/rocket_barrage_launcher.h"
+#include "game/abilities/tank_ability_controller.h"
 #include "game/audio/combat_audio_emitter.h"
 #include "game/camera/top_down_camera_follow.h"
+#include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/projectile_templates.h"
@@ -59,16 +61,13 @@ constexpr float kAimHeight = 0.9f;
 
 // The tank's command source: it drives round the ring of targets (after a short standstill,
 // and with a pause now and then so the acceleration shows), aims at the nearest living enemy
-// and holds fire once the turret points at it. When the ultimate meter is full it empties it
-// and fires the rocket barrage, as the ability controller does for a player.
+// and holds fire once the turret points at it. It asks for the ultimate (the rocket barrage)
+// whenever the meter is full and the turret is on a target.
 class RangeDriver : public engine::core::Component, public input::ITankCommandSource {
  public:
   Ref<tanks::TankAim> aim;
   Ref<combat::UltimateCharge> charge;
-  Ref<abilities::RocketBarrageLauncher> launcher;
-  std::shared_ptr<const abilities::AbilityDefinition> barrage;
   std::vector<Ref<combat::Health>> targets;
-  int barragesFired = 0;
 
   Vector2 Move() const override { return move_; }
   Vector2 AimScreenPosition() const override { return {0, 0}; }
@@ -76,7 +75,7 @@ class RangeDriver : public engine::core::Component, public input::ITankCommandSo
   Vector3 AimWorldPosition() const override { return aimPoint_; }
   bool HasWorldAim() const override { return hasTarget_; }
   bool FireHeld() const override { return fire_; }
-  bool UltimatePressed() const override { return false; }
+  bool UltimatePressed() const override { return ultimate_; }
 
   void Update() override {
     const double now = Time::time();
@@ -97,12 +96,8 @@ class RangeDriver : public engine::core::Component, public input::ITankCommandSo
       }
     }
 
-    auto* meter = charge.get();
-    auto* rockets = launcher.get();
-    if (meter && rockets && fire_ && meter->IsReady() && !rockets->IsFiring() &&
-        meter->TryConsumeFullCharge()) {
-      if (rockets->TryBegin(barrage)) ++barragesFired;
-    }
+    const combat::UltimateCharge* meter = charge.get();
+    ultimate_ = fire_ && meter && meter->IsReady();
   }
 
  private:
@@ -139,6 +134,7 @@ class RangeDriver : public engine::core::Component, public input::ITankCommandSo
   bool hasTarget_ = false;
   Vector3 aimPoint_{0, 0, 0};
   bool fire_ = false;
+  bool ultimate_ = false;
 };
 
 // Turns a target's model from white to red as it loses health.
@@ -196,13 +192,16 @@ class RangeReport : public engine::core::Component {
   Ref<abilities::RocketBarrageLauncher> launcher;
   Ref<combat::UltimateCharge> charge;
   Ref<combat::Health> friendly;
-  Ref<RangeDriver> driver;
+  Ref<abilities::TankAbilityController> abilities;
   Ref<tanks::TankMotor> motor;
   std::vector<Ref<combat::Health>> targets;
 
   void Start() override {
     if (auto* w = weapon.get()) subscriptions_.Add(w->Fired.Subscribe([this] { ++shots_; }));
     if (auto* l = launcher.get()) subscriptions_.Add(l->Fired.Subscribe([this] { ++rockets_; }));
+    if (auto* a = abilities.get()) {
+      subscriptions_.Add(a->OffensiveAction.Subscribe([this] { ++barrages_; }));
+    }
     for (auto& t : targets) {
       if (auto* h = t.get()) {
         subscriptions_.Add(h->Damaged.Subscribe([this](float, GameObject*) { ++hits_; }));
@@ -223,8 +222,8 @@ class RangeReport : public engine::core::Component {
                   "t=%.1fs speed %.2f m/s, shots %d, rockets %d (barrages %d), target hits %d, "
                   "kills %d, friendly hits %d, meter %.0f/%.0f",
                   now, motor ? math::Magnitude(motor->PlanarVelocity()) : 0.0f, shots_, rockets_,
-                  driver ? driver->barragesFired : 0, hits_, kills_, friendlyHits_,
-                  charge ? charge->CurrentCharge() : 0.0f, charge ? charge->MaxCharge() : 0.0f);
+                  barrages_, hits_, kills_, friendlyHits_, charge ? charge->CurrentCharge() : 0.0f,
+                  charge ? charge->MaxCharge() : 0.0f);
     engine::core::Log::Info("CombatRange", line);
   }
 
@@ -232,6 +231,7 @@ class RangeReport : public engine::core::Component {
   engine::core::Subscriptions subscriptions_;
   int shots_ = 0;
   int rockets_ = 0;
+  int barrages_ = 0;
   int hits_ = 0;
   int kills_ = 0;
   int friendlyHits_ = 0;
@@ -440,15 +440,17 @@ void Build(engine::core::Scene&) {
   weapon->Configure(gun, driver, t.muzzle, pool, g, effects, audio, false);
 
   auto barrage = std::make_shared<abilities::AbilityDefinition>();
-  barrage->Configure("ROCKET BARRAGE", abilities::AbilityEffectType::RocketBarrage, 6, 0, 1, 1, 1,
+  barrage->Configure("ROCKET BARRAGE", abilities::AbilityEffectType::RocketBarrage, 2, 0, 1, 1, 1,
                      1, 1.4f, 5, 0.18f, 34, 16, 1.2f, 7);
   auto* launcher = g->AddComponent<abilities::RocketBarrageLauncher>();
   launcher->Configure(t.muzzle, pool, g, effects, audio, true, weapon);
+  auto* modifiers = g->AddComponent<combat::DamageModifierController>();
+  auto* controller = g->AddComponent<abilities::TankAbilityController>();
+  controller->Configure(nullptr, barrage, driver, motor, modifiers, weapon, charge, effects,
+                        nullptr, launcher);
 
   driver->aim = aim;
   driver->charge = charge;
-  driver->launcher = launcher;
-  driver->barrage = barrage;
   driver->targets = enemies;
 
   // The camera follows the tank.
@@ -472,7 +474,7 @@ void Build(engine::core::Scene&) {
   report->launcher = launcher;
   report->charge = charge;
   report->friendly = friendly;
-  report->driver = driver;
+  report->abilities = controller;
   report->motor = motor;
   report->targets = enemies;
 
