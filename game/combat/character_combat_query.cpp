@@ -13,6 +13,7 @@
 #include "game/combat/attack_pattern.h"
 #include "game/combat/character_combat_effects.h"
 #include "game/combat/health.h"
+#include "game/combat/match_link.h"
 #include "game/combat/projectile.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/match/match_combatant.h"
@@ -113,7 +114,7 @@ float CharacterCombatQuery::Damage(GameObject* owner, Health* target, const Atta
                                    bool chargesUlt, Vector3 origin) {
   if (!Hostile(owner, target)) return 0.0f;
   // Nothing lands once a match is over, not even from areas and shots still under way.
-  if (match::MatchController::AnyMatchFinished()) return 0.0f;
+  if (MatchLink::MatchOver()) return 0.0f;
   // A handler of the hit may destroy the target; its memory lives until the end of the frame,
   // but from then on it is reached through handles only.
   engine::core::Ref<Health> targetRef(target);

@@ -137,8 +137,9 @@ TEST_F(PresentationTest, ASelfEffectShowsForItsDurationThenFinishes) {
   CharacterCombatEffects* effects = ExecutorOf(hero)->Effects();
   RunTo(0.1);
   effects->Present(profile, 1.0f);
-  PooledCombatVfx* visual = effects->ActivePresentation();
-  ASSERT_NE(visual, nullptr);
+  // Held by handle: once its pool is retired the instance is destroyed.
+  engine::core::Ref<PooledCombatVfx> visual(effects->ActivePresentation());
+  ASSERT_TRUE(visual);
   EXPECT_EQ(visual->gameObject()->name(), profile->active->name());
   // It follows the hero.
   hero->transform().SetPosition({2, 0, 0});
@@ -146,7 +147,7 @@ TEST_F(PresentationTest, ASelfEffectShowsForItsDurationThenFinishes) {
   EXPECT_NEAR(visual->transform().position().x, 2.0f, 1e-4f);
   EXPECT_EQ(Playing(profile->finish->name()), 0);
   RunTo(1.2);
-  EXPECT_FALSE(visual->IsPlaying());
+  EXPECT_TRUE(!visual || !visual->IsPlaying());
   EXPECT_EQ(Playing(profile->finish->name()), 1);
   EXPECT_GE(pool->PeakProfileEffects(), 1);
 }
@@ -160,10 +161,11 @@ TEST_F(PresentationTest, AConsumedEmpowerEndsItsVisualWithoutTheFinish) {
   RunTo(0.1);
   effects->Empower(20, 3);
   effects->Present(profile, 3);
-  PooledCombatVfx* visual = effects->ActivePresentation();
-  ASSERT_NE(visual, nullptr);
+  engine::core::Ref<PooledCombatVfx> visual(effects->ActivePresentation());
+  ASSERT_TRUE(visual);
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(Pattern(AttackDelivery::Cone), false));
-  EXPECT_FALSE(visual->IsPlaying());
+  EXPECT_TRUE(!visual || !visual->IsPlaying());
+  EXPECT_EQ(effects->ActivePresentation(), nullptr);
   RunTo(3.5);
   EXPECT_EQ(Playing(profile->finish->name()), 0);
 }
