@@ -169,6 +169,8 @@ struct CombatantOptions {
   bool withTankActor = true;
   bool withBox = true;
   Vector3 position{0, 0, 0};
+  // A team member is added unless the team is None.
+  match::TeamId team = match::TeamId::None;
 };
 
 struct Combatant {
@@ -231,6 +233,7 @@ inline Combatant BuildCombatant(const CombatantOptions& o) {
   c.abilities = c.go->AddComponent<abilities::TankAbilityController>();
   c.abilities->SetCommandSource(c.source);
   c.abilities->activeIndicator = c.indicator;
+  if (o.team != match::TeamId::None) c.go->AddComponent<match::TeamMember>(o.team);
   c.match = c.go->AddComponent<match::MatchCombatant>(o.player);
   auto addLoadout = [&] {
     c.loadout = c.go->AddComponent<tanks::TankLoadoutController>(o.defaultLoadout);
