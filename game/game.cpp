@@ -4,7 +4,6 @@
 #include "game/audio/registration.h"
 #include "game/characters/registration.h"
 #include "game/characters/rigs/hero_rigs.h"
-#include "game/characters/rigs/hero_rigs.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
 #include "game/input/registration.h"
@@ -13,7 +12,6 @@
 #include "game/progression/registration.h"
 #include "game/scenes/combat_range.h"
 #include "game/scenes/hero_attack_range.h"
-#include "game/scenes/hero_gallery.h"
 #include "game/scenes/hero_gallery.h"
 #include "game/settings/registration.h"
 #include "game/tanks/registration.h"
@@ -35,15 +33,12 @@ void RegisterGame() {
   characters::RegisterCharacters();
   // The real rigs replace the placeholders the tank area registered under the same paths.
   characters::rigs::RegisterHeroRigs();
-  // The real rigs replace the placeholders the tank area registered under the same paths.
-  characters::rigs::RegisterHeroRigs();
   input::RegisterInput();
   match::RegisterMatch();
   match_ui::RegisterMatchUi();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();
   scenes::RegisterCombatRange();
-  scenes::RegisterHeroGallery();
   scenes::RegisterHeroGallery();
 }
 
