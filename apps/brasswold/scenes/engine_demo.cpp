@@ -125,13 +125,13 @@ class DemoClouds : public engine::core::Component {
   void Start() override {
     batch_ = GetComponent<render::BillboardBatch>();
     for (int ring = 0; ring < 3; ++ring) {
-      int n = 40 + ring * 16;
+      int n = 24 + ring * 8;
       for (int i = 0; i < n; ++i) {
         float a = 2 * math::kPi * (float(i) + 0.5f * float(ring)) / float(n);
         float r = 17.0f + float(ring) * 2.2f;
         render::BillboardInstance b;
         b.position = Vector3(std::cos(a) * r, 1.2f + 0.4f * float(ring), std::sin(a) * r);
-        b.size = 3.2f + 0.6f * float(ring);
+        b.size = 3.0f + 0.5f * float(ring);
         b.color = {uint8_t(120 + 30 * ring), 200, uint8_t(90 + 20 * ring), 150};
         b.rotation = float(i * 37 % 360);
         base_.push_back(b);
@@ -359,7 +359,7 @@ void Build(engine::core::Scene&) {
   BuildEffects(root);
 
   // A preview of the hero from its own camera, drawn into a multisampled texture.
-  auto preview = render::RenderTexture::Create(256, 256, 24, 4);
+  auto preview = render::RenderTexture::Create(192, 192, 24, 4);
   GameObject* previewCam = GameObject::Create("PreviewCamera", hero);
   previewCam->transform().SetLocalPosition(Vector3(0, 1.6f, 3.2f));
   previewCam->transform().SetLocalRotation(math::LookRotation(Vector3(0, -0.5f, -3.2f)));
