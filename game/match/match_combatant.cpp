@@ -8,12 +8,15 @@
 #include "engine/render/renderer.h"
 #include "game/abilities/tank_ability_controller.h"
 #include "game/audio/game_audio_service.h"
+#include "game/characters/hero_animation_presenter.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/input/mobile_tank_command_source.h"
+#include "game/input/player_input_router.h"
 #include "game/match/carried_cells.h"
 #include "game/match/match_controller.h"
 #include "game/match/spawn_protection.h"
@@ -64,6 +67,22 @@ std::string MatchCombatant::DisplayName() const {
 bool MatchCombatant::IsAlive() const {
   const combat::Health* health = health_.get();
   return alive_ && health && !health->IsDead();
+}
+
+bool MatchCombatant::IsDeathPresentationVisible() const {
+  const characters::HeroAnimationPresenter* presenter = heroPresentation_.get();
+  return presenter && presenter->ShowingDeath();
+}
+
+void MatchCombatant::SetTankRenderers(RendererList renderers) {
+  tankRenderers_ = std::move(renderers);
+  heroPresentation_ = nullptr;
+  if (!tankRenderers_.empty()) {
+    if (engine::render::Renderer* first = tankRenderers_.front().get()) {
+      heroPresentation_ = first->GetComponentInParent<characters::HeroAnimationPresenter>(true);
+    }
+  }
+  // Concealment takes the new renderers here once the bush system exists.
 }
 
 bool MatchCombatant::IsVisibleTo(const MatchCombatant*) const {
@@ -136,7 +155,7 @@ void MatchCombatant::Configure(
   body_ = rigidbody;
   gameplayBehaviours_ = std::move(activeBehaviours);
   gameplayColliders_ = std::move(colliders);
-  tankRenderers_ = std::move(renderers);
+  SetTankRenderers(std::move(renderers));
   authoredTeam_ = Team();
   if (isActiveAndEnabled()) Attach();
 }
@@ -223,7 +242,8 @@ void MatchCombatant::SetGameplayEnabled(bool enabled) {
   for (const auto& ref : gameplayBehaviours_) {
     if (auto* behaviour = ref.get()) behaviour->SetEnabled(effective);
   }
-  // The player's input router and touch source follow here once they exist.
+  if (auto* router = GetComponent<input::PlayerInputRouter>()) router->SetEnabled(effective);
+  if (auto* touch = GetComponent<input::MobileTankCommandSource>()) touch->SetEnabled(effective);
 }
 
 void MatchCombatant::BeginPlaying(float protectionDuration) {
@@ -327,6 +347,7 @@ void MatchCombatant::RemapReferences(const engine::core::RefRemap& map) {
   engine::core::RemapAll(gameplayBehaviours_, map);
   engine::core::RemapAll(gameplayColliders_, map);
   engine::core::RemapAll(tankRenderers_, map);
+  heroPresentation_.Remap(map);
 }
 
 }  // namespace brasswold::match

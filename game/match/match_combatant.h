@@ -29,6 +29,9 @@ class Renderer;
 namespace brasswold::abilities {
 class TankAbilityController;
 }
+namespace brasswold::characters {
+class HeroAnimationPresenter;
+}
 namespace brasswold::combat {
 class DamageModifierController;
 class Health;
@@ -89,8 +92,8 @@ class MatchCombatant : public engine::core::Component {
   bool IsAlive() const;
   // Without concealment the living are seen by everyone.
   bool IsVisibleTo(const MatchCombatant* observer) const;
-  // The death animation keeps a dead hero visible; none without a hero presenter.
-  bool IsDeathPresentationVisible() const { return false; }
+  // The death animation keeps a dead hero visible; false without a hero presenter.
+  bool IsDeathPresentationVisible() const;
   int32_t Kills() const { return kills_; }
   int32_t Deaths() const { return deaths_; }
   bool HasPendingRespawn() const { return respawnRoutine_.handle.IsRunning(); }
@@ -109,7 +112,8 @@ class MatchCombatant : public engine::core::Component {
   void ConfigureIdentity(const std::string& identity);
   void BindMatch(MatchController* controller, SpawnSystem* spawns);
   void SetBodyColliders(ColliderList colliders) { gameplayColliders_ = std::move(colliders); }
-  void SetTankRenderers(RendererList renderers) { tankRenderers_ = std::move(renderers); }
+  // The visible model; its hero presenter is the one on or above the first renderer.
+  void SetTankRenderers(RendererList renderers);
   // Free for all: no team and no indicator; off again restores the authored team.
   void SetFreeForAll(bool enabled);
 
@@ -155,6 +159,7 @@ class MatchCombatant : public engine::core::Component {
   ComponentList gameplayBehaviours_;
   ColliderList gameplayColliders_;
   RendererList tankRenderers_;
+  engine::core::Ref<characters::HeroAnimationPresenter> heroPresentation_;
   engine::core::Ref<MatchController> matchController_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
   // A copied combatant (Instantiate) starts with no routine of its own.

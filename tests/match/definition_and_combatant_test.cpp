@@ -3,6 +3,8 @@
 
 #include "engine/assets/resources.h"
 #include "game/abilities/tank_ability_controller.h"
+#include "game/input/mobile_tank_command_source.h"
+#include "game/input/player_input_router.h"
 #include "game/match/local_match_telemetry.h"
 #include "tests/match/match_fixture.h"
 
@@ -125,6 +127,22 @@ TEST_F(MatchCombatantTest, TheDeadAreNeverSwitchedOn) {
   EXPECT_TRUE(c.match->IsAlive());
   EXPECT_EQ(c.match->Deaths(), 0);
   EXPECT_FALSE(c.weapon->enabled()) << "prepared combatants wait frozen";
+}
+
+TEST_F(MatchCombatantTest, ThePlayersInputFollowsTheGameplaySwitch) {
+  Combatant c = MakeCombatant("Hero", TeamId::Blue, /*player=*/true);
+  auto* router = c.object->AddComponent<input::PlayerInputRouter>();
+  auto* touch = c.object->AddComponent<input::MobileTankCommandSource>();
+  c.match->SetGameplayEnabled(false);
+  EXPECT_FALSE(router->enabled());
+  EXPECT_FALSE(touch->enabled());
+  c.match->SetGameplayEnabled(true);
+  EXPECT_TRUE(router->enabled());
+  EXPECT_TRUE(touch->enabled());
+  c.health->ApplyDamage(1000.0f, nullptr);
+  EXPECT_FALSE(router->enabled()) << "switched off by the death";
+  c.match->SetGameplayEnabled(true);
+  EXPECT_FALSE(touch->enabled());
 }
 
 TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
