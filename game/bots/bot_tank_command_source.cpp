@@ -1,0 +1,636 @@
+#include "game/bots/bot_tank_command_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/core/time.h"
+#include "engine/math/vector_math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/abilities/ability_definition.h"
+#include "game/abilities/tank_ability_controller.h"
+#include "game/characters/hero_definition.h"
+#include "game/combat/attack_pattern.h"
+#include "game/combat/health.h"
+#include "game/combat/tank_weapon.h"
+#include "game/match/carried_cells.h"
+#include "game/match/game_mode_base.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+#include "game/match/team_system.h"
+
+namespace brasswold::bots {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using engine::core::GameObject;
+using engine::core::Time;
+using engine::physics::Physics;
+using engine::physics::QueryTriggerInteraction;
+using engine::physics::RaycastHit;
+namespace math = engine::math;
+
+constexpr float kDefaultRange = 7.0f;
+constexpr float kDefaultTolerance = 1.5f;
+constexpr float kNear = 0.001f;
+constexpr float kRouteMinimumDistance = 1.5f;
+constexpr float kEvadeFactor = 1.75f;
+constexpr float kGasMargin = 3.0f;
+constexpr float kCubeRange = 16.0f;
+constexpr float kCrateRange = 14.0f;
+constexpr float kCloseEnemySquared = 49.0f;
+constexpr float kDirectionalAlignment = 0.999f;
+constexpr float kProtectionHealth = 0.6f;
+constexpr float kFortressHealth = 0.45f;
+constexpr float kFortressCrowdMargin = 2.0f;
+constexpr float kHealingThreshold = 0.75f;
+constexpr float kStuckMoveSquared = 0.2f;
+
+Vector3 Flat(Vector3 v) {
+  return {v.x, 0.0f, v.z};
+}
+
+bool InTree(const GameObject* object, const GameObject* root) {
+  return object && root && object->IsUnder(root);
+}
+
+match::MatchCombatant* CombatantOf(const GameObject* object) {
+  return object ? object->GetComponentInParent<match::MatchCombatant>(true) : nullptr;
+}
+
+int32_t CarriedCount(const match::MatchCombatant* combatant) {
+  const match::CarriedCells* cells = combatant ? combatant->CarriedCells() : nullptr;
+  return cells ? cells->Count() : 0;
+}
+
+}  // namespace
+
+BotTankCommandSource::BotTankCommandSource(const BotTankCommandSource& other)
+    : engine::core::Component(other),
+      input::ITankCommandSource(other),
+      characters::ILoadoutBotSource(other),
+      target_(other.target_),
+      aimForward_(other.aimForward_),
+      detectionRange_(other.detectionRange_),
+      desiredCombatRange_(other.desiredCombatRange_),
+      rangeTolerance_(other.rangeTolerance_),
+      obstacleProbeDistance_(other.obstacleProbeDistance_),
+      fireAlignment_(other.fireAlignment_),
+      lineOfSightMask_(other.lineOfSightMask_),
+      teamSystem_(other.teamSystem_),
+      self_(other.self_),
+      cellSpawner_(other.cellSpawner_),
+      targetRefreshInterval_(other.targetRefreshInterval_),
+      cellPriorityRange_(other.cellPriorityRange_),
+      heroProfile_(other.heroProfile_) {}
+
+void BotTankCommandSource::RemapReferences(const engine::core::RefRemap& map) {
+  target_.Remap(map);
+  aimForward_.Remap(map);
+  teamSystem_.Remap(map);
+  self_.Remap(map);
+  cellSpawner_.Remap(map);
+}
+
+void BotTankCommandSource::Awake() {
+  // A bot template that names no hub plays for the one on its own object.
+  if (!self_) self_ = GetComponent<match::MatchCombatant>();
+}
+
+Vector3 BotTankCommandSource::CurrentWaypoint() const {
+  return HasActiveRoute() ? navigationPath_[waypointIndex_] : transform().position();
+}
+
+void BotTankCommandSource::SetHeroProfile(std::shared_ptr<characters::BotCombatProfile> profile) {
+  heroProfile_ = std::move(profile);
+  sampledTarget_ = nullptr;
+  if (const characters::BotCombatProfile* p = heroProfile_.get()) {
+    desiredCombatRange_ = p->PreferredDistance();
+    rangeTolerance_ = std::min(0.5f, 0.2f * p->PreferredDistance());
+  } else {
+    desiredCombatRange_ = kDefaultRange;
+    rangeTolerance_ = kDefaultTolerance;
+  }
+}
+
+void BotTankCommandSource::ResetMatchState() {
+  sampledTarget_ = nullptr;
+  target_ = nullptr;
+  objectiveCell_ = nullptr;
+  protectedCarrier_ = nullptr;
+  targetRefreshRemaining_ = 0.0f;
+  isProtectingCarrier_ = isEvadingAsCarrier_ = isPrioritizingEnemyCarrier_ = false;
+  move_ = {0, 0};
+  targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
+  moveIntent_ = BotMoveIntent::Idle;
+  followedRoute_ = sidestepped_ = false;
+  ClearRoute();
+  progressDuration_ = 0.0f;
+  routePlanCount_ = 0;
+  stuckCount_ = 0;
+}
+
+void BotTankCommandSource::Configure(GameObject* combatTarget, GameObject* forwardReference,
+                                     float detectRange, float combatRange, float tolerance,
+                                     float probeDistance, float alignment,
+                                     engine::physics::LayerMask sightMask) {
+  target_ = combatTarget;
+  aimForward_ = forwardReference;
+  detectionRange_ = std::max(0.0f, detectRange);
+  desiredCombatRange_ = std::max(0.0f, combatRange);
+  rangeTolerance_ = std::max(0.0f, tolerance);
+  obstacleProbeDistance_ = std::max(0.0f, probeDistance);
+  fireAlignment_ = std::clamp(alignment, -1.0f, 1.0f);
+  lineOfSightMask_ = sightMask == 0 ? engine::physics::AllLayersExcept(2) : sightMask;
+}
+
+void BotTankCommandSource::ConfigureMatch(match::TeamSystem* teams,
+                                          match::MatchCombatant* combatant,
+                                          IBotEnergyCellSource* energyCells,
+                                          float pickupPriorityRange) {
+  teamSystem_ = teams;
+  self_ = combatant;
+  cellSpawner_ = energyCells;
+  targetRefreshRemaining_ = 0.0f;
+  progressDuration_ = 0.0f;
+  cellPriorityRange_ = std::max(0.0f, pickupPriorityRange);
+  ClearRoute();
+}
+
+abilities::TankAbilityController* BotTankCommandSource::AbilityController() const {
+  if (const match::MatchCombatant* self = self_.get()) return self->Abilities();
+  return GetComponent<abilities::TankAbilityController>();
+}
+
+combat::Health* BotTankCommandSource::OwnHealth() const {
+  if (const match::MatchCombatant* self = self_.get()) return self->Health();
+  return GetComponent<combat::Health>();
+}
+
+match::MatchController* BotTankCommandSource::Controller() const {
+  const match::MatchCombatant* self = self_.get();
+  return self ? self->Match() : nullptr;
+}
+
+bool BotTankCommandSource::InOwnTree(const GameObject* object) const {
+  return InTree(object, gameObject());
+}
+
+// ---------------------------------------------------------------- per frame
+
+void BotTankCommandSource::Update() {
+  targetRefreshRemaining_ -= Time::deltaTime();
+  EvaluateCommands();
+}
+
+void BotTankCommandSource::EvaluateCommands() {
+  const double now = Time::time();
+  // 1. This frame's decisions start empty; the aim point keeps its last value.
+  targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
+  move_ = {0, 0};
+  moveIntent_ = BotMoveIntent::Idle;
+  followedRoute_ = sidestepped_ = false;
+  const Vector3 own = transform().position();
+
+  // 2. A target that died, hid, left or turned friendly is dropped and a refresh forced.
+  if (target_.generationTaken() != 0 && !IsValidCombatTarget(target_.get())) {
+    target_ = nullptr;
+    aimWorldPosition_ = own;
+    targetRefreshRemaining_ = 0.0f;
+  }
+
+  // 4. The objective rule sets, seen through their views.
+  match::MatchCombatant* self = self_.get();
+  match::MatchController* controller = Controller();
+  match::GameModeBase* activeMode = controller ? controller->ActiveMode() : nullptr;
+  IBotReactorRushRules* reactorRush =
+      activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
+  IBotBattleRoyaleRules* battleRoyale =
+      activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;
+  match::TeamSystem* teams = teamSystem_.get();
+  IBotEnergyCellSource* cells = cellSpawner_.get();
+
+  // 3.
+  RefreshMatchTargetsIfNeeded(reactorRush);
+
+  // 5. Battle Royale: flee the gas, collect cubes, fight close enemies, break crates.
+  bool gasApproaching = false;
+  GameObject* cube = nullptr;
+  if (battleRoyale) {
+    gasApproaching = battleRoyale->IsGasApproaching(own, kGasMargin);
+    if (!gasApproaching) {
+      cube = battleRoyale->FindNearestCube(own, kCubeRange);
+      match::MatchCombatant* close =
+          teams && self ? teams->FindClosestLivingEnemy(self, true) : nullptr;
+      if (close && math::SqrMagnitude(close->transform().position() - own) < kCloseEnemySquared) {
+        target_ = close->gameObject();
+      } else if (!cube) {
+        if (GameObject* crate = battleRoyale->FindNearestCrate(own, kCrateRange)) target_ = crate;
+      }
+    }
+  }
+
+  // 6.-9. Reactor Rush: who controls, and whom to protect or hunt.
+  const match::TeamId ownTeam = self ? self->Team() : match::TeamId::None;
+  bool teamControlling = false;
+  bool enemyControlling = false;
+  if (reactorRush) {
+    teamControlling = reactorRush->IsTeamControlling(ownTeam);
+    const auto controlling = reactorRush->ControllingTeam();
+    enemyControlling = controlling.has_value() && *controlling != ownTeam;
+  }
+  isEvadingAsCarrier_ = self && CarriedCount(self) > 0 && teamControlling;
+  match::MatchCombatant* carrier = protectedCarrier_.get();
+  isProtectingCarrier_ = !isEvadingAsCarrier_ && carrier &&
+                         (teamControlling || CarriedCount(carrier) >= HighCarryThreshold);
+  GameObject* target = target_.get();
+  isPrioritizingEnemyCarrier_ = reactorRush && target && CarriedCount(CombatantOf(target)) > 0;
+
+  // 10. The destination, the first that applies.
+  GameObject* objectiveCell = objectiveCell_.get();
+  const bool cellAvailable = objectiveCell && cells && cells->IsAvailable(objectiveCell);
+  GameObject* destination = nullptr;
+  bool objective = gasApproaching || cube || isProtectingCarrier_ || isEvadingAsCarrier_;
+  if (gasApproaching) {
+    destination = dynamic_cast<engine::core::Component*>(battleRoyale)->gameObject();
+  } else if (cube) {
+    destination = cube;
+  } else if (enemyControlling && isPrioritizingEnemyCarrier_) {
+    destination = target;
+  } else if (isEvadingAsCarrier_) {
+    match::MatchCombatant* ally = teams ? teams->FindClosestLivingAlly(self) : nullptr;
+    destination = ally ? ally->gameObject() : nullptr;
+  } else if (isProtectingCarrier_) {
+    destination = carrier->gameObject();
+  } else if (cellAvailable) {
+    destination = objectiveCell;
+    objective = true;
+  } else {
+    destination = target;
+  }
+  if (!destination && reactorRush && cells) {
+    destination = cells->SpawnOrigin();
+    if (destination) objective = true;
+  }
+
+  // 11. Direction and flat distance.
+  Vector3 direction(0.0f);
+  float distance = 0.0f;
+  if (destination && destination->activeInHierarchy()) {
+    const Vector3 offset = Flat(destination->transform().position() - own);
+    distance = math::Magnitude(offset);
+    direction = distance > kNear ? offset / distance : offset;
+  }
+
+  // 13. Movement.
+  if (distance > kNear) {
+    Vector3 moveVector(0.0f);
+    if (isEvadingAsCarrier_ && IsValidCombatTarget(target)) {
+      const Vector3 away = Flat(own - target->transform().position());
+      const float awayLength = math::Magnitude(away);
+      if (awayLength * awayLength > kNear && awayLength < kEvadeFactor * desiredCombatRange_) {
+        moveVector = away / awayLength;
+        moveIntent_ = BotMoveIntent::Evade;
+      } else if (distance > desiredCombatRange_) {
+        moveVector = direction;
+        moveIntent_ = BotMoveIntent::Approach;
+      } else {
+        moveIntent_ = BotMoveIntent::HoldWithAlly;
+      }
+    } else {
+      moveVector = direction;
+      moveIntent_ = BotMoveIntent::Approach;
+      if (!objective && distance <= desiredCombatRange_ + rangeTolerance_) {
+        const float minimum =
+            heroProfile_ ? heroProfile_->MinimumDistance() : desiredCombatRange_ - rangeTolerance_;
+        if (distance < minimum) {
+          moveVector = -direction;
+          moveIntent_ = BotMoveIntent::BackOff;
+        } else {
+          const float side = std::sin(kStrafeFrequency * now) >= 0.0 ? 1.0f : -1.0f;
+          moveVector = kStrafeStrength * side * Vector3(direction.z, 0.0f, -direction.x);
+          moveIntent_ = BotMoveIntent::Strafe;
+        }
+      }
+      // Out of shots with the target in reach: back away while the magazine refills.
+      if (heroProfile_ && !objective && self) {
+        const combat::TankWeapon* weapon = self->Weapon();
+        if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance) {
+          moveVector = -direction;
+          moveIntent_ = BotMoveIntent::ReloadRetreat;
+        }
+      }
+    }
+
+    if (distance > kRouteMinimumDistance && HasNavigationBlocker(destination)) {
+      const RouteResult route = TryRoute(destination);
+      if (route.found) {
+        moveVector = route.direction;
+        followedRoute_ = true;
+      } else {
+        moveVector = AvoidObstacle(moveVector, direction, destination);
+      }
+    } else {
+      ClearRoute();
+      moveVector = AvoidObstacle(moveVector, direction, destination);
+    }
+    if (math::SqrMagnitude(moveVector) > 1.0f) moveVector = math::Normalized(moveVector);
+    move_ = Vector2(moveVector.x, moveVector.z);
+  }
+
+  // 14. A healing ultimate answers hurt allies whatever the target.
+  abilities::TankAbilityController* abilityController = AbilityController();
+  if (heroProfile_ && abilityController && abilityController->IsUltimateReady()) {
+    const auto& ultimate = abilityController->UltimateDefinition();
+    const combat::AttackPattern* pattern = ultimate ? ultimate->Pattern() : nullptr;
+    if (pattern && !pattern->directional && pattern->healing > 0.0f) {
+      ultimatePressed_ = NeedsHealing(pattern->radius);
+    }
+  }
+
+  // 15. Combat.
+  target = target_.get();
+  const float targetDistance =
+      target ? math::Magnitude(Flat(target->transform().position() - own)) : 0.0f;
+  if (!IsValidCombatTarget(target) || !(targetDistance > kNear) ||
+      targetDistance > detectionRange_) {
+    sampledTarget_ = nullptr;
+    return;
+  }
+  targetDetected_ = true;
+  const Vector3 aimPoint = target->transform().position() + Vector3(0.0f, kAimHeight, 0.0f);
+  hasLineOfSight_ = CheckLineOfSight(aimPoint, target);
+
+  const characters::BotCombatProfile* profile = heroProfile_.get();
+  if (!profile) {
+    aimWorldPosition_ = aimPoint;
+  } else {
+    if (sampledTarget_.get() != target) {
+      sampledTarget_ = target;
+      nextAimSample_ = 0.0;
+      fireReadyAt_ = now + profile->ReactionDelay();
+    }
+    if (!hasLineOfSight_) fireReadyAt_ = now + profile->ReactionDelay();
+    if (now >= nextAimSample_ && hasLineOfSight_) {
+      nextAimSample_ = now + profile->AimSampleInterval();
+      // Each bot's error swings on its own phase.
+      const int32_t k = static_cast<int32_t>(gameObject()->instanceId()) % 97;
+      const float angle =
+          static_cast<float>(std::sin(2.3 * now + k * 0.37)) * profile->AimErrorDegrees();
+      lastAimError_ = angle;
+      aimWorldPosition_ =
+          own + engine::math::AngleAxis(angle, engine::math::kUp) * (aimPoint - own);
+    }
+  }
+
+  const GameObject* reference = aimForward_ ? aimForward_.get() : gameObject();
+  const Vector3 toAim = Flat(aimWorldPosition_ - reference->transform().position());
+  float alignment = 1.0f;
+  if (math::SqrMagnitude(toAim) > kNear) {
+    alignment = glm::dot(reference->transform().forward(), math::Normalized(toAim));
+  }
+
+  fireHeld_ = hasLineOfSight_ && alignment >= fireAlignment_;
+  if (profile) {
+    const combat::TankWeapon* weapon = self ? self->Weapon() : nullptr;
+    fireHeld_ = fireHeld_ && now >= fireReadyAt_ && weapon && weapon->CanFire() &&
+                targetDistance <= weapon->Range();
+  }
+
+  if (!abilityController || !abilityController->IsUltimateReady()) return;
+  ultimatePressed_ = DecideUltimate(targetDistance, alignment);
+}
+
+bool BotTankCommandSource::DecideUltimate(float distance, float alignment) {
+  const abilities::TankAbilityController* abilityController = AbilityController();
+  const auto& ultimate = abilityController->UltimateDefinition();
+  if (!ultimate) return false;
+  const double now = Time::time();
+  if (const combat::AttackPattern* pattern = ultimate->Pattern()) {
+    if (pattern->directional) {
+      return hasLineOfSight_ && now >= fireReadyAt_ && alignment >= kDirectionalAlignment &&
+             distance <= pattern->range;
+    }
+    if (pattern->special == combat::SpecialAction::Protection) {
+      const combat::Health* health = OwnHealth();
+      return health && health->CurrentHealth() < kProtectionHealth * health->MaxHealth();
+    }
+    if (pattern->healing > 0.0f) return NeedsHealing(pattern->radius);
+    return fireHeld_;
+  }
+  switch (ultimate->EffectType()) {
+    case abilities::AbilityEffectType::FortressMode: {
+      const combat::Health* health = OwnHealth();
+      if (health && health->CurrentHealth() <= kFortressHealth * health->MaxHealth()) return true;
+      const match::TeamSystem* teams = teamSystem_.get();
+      if (teams &&
+          teams->CountLivingHostilesNear(self_.get(), transform().position(),
+                                         desiredCombatRange_ + kFortressCrowdMargin, true) > 1) {
+        return true;
+      }
+      return isProtectingCarrier_ && distance <= desiredCombatRange_ + rangeTolerance_;
+    }
+    case abilities::AbilityEffectType::RocketBarrage:
+      return (isPrioritizingEnemyCarrier_ || distance <= kEvadeFactor * desiredCombatRange_) &&
+             hasLineOfSight_ && alignment >= fireAlignment_;
+    default:
+      return false;
+  }
+}
+
+void BotTankCommandSource::EndOfFrame() {
+  const Vector3 own = transform().position();
+  if (math::SqrMagnitude(move_) > kStuckMoveSquared && navigationTarget_) {
+    if (progressDuration_ <= 0.0f) progressPosition_ = own;
+    progressDuration_ += Time::deltaTime();
+    if (progressDuration_ < kStuckWindow) return;
+    if (math::Distance(own, progressPosition_) < kStuckProgress) {
+      targetRefreshRemaining_ = 0.0f;
+      nextRoutePlan_ = 0.0;
+      unstuckDirection_ = -unstuckDirection_;
+      navigationPath_.clear();
+      lastPlanFailed_ = false;
+      ++stuckCount_;
+    }
+    progressDuration_ = 0.0f;
+    return;
+  }
+  progressDuration_ = 0.0f;
+}
+
+void BotTankCommandSource::OnDisable() {
+  sampledTarget_ = nullptr;
+  targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
+  move_ = {0, 0};
+  moveIntent_ = BotMoveIntent::Idle;
+  followedRoute_ = sidestepped_ = false;
+  ClearRoute();
+  progressDuration_ = 0.0f;
+}
+
+// ---------------------------------------------------------------- the world
+
+bool BotTankCommandSource::IsValidCombatTarget(const GameObject* candidate) const {
+  if (!candidate || !candidate->activeInHierarchy()) return false;
+  if (const auto* health = candidate->GetComponentInParent<combat::Health>(true);
+      health && health->CurrentHealth() <= 0.0f) {
+    return false;
+  }
+  const match::MatchCombatant* self = self_.get();
+  if (!self) return true;
+  const match::MatchCombatant* combatant = CombatantOf(candidate);
+  if (!combatant) return true;  // a crate
+  if (!combatant->IsVisibleTo(self)) return false;
+  if (const match::TeamSystem* teams = teamSystem_.get()) return teams->IsHostile(self, combatant);
+  return combatant->Team() != self->Team();
+}
+
+void BotTankCommandSource::RefreshMatchTargetsIfNeeded(IBotReactorRushRules* reactorRush) {
+  const match::TeamSystem* teams = teamSystem_.get();
+  const match::MatchCombatant* self = self_.get();
+  if (!teams || !self || targetRefreshRemaining_ > 0.0f) return;
+  targetRefreshRemaining_ = targetRefreshInterval_;
+  match::MatchCombatant* candidate =
+      reactorRush ? teams->FindHighestCarryingEnemy(self, true) : nullptr;
+  if (!candidate) candidate = teams->FindClosestLivingEnemy(self, true);
+  target_ = candidate ? candidate->gameObject() : nullptr;
+  protectedCarrier_ = reactorRush ? teams->FindHighestCarryingAlly(self) : nullptr;
+  if (const IBotEnergyCellSource* cells = cellSpawner_.get()) {
+    const float reach =
+        reactorRush ? std::max(cellPriorityRange_, 2.0f * detectionRange_) : cellPriorityRange_;
+    objectiveCell_ = cells->FindClosestAvailable(transform().position(), reach);
+  } else {
+    objectiveCell_ = nullptr;
+  }
+}
+
+bool BotTankCommandSource::NeedsHealing(float radius) const {
+  const match::MatchCombatant* self = self_.get();
+  const match::MatchController* controller = Controller();
+  if (!self || !controller) return false;
+  const Vector3 own = transform().position();
+  for (const auto& ref : controller->Combatants()) {
+    const match::MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || controller->IsHostile(self, c)) continue;
+    const combat::Health* health = c->Health();
+    if (!health || !(health->CurrentHealth() < kHealingThreshold * health->MaxHealth())) continue;
+    if (math::Distance(c->transform().position(), own) <= radius) return true;
+  }
+  return false;
+}
+
+bool BotTankCommandSource::HasNavigationBlocker(const GameObject* destination) {
+  const Vector3 origin = transform().position() + Vector3(0.0f, kBlockerHeight, 0.0f);
+  const Vector3 offset = Flat(destination->transform().position() - origin);
+  const float length = math::Magnitude(offset);
+  if (length < 0.01f) return false;
+  const int count = Physics::SphereCastNonAlloc(origin, kBlockerRadius, offset / length,
+                                                std::span<RaycastHit>(rayHits_), length,
+                                                lineOfSightMask_, QueryTriggerInteraction::Ignore);
+  if (count >= MaxRayHits) return true;  // hits beyond the buffer may block
+  for (int i = 0; i < count; ++i) {
+    const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
+    if (!object || InOwnTree(object) || InTree(object, destination)) continue;
+    if (CombatantOf(object)) continue;
+    return true;
+  }
+  return false;
+}
+
+int BotTankCommandSource::FindNearestExternalHit(int count,
+                                                 const GameObject* expectedTarget) const {
+  int nearest = -1;
+  for (int i = 0; i < count; ++i) {
+    const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
+    if (!object || InOwnTree(object)) continue;
+    // Other combatants are never obstacles; only the expected target answers a sight line.
+    if (!InTree(object, expectedTarget) && CombatantOf(object)) continue;
+    if (nearest < 0 || rayHits_[i].distance < rayHits_[nearest].distance) nearest = i;
+  }
+  return nearest;
+}
+
+bool BotTankCommandSource::CheckLineOfSight(Vector3 point, const GameObject* expectedTarget) {
+  const Vector3 origin = transform().position() + Vector3(0.0f, kSightHeight, 0.0f);
+  const Vector3 offset = point - origin;
+  const float distance = math::Magnitude(offset);
+  if (distance <= kNear) return true;
+  const int count =
+      Physics::RaycastNonAlloc(origin, offset / distance, std::span<RaycastHit>(rayHits_),
+                               distance + 0.5f, lineOfSightMask_, QueryTriggerInteraction::Ignore);
+  const int nearest = FindNearestExternalHit(count, expectedTarget);
+  // A full buffer may hide the nearest obstacle: no sight then.
+  if (nearest < 0) return count < MaxRayHits;
+  return InTree(rayHits_[nearest].collider->gameObject(), expectedTarget);
+}
+
+bool BotTankCommandSource::HasBlockingHit(Vector3 origin, Vector3 direction, float distance,
+                                          const GameObject* expectedTarget) {
+  const int count =
+      Physics::RaycastNonAlloc(origin, direction, std::span<RaycastHit>(rayHits_), distance,
+                               lineOfSightMask_, QueryTriggerInteraction::Ignore);
+  const int nearest = FindNearestExternalHit(count, expectedTarget);
+  if (nearest < 0) return count >= MaxRayHits;
+  if (!expectedTarget) return true;
+  return !InTree(rayHits_[nearest].collider->gameObject(), expectedTarget);
+}
+
+Vector3 BotTankCommandSource::AvoidObstacle(Vector3 move, Vector3 direction,
+                                            const GameObject* expectedTarget) {
+  if (math::SqrMagnitude(move) < kNear) return move;
+  const Vector3 origin = transform().position() + Vector3(0.0f, kProbeHeight, 0.0f);
+  if (!HasBlockingHit(origin, math::Normalized(move), obstacleProbeDistance_, expectedTarget)) {
+    return move;
+  }
+  sidestepped_ = true;
+  Vector3 side = glm::cross(engine::math::kUp, direction);
+  side =
+      math::SqrMagnitude(side) > 0.0f ? math::Normalized(side) * unstuckDirection_ : Vector3(0.0f);
+  if (math::SqrMagnitude(side) == 0.0f) return side;
+  return HasBlockingHit(origin, side, obstacleProbeDistance_, expectedTarget) ? -side : side;
+}
+
+BotTankCommandSource::RouteResult BotTankCommandSource::TryRoute(GameObject* destination) {
+  RouteResult result;
+  const double now = Time::time();
+  const Vector3 own = transform().position();
+  const Vector3 destinationPosition = destination->transform().position();
+  // A failed plan leaves an empty route; it waits for the interval like any other plan.
+  const bool replan = navigationTarget_.get() != destination || now >= nextRoutePlan_ ||
+                      math::Distance(destinationPosition, plannedDestination_) > kRouteDrift ||
+                      (waypointIndex_ >= navigationPath_.size() && !lastPlanFailed_);
+  if (replan) {
+    navigationTarget_ = destination;
+    plannedDestination_ = destinationPosition;
+    waypointIndex_ = 0;
+    ++routePlanCount_;
+    nextRoutePlan_ = now + kRouteInterval;
+    lastPlanFailed_ = !navigationPlanner_.TryFind(own, destinationPosition, gameObject(),
+                                                  lineOfSightMask_, navigationPath_,
+                                                  unstuckDirection_ > 0.0f ? 1 : -1, destination);
+  }
+  while (waypointIndex_ < navigationPath_.size()) {
+    const Vector3 toWaypoint = Flat(navigationPath_[waypointIndex_] - own);
+    const float length = math::Magnitude(toWaypoint);
+    if (length > kWaypointReach) {
+      result.direction = toWaypoint / length;
+      break;
+    }
+    ++waypointIndex_;
+  }
+  result.found = waypointIndex_ < navigationPath_.size();
+  return result;
+}
+
+void BotTankCommandSource::ClearRoute() {
+  navigationTarget_ = nullptr;
+  waypointIndex_ = 0;
+  navigationPath_.clear();
+  nextRoutePlan_ = 0.0;
+  lastPlanFailed_ = false;
+}
+
+}  // namespace brasswold::bots

@@ -1,0 +1,413 @@
+#include "game/match/headless_match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/assets/resources.h"
+#include "engine/core/core.h"
+#include "engine/math/vector_math.h"
+#include "game/bots/bot_tank_command_source.h"
+#include "game/bots/character_roster_rotation.h"
+#include "game/characters/hero_definition.h"
+#include "game/combat/ultimate_charge.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+#include "game/match/solo_ffa_game_mode.h"
+#include "game/match_ui/frontend_session_state.h"
+#include "game/match_ui/match_scene_routing.h"
+#include "game/scenes/arena_scenes.h"
+#include "game/tanks/tank_loadout_controller.h"
+#include "game/tanks/tank_loadout_definition.h"
+
+namespace brasswold::match {
+
+namespace {
+
+using engine::Vector3;
+using engine::core::FrameDriver;
+using engine::core::Ref;
+namespace math = engine::math;
+
+// A slot wanting to move (|move| >= this) yet staying within kStuckRadius of one spot counts
+// as stuck; strafing (0.45) does not count as wanting to move.
+constexpr float kStuckMove = 0.5f;
+constexpr float kStuckRadius = 0.5f;
+constexpr double kTimeMargin = 30.0;
+// Frames allowed to reach a started match controller (a launcher hands over to its map).
+constexpr int64_t kEntryFrames = 600;
+
+struct Watch {
+  Ref<MatchCombatant> combatant;
+  Ref<bots::BotTankCommandSource> bot;
+  Ref<combat::UltimateCharge> charge;
+  BotPlayFigures figures;
+  bool anchored = false;
+  Vector3 anchor{0, 0, 0};
+  double anchoredAt = 0.0;
+  double aimErrorSum = 0.0;
+  int64_t aimSamples = 0;
+  float lastCharge = 0.0f;
+  // The bot's own counters start again at every reset; the figures add up their rises.
+  int32_t lastPlans = 0;
+  int32_t lastStuck = 0;
+};
+
+void AddRise(int32_t current, int32_t& last, int32_t& total) {
+  total += current >= last ? current - last : current;
+  last = current;
+}
+
+std::string TeamName(TeamId team) {
+  return ToString(team);
+}
+
+// Samples one frame of play of a bot-driven combatant.
+void Sample(Watch& w, double now, double dt) {
+  MatchCombatant* c = w.combatant.get();
+  bots::BotTankCommandSource* bot = w.bot.get();
+  if (!c || !bot) return;
+  if (combat::UltimateCharge* charge = w.charge.get()) {
+    // An ultimate empties a full meter of a living combatant; a respawn's reset happens while
+    // the combatant is still dead.
+    if (w.lastCharge >= charge->MaxCharge() && charge->CurrentCharge() <= 0.0f && c->IsAlive()) {
+      ++w.figures.ultimates;
+    }
+    w.lastCharge = charge->CurrentCharge();
+  }
+  if (!c->IsAlive()) {
+    w.anchored = false;
+    return;
+  }
+  BotPlayFigures& f = w.figures;
+  const Vector3 position = c->transform().position();
+  if (math::Magnitude(bot->Move()) >= kStuckMove) {
+    if (!w.anchored || math::Distance(position, w.anchor) > kStuckRadius) {
+      w.anchored = true;
+      w.anchor = position;
+      w.anchoredAt = now;
+    }
+    f.longestStuckSeconds = std::max(f.longestStuckSeconds, now - w.anchoredAt);
+  } else {
+    w.anchored = false;
+  }
+  if (bot->FollowedRoute()) f.routeSeconds += dt;
+  if (bot->Sidestepped()) f.sidestepSeconds += dt;
+  switch (bot->MoveIntent()) {
+    case bots::BotMoveIntent::Strafe:
+      f.strafeSeconds += dt;
+      break;
+    case bots::BotMoveIntent::BackOff:
+      f.backOffSeconds += dt;
+      break;
+    case bots::BotMoveIntent::ReloadRetreat:
+      f.reloadRetreatSeconds += dt;
+      break;
+    default:
+      break;
+  }
+  if (bot->FireHeld()) f.firingSeconds += dt;
+  if (bot->TargetDetected()) {
+    f.engagedSeconds += dt;
+    if (const auto* target = bot->CurrentTarget()) {
+      Vector3 offset = target->transform().position() - position;
+      offset.y = 0.0f;
+      const float distance = math::Magnitude(offset);
+      const float slack = std::max(1.5f, bot->RangeTolerance());
+      if (std::fabs(distance - bot->DesiredCombatRange()) <= slack) f.inRangeSeconds += dt;
+    }
+    if (bot->HeroProfile()) {
+      w.aimErrorSum += std::fabs(bot->LastAimErrorDegrees());
+      ++w.aimSamples;
+    }
+  }
+  AddRise(bot->RoutePlanCount(), w.lastPlans, f.routePlans);
+  AddRise(bot->StuckCount(), w.lastStuck, f.stuckFound);
+}
+
+HeadlessCombatantResult Describe(const MatchCombatant& c) {
+  HeadlessCombatantResult r;
+  r.name = c.DisplayName();
+  r.team = c.AuthoredTeam();
+  r.player = c.IsPlayerControlled();
+  r.kills = c.Kills();
+  r.deaths = c.Deaths();
+  if (const auto* loadouts = c.GetComponent<tanks::TankLoadoutController>()) {
+    if (const auto& loadout = loadouts->Current()) {
+      r.hero = loadout->CharacterId();
+      if (loadout->Hero() && loadout->Hero()->BotProfile()) {
+        r.role = characters::RoleName(loadout->Hero()->BotProfile()->Role());
+      }
+    }
+  }
+  return r;
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+double Round(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+}  // namespace
+
+HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
+                                     HeadlessMatchResult& result, std::string& message) {
+  using match_ui::FrontendSessionState;
+  result = HeadlessMatchResult{};
+  result.mode = options.mode;
+  if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
+  result.seed = bots::CharacterRosterRotation::SessionSeed();
+  message.clear();
+
+  // The lobby's side of the road: a selection and a launch request.
+  const std::string hero = options.heroId.value_or(FrontendSessionState::SelectedTankId());
+  if (!FrontendSessionState::NormalizeTankId(hero)) {
+    message = "unknown hero \"" + hero + "\" (see --list-heroes)";
+    return HeadlessMatchStatus::Failed;
+  }
+  FrontendSessionState::BeginMatch(options.mode, hero);
+  if (!FrontendSessionState::HasMatchLaunchRequest()) {
+    message = FrontendSessionState::SelectionError().value_or("the match launch was refused");
+    return HeadlessMatchStatus::Failed;
+  }
+  if (FrontendSessionState::SelectedTankId() != hero && options.heroId) {
+    engine::core::Log::Warning("Headless", "hero \"" + hero +
+                                               "\" is locked in this profile; playing \"" +
+                                               FrontendSessionState::SelectedTankId() + "\"");
+  }
+
+  const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
+      std::string(scenes::kSceneRoutingResource));
+  const match_ui::MatchSceneRouting::Route* route = nullptr;
+  if (!routing || !routing->TryGetRoute(options.mode, route) || !route) {
+    message = "the " + ToString(options.mode) +
+              " mode is not built yet: no gameplay scene route leads to it";
+    return HeadlessMatchStatus::ModeUnavailable;
+  }
+  if (!engine::core::SceneManager::IsRegistered(route->ScenePath())) {
+    message =
+        "the " + ToString(options.mode) + " scene \"" + route->ScenePath() + "\" is not built yet";
+    return HeadlessMatchStatus::ModeUnavailable;
+  }
+
+  const bool wasBotsOnly = scenes::BotsOnly();
+  scenes::SetBotsOnly(true);
+  struct RestoreBotsOnly {
+    bool value;
+    ~RestoreBotsOnly() { scenes::SetBotsOnly(value); }
+  } restore{wasBotsOnly};
+
+  engine::core::SceneManager::LoadImmediate(route->ScenePath());
+
+  const double dt = options.frameStep > 0.0 ? options.frameStep : 1.0 / 60.0;
+  Ref<MatchController> controller;
+  std::vector<Watch> watches;
+  double limit = options.timeLimit;
+  double playStart = -1.0;
+  int64_t frames = 0;
+  const double started = engine::core::Time::time();
+  while (true) {
+    FrameDriver::Step(dt);
+    ++frames;
+    const double now = engine::core::Time::time();
+    if (!controller) {
+      controller = engine::core::FindFirstObjectByType<MatchController>();
+      if (!controller) {
+        if (frames > kEntryFrames) {
+          message = "the scene \"" + route->ScenePath() + "\" holds no match";
+          return HeadlessMatchStatus::Failed;
+        }
+        continue;
+      }
+      for (const auto& ref : controller->Combatants()) {
+        MatchCombatant* c = ref.get();
+        if (!c) continue;
+        Watch w;
+        w.combatant = c;
+        w.bot = c->GetComponent<bots::BotTankCommandSource>();
+        w.charge = c->UltimateCharge();
+        watches.push_back(w);
+      }
+    }
+    MatchController* match = controller.get();
+    if (!match) {
+      message = "the match ended with its scene";
+      return HeadlessMatchStatus::Failed;
+    }
+    if (!match->started()) continue;
+    if (!match->enabled()) {
+      message = "the match refused its entry";
+      return HeadlessMatchStatus::Failed;
+    }
+    if (match->State() == MatchState::Waiting || match->ActiveModeKind() != options.mode) {
+      message = "the " + ToString(options.mode) + " mode is not built yet: its rules are missing";
+      return HeadlessMatchStatus::ModeUnavailable;
+    }
+    if (limit <= 0.0) {
+      const auto& definition = match->ActiveDefinition();
+      limit = (definition ? definition->MatchDuration() + definition->CountdownDuration() : 180.0) +
+              kTimeMargin;
+    }
+    if (match->State() == MatchState::Playing) {
+      if (playStart < 0.0) playStart = now - dt;
+      for (Watch& w : watches) Sample(w, now, dt);
+    }
+    if (match->State() == MatchState::Finished) {
+      result.finished = true;
+      break;
+    }
+    if (now - started >= limit) break;
+  }
+
+  MatchController* match = controller.get();
+  result.scenePath = route->ScenePath();
+  result.frames = frames;
+  result.simulatedSeconds = engine::core::Time::time() - started;
+  if (const auto& definition = match->ActiveDefinition()) {
+    result.duration = definition->MatchDuration() - match->MatchRemaining();
+  } else if (playStart >= 0.0) {
+    result.duration = engine::core::Time::time() - playStart;
+  }
+  result.blueScore = match->BlueScore();
+  result.redScore = match->RedScore();
+  const bool freeForAll = IsFreeForAll(match->ActiveModeKind());
+  if (!result.finished) {
+    result.winner = "none (cut short)";
+  } else if (freeForAll) {
+    result.winner = match->WinningCombatant() ? match->WinningCombatant()->DisplayName() : "draw";
+  } else {
+    result.winner = match->Winner() ? ToString(*match->Winner()) : "draw";
+  }
+
+  // Placement: the free-for-all standings, or the team result.
+  std::vector<MatchCombatant*> order;
+  if (auto* ffa = dynamic_cast<SoloFFAGameMode*>(match->ActiveMode())) {
+    order = ffa->GetStandings();
+  } else {
+    for (const auto& ref : match->Combatants()) {
+      if (ref) order.push_back(ref.get());
+    }
+    if (freeForAll) {
+      std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) {
+        if (a->Kills() != b->Kills()) return a->Kills() > b->Kills();
+        return a->Deaths() < b->Deaths();
+      });
+    }
+  }
+  std::map<const MatchCombatant*, const Watch*> byCombatant;
+  for (const Watch& w : watches) byCombatant[w.combatant.get()] = &w;
+  for (size_t i = 0; i < order.size(); ++i) {
+    HeadlessCombatantResult r = Describe(*order[i]);
+    if (freeForAll) {
+      r.placement = static_cast<int32_t>(i) + 1;
+    } else {
+      const std::optional<TeamId> winner = result.finished ? match->Winner() : std::nullopt;
+      r.placement = !winner || r.team == *winner ? 1 : 2;
+    }
+    if (auto it = byCombatant.find(order[i]); it != byCombatant.end()) {
+      const Watch& w = *it->second;
+      r.play = w.figures;
+      r.play.meanAimErrorDegrees =
+          w.aimSamples > 0 ? w.aimErrorSum / static_cast<double>(w.aimSamples) : 0.0;
+    }
+    result.combatants.push_back(std::move(r));
+  }
+  if (!freeForAll) {
+    std::stable_sort(result.combatants.begin(), result.combatants.end(),
+                     [](const auto& a, const auto& b) { return a.placement < b.placement; });
+  }
+  return HeadlessMatchStatus::Finished;
+}
+
+std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
+  std::ostringstream out;
+  out << "mode: " << ToString(r.mode) << "\n";
+  out << "seed: " << r.seed << "\n";
+  out << "scene: " << r.scenePath << "\n";
+  out << "winner: " << r.winner << "\n";
+  out << "duration: " << Fixed(r.duration, 1) << " s\n";
+  if (!IsFreeForAll(r.mode))
+    out << "score: Blue " << r.blueScore << " - Red " << r.redScore << "\n";
+  char line[256];
+  std::snprintf(line, sizeof line, "%-5s  %-8s  %-4s  %-10s  %-10s  %5s  %6s\n", "place", "name",
+                "team", "hero", "role", "kills", "deaths");
+  out << line;
+  double longest = 0.0;
+  std::string longestName;
+  for (const auto& c : r.combatants) {
+    std::snprintf(line, sizeof line, "%-5d  %-8s  %-4s  %-10s  %-10s  %5d  %6d\n", c.placement,
+                  c.name.c_str(), TeamName(c.team).c_str(), c.hero.c_str(), c.role.c_str(), c.kills,
+                  c.deaths);
+    out << line;
+    if (c.play.longestStuckSeconds > longest) {
+      longest = c.play.longestStuckSeconds;
+      longestName = c.name;
+    }
+  }
+  out << "longest stuck: " << Fixed(longest, 2) << " s";
+  if (!longestName.empty()) out << " (" << longestName << ")";
+  out << "\n";
+  return out.str();
+}
+
+std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
+  nlohmann::ordered_json j;
+  j["mode"] = ToString(r.mode);
+  j["seed"] = r.seed;
+  j["scene"] = r.scenePath;
+  j["finished"] = r.finished;
+  j["winner"] = r.winner;
+  j["duration"] = Round(r.duration, 2);
+  if (!IsFreeForAll(r.mode)) {
+    j["score"] = {{"Blue", r.blueScore}, {"Red", r.redScore}};
+  }
+  j["combatants"] = nlohmann::ordered_json::array();
+  double longest = 0.0;
+  std::string longestName;
+  for (const auto& c : r.combatants) {
+    nlohmann::ordered_json e;
+    e["name"] = c.name;
+    e["player"] = c.player;
+    e["team"] = TeamName(c.team);
+    e["hero"] = c.hero;
+    e["role"] = c.role;
+    e["kills"] = c.kills;
+    e["deaths"] = c.deaths;
+    e["placement"] = c.placement;
+    const BotPlayFigures& p = c.play;
+    e["play"] = {{"longestStuckSeconds", Round(p.longestStuckSeconds, 2)},
+                 {"routeSeconds", Round(p.routeSeconds, 2)},
+                 {"sidestepSeconds", Round(p.sidestepSeconds, 2)},
+                 {"strafeSeconds", Round(p.strafeSeconds, 2)},
+                 {"backOffSeconds", Round(p.backOffSeconds, 2)},
+                 {"reloadRetreatSeconds", Round(p.reloadRetreatSeconds, 2)},
+                 {"firingSeconds", Round(p.firingSeconds, 2)},
+                 {"engagedSeconds", Round(p.engagedSeconds, 2)},
+                 {"inRangeSeconds", Round(p.inRangeSeconds, 2)},
+                 {"routePlans", p.routePlans},
+                 {"stuckFound", p.stuckFound},
+                 {"ultimates", p.ultimates},
+                 {"meanAimErrorDegrees", Round(p.meanAimErrorDegrees, 2)}};
+    j["combatants"].push_back(std::move(e));
+    if (p.longestStuckSeconds > longest) {
+      longest = p.longestStuckSeconds;
+      longestName = c.name;
+    }
+  }
+  j["longestStuck"] = {{"seconds", Round(longest, 2)}, {"combatant", longestName}};
+  j["simulatedSeconds"] = Round(r.simulatedSeconds, 2);
+  j["frames"] = r.frames;
+  return j.dump(2) + "\n";
+}
+
+}  // namespace brasswold::match

@@ -1,0 +1,56 @@
+#pragma once
+// The combatant of the arena scenes: one object carrying every combat component a hero or a
+// plain tank needs (body, vitals, motor, aim, weapon with its projectile pool, rocket barrage,
+// abilities with an indicator, attack executor, effects and sounds, spawn protection, carried
+// cells, team, match hub, tank actor and loadout controller) and its command source.
+//
+// Which hero it plays comes from its loadout: bots start on the catalog's default hero until
+// the hero rotation gives them theirs; the player's slot applies the hero chosen in the lobby.
+// A bot-driven slot carries the bot brain; the player's own slot is handed to the installed
+// player controls when there are any, and is driven by a bot otherwise.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/math/types.h"
+#include "game/match/match_types.h"
+
+namespace brasswold::match {
+class MatchCombatant;
+class TeamSystem;
+}  // namespace brasswold::match
+
+namespace brasswold::scenes {
+
+inline constexpr std::string_view kArenaShotTemplate = "Brasswold/Arena/Shot";
+
+struct ArenaCombatantSpec {
+  std::string name;
+  match::TeamId team = match::TeamId::None;
+  bool player = false;
+  // The slot is driven by the bot brain (every bot, and the player's slot in a bots-only or
+  // headless match).
+  bool botDriven = true;
+  engine::Vector3 position{0, 0, 0};
+  engine::Vector3 facing{0, 0, 1};
+  match::TeamSystem* teams = nullptr;
+};
+
+// Builds the combatant under `parent` (or at the scene root).
+match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec,
+                                           engine::core::GameObject* parent = nullptr);
+
+// Gives the player's combatant its controls (the player's input sources); installed by the
+// player input when it registers. Returns false when it could not, and the slot then keeps a
+// bot.
+using PlayerControlsInstaller = std::function<bool(engine::core::GameObject& player)>;
+void SetPlayerControlsInstaller(PlayerControlsInstaller installer);
+bool HasPlayerControlsInstaller();
+
+// The pooled shot of the arena combatants (registered on first use).
+std::shared_ptr<engine::core::ObjectTemplate> ArenaShotTemplate();
+
+}  // namespace brasswold::scenes

@@ -1,0 +1,241 @@
+#include "game/scenes/arena_layout.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/math/vector_math.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "game/maps/map_marker.h"
+#include "game/match/spawn_system.h"
+
+namespace brasswold::scenes {
+
+namespace {
+
+using engine::Vector3;
+using engine::Vector4;
+using engine::core::GameObject;
+namespace math = engine::math;
+namespace physics = engine::physics;
+namespace render = engine::render;
+
+constexpr float kWallHeight = 2.4f;
+constexpr float kCoverHeight = 1.0f;
+constexpr float kCrateSize = 1.5f;
+constexpr float kBarrelRadius = 0.5f;
+constexpr float kBarrelHeight = 1.3f;
+constexpr float kGroundThickness = 0.5f;
+// The floor's top lies just below 0: bodies standing at height 0 must not start a sweep
+// already touching it.
+constexpr float kGroundTop = -0.02f;
+constexpr std::string_view kLegend = "#=co*BRF.";
+
+struct Palette {
+  std::shared_ptr<render::Material> ground, border, wall, cover, crate, crateBand, barrel,
+      barrelRing, bush, blue, red, neutral;
+};
+
+const Palette& Colours() {
+  static const Palette p = [] {
+    Palette c;
+    c.ground = render::CreateLitMaterial(Vector4(0.42f, 0.45f, 0.38f, 1), "Arena Ground");
+    c.border = render::CreateLitMaterial(Vector4(0.36f, 0.34f, 0.33f, 1), "Arena Border");
+    c.wall = render::CreateLitMaterial(Vector4(0.58f, 0.54f, 0.48f, 1), "Arena Wall");
+    c.cover = render::CreateLitMaterial(Vector4(0.50f, 0.52f, 0.56f, 1), "Arena Cover");
+    c.crate = render::CreateLitMaterial(Vector4(0.66f, 0.46f, 0.24f, 1), "Arena Crate");
+    c.crateBand = render::CreateLitMaterial(Vector4(0.38f, 0.25f, 0.12f, 1), "Arena Crate Band");
+    c.barrel = render::CreateLitMaterial(Vector4(0.72f, 0.22f, 0.16f, 1), "Arena Barrel");
+    c.barrelRing = render::CreateLitMaterial(Vector4(0.25f, 0.25f, 0.27f, 1), "Arena Barrel Ring");
+    c.bush = render::CreateLitMaterial(Vector4(0.27f, 0.40f, 0.22f, 1), "Arena Bush Bed");
+    c.blue = render::CreateLitMaterial(Vector4(0.25f, 0.45f, 0.95f, 1), "Arena Blue");
+    c.red = render::CreateLitMaterial(Vector4(0.92f, 0.28f, 0.22f, 1), "Arena Red");
+    c.neutral = render::CreateLitMaterial(Vector4(0.85f, 0.78f, 0.35f, 1), "Arena Neutral");
+    return c;
+  }();
+  return p;
+}
+
+GameObject* Visual(render::PrimitiveType type, const std::string& name, GameObject* parent,
+                   Vector3 localPosition, Vector3 scale,
+                   const std::shared_ptr<render::Material>& material) {
+  GameObject* g = render::CreatePrimitive(type, name, parent);
+  g->transform().SetLocalPosition(localPosition);
+  g->transform().SetLocalScale(scale);
+  g->GetComponent<render::MeshRenderer>()->SetSharedMaterial(material);
+  return g;
+}
+
+// A solid block standing on the ground, its foot centred at `base`.
+GameObject* Block(const std::string& name, GameObject* parent, Vector3 base, Vector3 size,
+                  const std::shared_ptr<render::Material>& material) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform().SetPosition(base + Vector3(0, size.y / 2, 0));
+  g->AddComponent<physics::BoxCollider>()->SetSize(size);
+  Visual(render::PrimitiveType::Box, "Model", g, {0, 0, 0}, size, material);
+  return g;
+}
+
+GameObject* Crate(GameObject* parent, int index, Vector3 base) {
+  const Vector3 size(kCrateSize);
+  GameObject* g = Block("Crate " + std::to_string(index), parent, base, size, Colours().crate);
+  // Dark bands read as planks nailed together: something that can break.
+  Visual(render::PrimitiveType::Box, "Band", g, {0, 0, 0}, {size.x + 0.04f, 0.18f, size.z + 0.04f},
+         Colours().crateBand);
+  Visual(render::PrimitiveType::Box, "Brace", g, {0, 0, 0}, {0.18f, size.y + 0.04f, size.z + 0.04f},
+         Colours().crateBand);
+  return g;
+}
+
+GameObject* Barrel(GameObject* parent, int index, Vector3 base) {
+  GameObject* g = GameObject::Create("Barrel " + std::to_string(index), parent);
+  g->transform().SetPosition(base);
+  auto* capsule = g->AddComponent<physics::CapsuleCollider>();
+  capsule->SetRadius(kBarrelRadius);
+  capsule->SetHeight(kBarrelHeight);
+  capsule->SetCenter({0, kBarrelHeight / 2, 0});
+  const float d = 2 * kBarrelRadius;
+  Visual(render::PrimitiveType::Cylinder, "Model", g, {0, kBarrelHeight / 2, 0},
+         {d, kBarrelHeight / 2, d}, Colours().barrel);
+  for (float h : {0.3f, kBarrelHeight - 0.3f}) {
+    Visual(render::PrimitiveType::Cylinder, "Ring", g, {0, h, 0}, {d + 0.05f, 0.04f, d + 0.05f},
+           Colours().barrelRing);
+  }
+  return g;
+}
+
+GameObject* Marker(GameObject* parent, const std::string& name, Vector3 at, Vector3 facing,
+                   maps::MapMarkerKind kind, const std::shared_ptr<render::Material>& colour) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform().SetPosition(at);
+  if (math::SqrMagnitude(facing) > 0.0f) {
+    g->transform().SetRotation(math::LookRotation(math::Normalized(facing)));
+  }
+  g->AddComponent<maps::MapMarker>()->Configure(kind, 1.0f);
+  // A flat pad on the floor shows where the point lies.
+  Visual(render::PrimitiveType::Cylinder, "Pad", g, {0, 0.01f, 0}, {1.4f, 0.01f, 1.4f}, colour);
+  return g;
+}
+
+}  // namespace
+
+ArenaLayout::ArenaLayout(std::vector<std::string_view> rows) {
+  if (rows.empty() || rows.front().empty()) throw std::invalid_argument("an arena needs cells");
+  width_ = static_cast<int>(rows.front().size());
+  height_ = static_cast<int>(rows.size());
+  if (width_ % 2 == 0 || height_ % 2 == 0) {
+    throw std::invalid_argument("arena sizes are odd, so that a cell sits on the origin");
+  }
+  for (std::string_view row : rows) {
+    if (static_cast<int>(row.size()) != width_) {
+      throw std::invalid_argument("arena rows differ in length");
+    }
+    for (char c : row) {
+      if (kLegend.find(c) == std::string_view::npos) {
+        throw std::invalid_argument(std::string("unknown arena cell '") + c + "'");
+      }
+    }
+    rows_.emplace_back(row);
+  }
+}
+
+char ArenaLayout::At(int x, int y) const {
+  return rows_[static_cast<size_t>(height_ - 1 - y)][static_cast<size_t>(x)];
+}
+
+Vector3 ArenaLayout::CellCentre(int x, int y) const {
+  return {static_cast<float>(x - width_ / 2) * kCellSize, 0.0f,
+          static_cast<float>(y - height_ / 2) * kCellSize};
+}
+
+int ArenaLayout::Count(char kind) const {
+  int n = 0;
+  for (const std::string& row : rows_) {
+    for (char c : row) n += c == kind ? 1 : 0;
+  }
+  return n;
+}
+
+ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& name) {
+  const Palette& colour = Colours();
+  ArenaGeometry g;
+  g.root = GameObject::Create(name);
+  GameObject* solids = GameObject::Create("Walls", g.root);
+  GameObject* props = GameObject::Create("Props", g.root);
+  GameObject* bushes = GameObject::Create("Bush Beds", g.root);
+  GameObject* markers = GameObject::Create("Markers", g.root);
+
+  // The slab's foot lies one thickness below its top.
+  Block("Ground", g.root, Vector3(0, kGroundTop - kGroundThickness, 0),
+        Vector3(layout.WorldWidth(), kGroundThickness, layout.WorldDepth()), colour.ground);
+
+  const float cell = ArenaLayout::kCellSize;
+  for (int y = 0; y < layout.Height(); ++y) {
+    for (int x = 0; x < layout.Width();) {
+      const char c = layout.At(x, y);
+      if (c == '#' || c == '=') {
+        int end = x;
+        while (end + 1 < layout.Width() && layout.At(end + 1, y) == c) ++end;
+        const Vector3 from = layout.CellCentre(x, y);
+        const Vector3 to = layout.CellCentre(end, y);
+        const float length = static_cast<float>(end - x + 1) * cell;
+        const bool wall = c == '#';
+        const bool border =
+            wall && (y == 0 || y == layout.Height() - 1 || x == 0 || end == layout.Width() - 1);
+        Block(std::string(wall ? "Wall " : "Cover ") + std::to_string(g.blocks), solids,
+              (from + to) * 0.5f, {length, wall ? kWallHeight : kCoverHeight, cell},
+              border ? colour.border : (wall ? colour.wall : colour.cover));
+        ++g.blocks;
+        x = end + 1;
+        continue;
+      }
+      const Vector3 at = layout.CellCentre(x, y);
+      switch (c) {
+        case 'c':
+          g.crates.push_back(Crate(props, static_cast<int>(g.crates.size()) + 1, at));
+          break;
+        case 'o':
+          g.barrels.push_back(Barrel(props, static_cast<int>(g.barrels.size()) + 1, at));
+          break;
+        case '*': {
+          GameObject* bed =
+              GameObject::Create("Bush Bed " + std::to_string(g.bushBeds.size() + 1), bushes);
+          bed->transform().SetPosition(at);
+          Visual(render::PrimitiveType::Box, "Bed", bed, {0, 0.005f, 0}, {cell, 0.01f, cell},
+                 colour.bush);
+          g.bushBeds.push_back(bed);
+          break;
+        }
+        case 'B':
+        case 'R': {
+          const bool blue = c == 'B';
+          auto& list = blue ? g.blueSpawns : g.redSpawns;
+          GameObject* m = Marker(
+              markers,
+              std::string(blue ? "Blue Spawn " : "Red Spawn ") + std::to_string(list.size() + 1),
+              at, Vector3(blue ? 1.0f : -1.0f, 0, 0),
+              blue ? maps::MapMarkerKind::BlueSpawn : maps::MapMarkerKind::RedSpawn,
+              blue ? colour.blue : colour.red);
+          auto* point = m->AddComponent<match::TeamSpawnPoint>();
+          point->Configure(blue ? match::TeamId::Blue : match::TeamId::Red);
+          list.push_back(point);
+          break;
+        }
+        case 'F': {
+          GameObject* m =
+              Marker(markers, "Free-For-All Spawn " + std::to_string(g.freeForAllSpawns.size() + 1),
+                     at, -at, maps::MapMarkerKind::FFASpawn, colour.neutral);
+          g.freeForAllSpawns.push_back(m->GetComponent<maps::MapMarker>());
+          break;
+        }
+        default:
+          break;
+      }
+      ++x;
+    }
+  }
+  return g;
+}
+
+}  // namespace brasswold::scenes

@@ -1,0 +1,290 @@
+#include "game/scenes/arena_scenes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/core/core.h"
+#include "engine/math/vector_math.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "game/bots/character_roster_rotation.h"
+#include "game/camera/top_down_camera_follow.h"
+#include "game/maps/map_marker.h"
+#include "game/match/annihilation_game_mode.h"
+#include "game/match/game_mode_definition.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+#include "game/match/safe_spawn_settings.h"
+#include "game/match/solo_ffa_game_mode.h"
+#include "game/match/spawn_system.h"
+#include "game/match/team_system.h"
+#include "game/match_ui/frontend_session_state.h"
+#include "game/match_ui/match_loading_controller.h"
+#include "game/scenes/arena_combatant.h"
+#include "game/scenes/arena_layout.h"
+#include "game/tanks/tank_aim.h"
+#include "game/tanks/tank_loadout_controller.h"
+#include "game/vfx/effect_library.h"
+
+namespace brasswold::scenes {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+using engine::core::GameObject;
+using engine::core::Ref;
+using match::GameModeKind;
+using match::TeamId;
+namespace math = engine::math;
+namespace render = engine::render;
+
+bool& BotsOnlyFlag() {
+  static bool botsOnly = false;
+  return botsOnly;
+}
+
+// Blue holds the west, Red the east; three lanes run between them around walls, cover and
+// crates, with bush beds on the flanks.
+const std::vector<std::string_view> kFoundryRows = {
+    "###########################",  //
+    "#......**.......o......**.#",  //
+    "#..c.......##c.........**.#",  //
+    "#..c...o...#......=====...#",  //
+    "#.......####..............#",  //
+    "#B.=.................c..o.#",  //
+    "#..=....**....###....c....#",  //
+    "#B......**......#.........#",  //
+    "#..=..c.........#...==...R#",  //
+    "#......c...====.........oR#",  //
+    "#B.==.o..**..c..**..o.==.R#",  //
+    "#Bo.........====...c......#",  //
+    "#B...==...#.........c..=..#",  //
+    "#.........#......**......R#",  //
+    "#....c....###....**....=..#",  //
+    "#.o..c.................=.R#",  //
+    "#..............####.......#",  //
+    "#...=====......#...o...c..#",  //
+    "#.**.........c##.......c..#",  //
+    "#.**......o.......**......#",  //
+    "###########################",  //
+};
+
+// Four mirrored quarters around a central block; eighteen free-for-all points.
+const std::vector<std::string_view> kQuarryRows = {
+    "#################################",  //
+    "#..**......c.........c......**..#",  //
+    "#..**..F.................F..**..#",  //
+    "#.......===...........===.......#",  //
+    "#..c........o..F.F..o........c..#",  //
+    "#..c..##.................##..c..#",  //
+    "#.....#....**...*...**....#.....#",  //
+    "#.F...#....**..=*=..**....#...F.#",  //
+    "#.........c....=.=....c.........#",  //
+    "#..===.....................===..#",  //
+    "#.........o...........o.........#",  //
+    "#.**....F...............F....**.#",  //
+    "#.**......##..c...c..##......**.#",  //
+    "#....F....#....###....#....F....#",  //
+    "#.**......##..c...c..##......**.#",  //
+    "#.**....F...............F....**.#",  //
+    "#.........o...........o.........#",  //
+    "#..===.....................===..#",  //
+    "#.........c....=.=....c.........#",  //
+    "#.F...#....**..=*=..**....#...F.#",  //
+    "#.....#....**...*...**....#.....#",  //
+    "#..c..##.................##..c..#",  //
+    "#..c........o..F.F..o........c..#",  //
+    "#.......===...........===.......#",  //
+    "#..**..F.................F..**..#",  //
+    "#..**......c.........c......**..#",  //
+    "#################################",  //
+};
+
+std::shared_ptr<match::GameModeDefinition> Definition(const char* path) {
+  auto definition = engine::assets::Resources::Load<match::GameModeDefinition>(path);
+  if (!definition) engine::core::Log::Error("Arena", std::string("missing mode asset ") + path);
+  return definition;
+}
+
+void BuildLightAndCamera(GameObject* root, GameObject* followed) {
+  GameObject* sun = GameObject::Create("Sun", root);
+  sun->transform().SetRotation(math::Euler(55, -30, 0));
+  sun->AddComponent<render::Light>()->SetIntensity(1.0f);
+  render::RenderSettings::SetAmbientLight(Vector4(0.32f, 0.33f, 0.37f, 1));
+
+  GameObject* cameraObject = GameObject::Create("Main Camera", root);
+  auto* camera = cameraObject->AddComponent<render::Camera>();
+  camera->SetMain(true);
+  camera->SetFieldOfView(55);
+  camera->SetFarClipPlane(200);
+  camera->SetBackgroundColor(Vector4(0.12f, 0.14f, 0.2f, 1));
+  auto* follow = cameraObject->AddComponent<camera::TopDownCameraFollow>();
+  follow->Configure(followed, Vector2(0, -1.0f), 19.0f, 60.0f, 0.12f);
+  if (followed) {
+    if (auto* aim = followed->GetComponent<tanks::TankAim>()) aim->SetCamera(camera);
+  }
+}
+
+// The match object's parts that the roster needs first.
+struct MatchObject {
+  GameObject* object = nullptr;
+  match::TeamSystem* teams = nullptr;
+};
+
+MatchObject BeginMatchObject(GameObject* root) {
+  MatchObject m;
+  m.object = GameObject::Create("Match", root);
+  m.teams = m.object->AddComponent<match::TeamSystem>();
+  return m;
+}
+
+bool PlayerSlotDrivenByBot() {
+  return BotsOnly() || engine::core::Runtime::headless();
+}
+
+void BuildFoundry(engine::core::Scene&) {
+  vfx::RegisterEffectLibrary();
+  ArenaGeometry arena = BuildArenaGeometry(FoundryLayout(), "Foundry");
+  MatchObject m = BeginMatchObject(arena.root);
+  GameObject* rosterRoot = GameObject::Create("Combatants", arena.root);
+
+  match::MatchController::Roster roster;
+  GameObject* player = nullptr;
+  int bot = 1;
+  for (TeamId team : {TeamId::Blue, TeamId::Red}) {
+    const auto& points = team == TeamId::Blue ? arena.blueSpawns : arena.redSpawns;
+    for (int i = 0; i < kFoundryTeamSize; ++i) {
+      ArenaCombatantSpec spec;
+      spec.player = team == TeamId::Blue && i == 0;
+      spec.name = spec.player ? "Player" : "Bot " + std::to_string(bot++);
+      spec.team = team;
+      spec.botDriven = !spec.player || PlayerSlotDrivenByBot();
+      spec.position = points[static_cast<size_t>(i) % points.size()]->transform().position();
+      spec.facing = Vector3(team == TeamId::Blue ? 1.0f : -1.0f, 0, 0);
+      spec.teams = m.teams;
+      match::MatchCombatant* c = BuildArenaCombatant(spec, rosterRoot);
+      if (spec.player) player = c->gameObject();
+      roster.emplace_back(c);
+    }
+  }
+
+  auto* spawns = m.object->AddComponent<match::SpawnSystem>();
+  match::SpawnSystem::TeamPoints points;
+  for (auto* p : arena.blueSpawns) points.emplace_back(p);
+  for (auto* p : arena.redSpawns) points.emplace_back(p);
+  spawns->Configure(std::move(points));
+  auto* rules = m.object->AddComponent<match::AnnihilationGameMode>();
+  auto* controller = m.object->AddComponent<match::MatchController>();
+  controller->Configure(Definition("BW_Mode_Annihilation"), nullptr, rules, nullptr, m.teams,
+                        spawns, roster, GameModeKind::Annihilation, true);
+  controller->ConfigureSupportedModes(true, false, false);
+  m.object->AddComponent<ArenaBotHeroes>();
+
+  BuildLightAndCamera(arena.root, player);
+}
+
+void BuildQuarry(engine::core::Scene&) {
+  vfx::RegisterEffectLibrary();
+  ArenaGeometry arena = BuildArenaGeometry(QuarryLayout(), "Quarry");
+  MatchObject m = BeginMatchObject(arena.root);
+  GameObject* rosterRoot = GameObject::Create("Combatants", arena.root);
+
+  match::MatchController::Roster roster;
+  GameObject* player = nullptr;
+  for (int i = 0; i < kQuarryRosterSize; ++i) {
+    ArenaCombatantSpec spec;
+    spec.player = i == 0;
+    spec.name = spec.player ? "Player" : "Bot " + std::to_string(i);
+    spec.botDriven = !spec.player || PlayerSlotDrivenByBot();
+    const Vector3 at =
+        arena.freeForAllSpawns[static_cast<size_t>(i) % arena.freeForAllSpawns.size()]
+            ->transform()
+            .position();
+    spec.position = at;
+    spec.facing = -at;
+    spec.teams = m.teams;
+    match::MatchCombatant* c = BuildArenaCombatant(spec, rosterRoot);
+    if (spec.player) player = c->gameObject();
+    roster.emplace_back(c);
+  }
+
+  auto* spawns = m.object->AddComponent<match::SpawnSystem>();
+  match::SpawnSystem::MarkerPoints markers(arena.freeForAllSpawns.begin(),
+                                           arena.freeForAllSpawns.end());
+  spawns->ConfigureFreeForAll(
+      std::move(markers),
+      engine::assets::Resources::Load<match::SafeSpawnSettings>("BW_SafeSpawnSettings"), roster,
+      match::SpawnSystem::kDefaultSeed);
+  auto* rules = m.object->AddComponent<match::SoloFFAGameMode>();
+  auto* controller = m.object->AddComponent<match::MatchController>();
+  controller->Configure(nullptr, nullptr, nullptr, nullptr, m.teams, spawns, roster,
+                        GameModeKind::SoloFFA, true);
+  controller->ConfigureFreeForAll(Definition("BW_Mode_SoloFFA"), rules, true);
+  controller->ConfigureSupportedModes(false, false, true);
+  m.object->AddComponent<ArenaBotHeroes>();
+
+  BuildLightAndCamera(arena.root, player);
+}
+
+void BuildSoloFfaLauncher(engine::core::Scene&) {
+  GameObject* launcher = GameObject::Create("Solo FFA Map Launcher");
+  launcher->AddComponent<SoloFfaLauncherShell>();
+  // Something to look at for the frame the launcher stands.
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  auto* camera = cameraObject->AddComponent<render::Camera>();
+  camera->SetMain(true);
+  camera->SetBackgroundColor(Vector4(0.12f, 0.14f, 0.2f, 1));
+}
+
+}  // namespace
+
+void SetBotsOnly(bool botsOnly) {
+  BotsOnlyFlag() = botsOnly;
+}
+
+bool BotsOnly() {
+  return BotsOnlyFlag();
+}
+
+const ArenaLayout& FoundryLayout() {
+  static const ArenaLayout layout(kFoundryRows);
+  return layout;
+}
+
+const ArenaLayout& QuarryLayout() {
+  static const ArenaLayout layout(kQuarryRows);
+  return layout;
+}
+
+void SoloFfaLauncherShell::Start() {
+  if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
+    match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
+    return;
+  }
+  engine::core::SceneManager::LoadAsync(mapScene);
+}
+
+void ArenaBotHeroes::Awake() {
+  auto* controller = GetComponent<match::MatchController>();
+  if (!controller) return;
+  const match::GameModeKind mode = controller->ActiveModeKind();
+  auto* player = controller->PlayerCombatant();
+  bots::BotLoadoutDistribution::Apply(
+      controller->Combatants(), mode,
+      player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
+      match::SpawnSystem::kDefaultSeed);
+}
+
+void RegisterArenaScenes() {
+  using engine::core::SceneManager;
+  ArenaShotTemplate();
+  SceneManager::Register(std::string(kFoundryScene), &BuildFoundry);
+  SceneManager::Register(std::string(kQuarryScene), &BuildQuarry);
+  SceneManager::Register(std::string(kSoloFfaLauncherScene), &BuildSoloFfaLauncher);
+}
+
+}  // namespace brasswold::scenes
