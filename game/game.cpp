@@ -2,6 +2,7 @@
 
 #include "game/abilities/registration.h"
 #include "game/audio/registration.h"
+#include "game/bots/registration.h"
 #include "game/characters/registration.h"
 #include "game/characters/rigs/hero_rigs.h"
 #include "game/combat/character_attack_executor.h"
@@ -10,6 +11,7 @@
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
+#include "game/scenes/arena_scenes.h"
 #include "game/scenes/combat_range.h"
 #include "game/scenes/hero_attack_range.h"
 #include "game/scenes/hero_gallery.h"
@@ -35,11 +37,13 @@ void RegisterGame() {
   characters::rigs::RegisterHeroRigs();
   input::RegisterInput();
   match::RegisterMatch();
+  bots::RegisterBots();
   match_ui::RegisterMatchUi();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();
   scenes::RegisterCombatRange();
   scenes::RegisterHeroGallery();
+  scenes::RegisterArenaScenes();
 }
 
 }  // namespace brasswold
