@@ -13,11 +13,14 @@
 #include "engine/input/devices.h"
 #include "engine/platform/paths.h"
 #include "engine/render/host.h"
+#include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_table.h"
 #include "game/game.h"
+#include "game/match/headless_match.h"
 #include "game/match/match_types.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_scene_routing.h"
+#include "game/scenes/arena_scenes.h"
 
 namespace brasswold::app {
 
@@ -80,6 +83,36 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
   return true;
 }
 
+// A headless match plays to its end and prints its result: 0 with a result, 2 when the mode
+// is not built yet, 1 when the match could not be played.
+int PlayHeadlessMatch(const Options& o) {
+  match::HeadlessMatchOptions m;
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
+    if (name == *o.mode) m.mode = value;
+  m.seed = o.seed;
+  m.heroId = o.hero;
+  if (o.seconds) m.timeLimit = *o.seconds;
+  match::HeadlessMatchResult result;
+  std::string message;
+  const match::HeadlessMatchStatus status = match::RunHeadlessMatch(m, result, message);
+  Runtime::Reset();
+  switch (status) {
+    case match::HeadlessMatchStatus::Finished:
+      std::fputs((o.json ? match::FormatHeadlessResultJson(result)
+                         : match::FormatHeadlessResultText(result))
+                     .c_str(),
+                 stdout);
+      return 0;
+    case match::HeadlessMatchStatus::ModeUnavailable:
+      std::fprintf(stderr, "brasswold: %s\n", message.c_str());
+      return 2;
+    case match::HeadlessMatchStatus::Failed:
+      break;
+  }
+  std::fprintf(stderr, "brasswold: %s\n", message.c_str());
+  return 1;
+}
+
 // Escape leaves a match started from the command line, for now.
 void QuitOnEscape() {
   engine::core::Runtime::AddHook(engine::core::FramePhase::Tasks, [] {
@@ -124,6 +157,9 @@ int Run(const Options& options) {
 
   StartupHooks::Run(StartupHooks::Stage::Reset);
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
+  if (options.mode && options.headless && !options.frames) return PlayHeadlessMatch(options);
+  if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
+  scenes::SetBotsOnly(options.botsOnly);
 
   std::string scene = SceneFor(options);
   if (options.mode) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #ifndef BRASSWOLD_VERSION
 #define BRASSWOLD_VERSION "0.0.0"
@@ -56,6 +57,9 @@ std::string UsageText() {
          "  --mode MODE         start a match directly: annihilation, reactor-rush, solo-ffa,\n"
          "                      battle-royale\n"
          "  --hero ID           the hero of that match (default recruit)\n"
+         "  --seed N            the seed of that match's bot heroes (a headless match replays)\n"
+         "  --bots-only         a bot plays the player's slot too (always so headless)\n"
+         "  --json              print a headless match's result as JSON\n"
          "  --dev               enable what only the development build allows\n"
          "  --list-heroes       print the heroes as a table and exit\n"
          "  --version           print the version and exit\n"
@@ -153,6 +157,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.hero = v;
+    } else if (arg == "--seed") {
+      long n = 0;
+      if (!takeValue(v)) return r;
+      if (!ParseLong(v, n) || n < INT32_MIN || n > INT32_MAX) {
+        r.error = "--seed needs a whole number, got \"" + v + "\"";
+        return r;
+      }
+      o.seed = static_cast<int32_t>(n);
+    } else if (arg == "--bots-only") {
+      if (!noValue()) return r;
+      o.botsOnly = true;
+    } else if (arg == "--json") {
+      if (!noValue()) return r;
+      o.json = true;
     } else {
       r.error = "unknown option \"" + args[i] + "\"";
       return r;
@@ -160,6 +178,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.hero && !o.mode) {
     r.error = "--hero needs --mode";
+  } else if ((o.seed || o.botsOnly) && !o.mode) {
+    r.error = std::string(o.seed ? "--seed" : "--bots-only") + " needs --mode";
+  } else if (o.json && !(o.mode && o.headless)) {
+    r.error = "--json needs --headless and --mode";
   } else if (o.mode && o.scene) {
     r.error = "--mode and --scene cannot be used together";
   }

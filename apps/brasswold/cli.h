@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ struct Options {
   // "BattleRoyale") and the hero id (checked against the catalog when the game starts).
   std::optional<std::string> mode;
   std::optional<std::string> hero;
+  // The bot heroes' session seed of that match (a headless match replays from it), a player's
+  // slot driven by a bot, and the headless result as JSON.
+  std::optional<int32_t> seed;
+  bool botsOnly = false;
+  bool json = false;
 };
 
 struct ParseResult {
