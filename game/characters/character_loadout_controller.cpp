@@ -17,6 +17,7 @@
 #include "game/combat/health_regeneration.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/target_respawn_controller.h"
+#include "game/input/mobile_tank_command_source.h"
 #include "game/match/match_combatant.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_actor.h"
@@ -86,7 +87,7 @@ void CharacterLoadoutController::Apply(LoadoutPtr loadout) {
   const TankLoadoutDefinition& l = *loadout;
 
   if (auto* motor = GetComponent<tanks::TankMotor>()) motor->SetHumanoid(l.IsHero());
-  if (auto* touch = GetComponent<ILoadoutTouchSource>()) touch->ReleaseAll();
+  if (auto* touch = GetComponent<input::MobileTankCommandSource>()) touch->ReleaseAll();
   auto* abilities = GetComponent<abilities::TankAbilityController>();
   if (abilities) abilities->ResetState();
   if (auto* actor = GetComponent<tanks::TankActor>()) actor->SetDefinition(l.Tank());

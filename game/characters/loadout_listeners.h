@@ -1,7 +1,7 @@
 #pragma once
-// What the loadout switch tells command sources on the combatant's object. The touch source and
-// the bot live above the characters in the code base, so they implement these views and the
-// switch finds them on the object; a source that implements neither is left alone.
+// What the loadout switch tells a bot on the combatant's object. The bot lives above the
+// characters in the code base, so it implements this view and the switch finds it on the
+// object; a combatant without one is left alone.
 
 #include <memory>
 
@@ -10,13 +10,6 @@
 namespace brasswold::characters {
 
 class BotCombatProfile;
-
-// A touch source: held touch actions are dropped when the combatant becomes something else.
-class ILoadoutTouchSource {
- public:
-  virtual ~ILoadoutTouchSource() = default;
-  virtual void ReleaseAll() = 0;
-};
 
 // A bot: it aims along the new visual's pivot and plays the new hero (none for a plain tank).
 class ILoadoutBotSource {

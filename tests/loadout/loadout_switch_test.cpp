@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "game/abilities/ability_indicator.h"
 #include "game/characters/hero_animation_presenter.h"
+#include "game/characters/loadout_listeners.h"
 #include "game/combat/target_respawn_controller.h"
+#include "game/input/mobile_tank_command_source.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/tanks/tank_visual_rig.h"
 #include "tests/loadout/combatant_fixture.h"
@@ -164,6 +166,41 @@ TEST_F(LoadoutSwitchTest, ASwitchResetsTheAbilitiesAndTheMagazine) {
   EXPECT_FALSE(c.abilities->IsUltimateActive());
   EXPECT_EQ(c.abilities->UltimateCooldownRemaining(), 0.0f);
   EXPECT_EQ(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
+}
+
+// A bot brain that notes what the switch tells it.
+class FakeBot : public engine::core::Component, public characters::ILoadoutBotSource {
+ public:
+  void SetAimForward(GameObject* pivot) override { aimForward = pivot; }
+  void SetHeroProfile(std::shared_ptr<characters::BotCombatProfile> p) override {
+    profile = std::move(p);
+    ++profiles;
+  }
+  GameObject* aimForward = nullptr;
+  std::shared_ptr<characters::BotCombatProfile> profile;
+  int profiles = 0;
+};
+
+TEST_F(LoadoutSwitchTest, TheBotAndTheTouchSourceHearOfTheNewBody) {
+  auto profile = std::make_shared<characters::BotCombatProfile>();
+  recruit->Hero()->Configure("recruit", "Recruit", characters::HeroRarity::Rare, recruit, nullptr,
+                             profile);
+  Combatant c = BuildCombatant({.defaultLoadout = tank});
+  auto* bot = c.go->AddComponent<FakeBot>();
+  auto* touch = c.go->AddComponent<input::MobileTankCommandSource>();
+  touch->SetMove({1, 0});
+  touch->SetAttack({0, 1}, true);
+  ASSERT_TRUE(touch->FireHeld());
+
+  c.loadout->Apply(recruit);
+  EXPECT_FALSE(touch->FireHeld()) << "held touch actions are dropped";
+  EXPECT_EQ(touch->Move(), Vector2(0, 0));
+  EXPECT_EQ(bot->aimForward, c.loadout->Visual()->Turret());
+  EXPECT_EQ(bot->profile, profile);
+
+  c.loadout->Apply(tank);
+  EXPECT_EQ(bot->profile, nullptr) << "a plain tank has no hero profile";
+  EXPECT_EQ(bot->profiles, 2);
 }
 
 // ---- the player's power
