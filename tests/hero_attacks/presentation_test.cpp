@@ -97,7 +97,8 @@ class PresentationTest : public HeroAttackTest {
       std::shared_ptr<engine::core::ObjectTemplate> rig) {
     auto hero = std::make_shared<characters::HeroDefinition>();
     auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
-    hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
+    // The hero does not point back at its loadout: a pair of shared owners would never be freed.
+    hero->Configure(id, id, characters::HeroRarity::Rare, nullptr);
     auto body = std::make_shared<tanks::TankDefinition>();
     auto weapon = std::make_shared<WeaponDefinition>();
     weapon->ConfigurePattern(pattern);
