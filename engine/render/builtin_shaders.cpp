@@ -2,6 +2,15 @@
 
 namespace engine::render::builtin_shaders {
 
+// Every fragment stage that samples _MainTex reads it through MAIN_TEX, so that a program built
+// without BW_TEXTURED skips the fetch. A macro so that it joins the sources as literal text.
+#define BW_MAIN_TEX_GLSL                         \
+  "#ifdef BW_TEXTURED\n"                         \
+  "#define MAIN_TEX(uv) texture(_MainTex, uv)\n" \
+  "#else\n"                                      \
+  "#define MAIN_TEX(uv) vec4(1.0)\n"             \
+  "#endif\n"
+
 namespace {
 
 const char* kMeshVertex = R"(#version 330 core
@@ -68,6 +77,17 @@ void main() {
 }
 )";
 
+const char* kUnlitFragment = R"(#version 330 core
+in vec4 v_Color;
+in vec2 v_UV;
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+)" BW_MAIN_TEX_GLSL R"(out vec4 o_Color;
+void main() {
+  o_Color = MAIN_TEX(v_UV) * _BaseColor * v_Color;
+}
+)";
+
 }  // namespace
 
 ShaderSource LitSource() {
@@ -85,12 +105,7 @@ uniform vec4 _EmissionColor;
 uniform float _AlphaClip;
 uniform float _Cutoff;
 uniform sampler2D _MainTex;
-#ifdef BW_TEXTURED
-#define MAIN_TEX(uv) texture(_MainTex, uv)
-#else
-#define MAIN_TEX(uv) vec4(1.0)
-#endif
-out vec4 o_Color;
+)" BW_MAIN_TEX_GLSL R"(out vec4 o_Color;
 void main() {
   vec4 base = MAIN_TEX(v_UV) * _BaseColor * v_Color;
   if (_AlphaClip > 0.5 && base.a < _Cutoff) discard;
@@ -116,43 +131,17 @@ void main() {
 }
 
 ShaderSource UnlitSource() {
-  return {kMeshVertex, R"(#version 330 core
-in vec4 v_Color;
-in vec2 v_UV;
-uniform vec4 _BaseColor;
-uniform sampler2D _MainTex;
-#ifdef BW_TEXTURED
-#define MAIN_TEX(uv) texture(_MainTex, uv)
-#else
-#define MAIN_TEX(uv) vec4(1.0)
-#endif
-out vec4 o_Color;
-void main() {
-  o_Color = MAIN_TEX(v_UV) * _BaseColor * v_Color;
-}
-)"};
+  return {kMeshVertex, kUnlitFragment};
 }
 
+// Particle materials draw with the unlit program; the shader keeps its own name and kind.
 ShaderSource ParticlesSource() {
-  return {kMeshVertex, R"(#version 330 core
-in vec4 v_Color;
-in vec2 v_UV;
-uniform vec4 _BaseColor;
-uniform sampler2D _MainTex;
-#ifdef BW_TEXTURED
-#define MAIN_TEX(uv) texture(_MainTex, uv)
-#else
-#define MAIN_TEX(uv) vec4(1.0)
-#endif
-out vec4 o_Color;
-void main() {
-  o_Color = MAIN_TEX(v_UV) * _BaseColor * v_Color;
-}
-)"};
+  return {kMeshVertex, kUnlitFragment};
 }
 
 ShaderSource BillboardSource() {
-  return {R"(#version 330 core
+  return {
+      R"(#version 330 core
 layout(location = 0) in vec2 a_Corner;          // -0.5..0.5
 layout(location = 4) in vec4 a_PositionSize;    // world position, size
 layout(location = 5) in vec4 a_Color;
@@ -182,18 +171,14 @@ void main() {
   gl_Position = u_Projection * u_View * vec4(world, 1.0);
 }
 )",
-          R"(#version 330 core
+      R"(#version 330 core
 in vec4 v_Color;
 in vec2 v_UV;
 in vec3 v_WorldPos;
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
-#ifdef BW_TEXTURED
-#define MAIN_TEX(uv) texture(_MainTex, uv)
-#else
-#define MAIN_TEX(uv) vec4(1.0)
-#endif
-uniform vec4 _SafeRectangle;   // centre x, centre z, half width, half depth (0: unused)
+)" BW_MAIN_TEX_GLSL
+      R"(uniform vec4 _SafeRectangle;   // centre x, centre z, half width, half depth (0: unused)
 out vec4 o_Color;
 void main() {
   vec4 c = MAIN_TEX(v_UV) * _BaseColor * v_Color;
