@@ -168,6 +168,21 @@ std::string NoResource(const std::string& path) {
   return "no resource \"" + path + "\"";
 }
 
+// Whether a load may look `path` up; an invalid path is reported to `from` and logged.
+bool AcceptPath(const std::string& path, ReadContext* from) {
+  if (Resources::IsValidPath(path)) return true;
+  const std::string problem = "invalid resource path \"" + path + "\"";
+  if (from) from->Fail(problem);
+  Log::Error(kTag, problem);
+  return false;
+}
+
+// The entry registered under a path cannot serve this load (it holds another type).
+void RefuseEntry(const std::string& problem, ReadContext* from) {
+  if (from) from->Fail(problem);
+  Log::Warning(kTag, problem);
+}
+
 std::string StripJsonExceptionPrefix(const std::string& what) {
   // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ..."
   if (!what.empty() && what[0] == '[') {
@@ -255,11 +270,7 @@ bool Resources::IsValidPath(std::string_view path) {
 
 std::shared_ptr<DataAsset> Resources::LoadAsset(const std::string& path, ReadContext* from) {
   State& s = S();
-  if (!IsValidPath(path)) {
-    if (from) from->Fail("invalid resource path \"" + path + "\"");
-    Log::Error(kTag, "invalid resource path \"" + path + "\"");
-    return nullptr;
-  }
+  if (!AcceptPath(path, from)) return nullptr;
   if (auto it = s.entries.find(path); it != s.entries.end()) {
     const Entry& e = it->second;
     if (e.removed) {
@@ -269,8 +280,7 @@ std::shared_ptr<DataAsset> Resources::LoadAsset(const std::string& path, ReadCon
     if (!e.asset) {
       const std::string problem =
           "\"" + path + "\" is a " + TypeName(e.type) + ", not a data asset";
-      if (from) from->Fail(problem);
-      Log::Warning(kTag, problem);
+      RefuseEntry(problem, from);
       return nullptr;
     }
     return e.asset;
@@ -287,11 +297,7 @@ std::shared_ptr<DataAsset> Resources::LoadAsset(const std::string& path, ReadCon
 std::shared_ptr<void> Resources::LoadObject(std::type_index type, const std::string& path,
                                             ReadContext* from) {
   State& s = S();
-  if (!IsValidPath(path)) {
-    if (from) from->Fail("invalid resource path \"" + path + "\"");
-    Log::Error(kTag, "invalid resource path \"" + path + "\"");
-    return nullptr;
-  }
+  if (!AcceptPath(path, from)) return nullptr;
   if (auto it = s.entries.find(path); it != s.entries.end()) {
     const Entry& e = it->second;
     if (e.removed) {
@@ -301,8 +307,7 @@ std::shared_ptr<void> Resources::LoadObject(std::type_index type, const std::str
     if (e.type != type || !e.object) {
       const std::string problem =
           "\"" + path + "\" is a " + TypeName(e.type) + ", not a " + TypeName(type);
-      if (from) from->Fail(problem);
-      Log::Warning(kTag, problem);
+      RefuseEntry(problem, from);
       return nullptr;
     }
     return e.object;
