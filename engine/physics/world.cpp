@@ -120,6 +120,17 @@ bool ObjectMayAccept(const btCollisionObject* o, LayerMask mask, bool triggers) 
   return Accepts(r->collider, mask, triggers);
 }
 
+// Calls `visit` with each collider a broadphase object stands for: a body's children, or the
+// collider itself.
+template <typename Visit>
+void ForEachSlot(const Record* r, Visit&& visit) {
+  if (r->kind == Record::Kind::Body) {
+    for (ColliderSlot* child : r->body->children) visit(child);
+  } else {
+    visit(r->collider);
+  }
+}
+
 bool HitLess(const QueryHit& x, const QueryHit& y) {
   if (x.distance != y.distance) return x.distance < y.distance;
   return x.serial < y.serial;
@@ -777,11 +788,7 @@ void World::DispatchTriggers() {
         currentPairs_.push_back({std::min(ts, os), std::max(ts, os), core::Ref<Collider>(t->owner),
                                  core::Ref<Collider>(other->owner)});
       };
-      if (r->kind == Record::Kind::Body) {
-        for (ColliderSlot* child : r->body->children) consider(child);
-      } else {
-        consider(r->collider);
-      }
+      ForEachSlot(r, consider);
     }
   }
   auto less = [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
@@ -943,11 +950,7 @@ int World::Cast(Vector3 origin, float radius, Vector3 direction, float maxDistan
   for (const btCollisionObject* o : candidates_) {
     Record* r = RecordOf(o);
     if (!r) continue;
-    if (r->kind == Record::Kind::Body) {
-      for (ColliderSlot* child : r->body->children) consider(child);
-    } else {
-      consider(r->collider);
-    }
+    ForEachSlot(r, consider);
   }
   std::sort(hits_.begin(), hits_.end(), HitLess);
   return static_cast<int>(hits_.size());
@@ -969,11 +972,7 @@ int World::Overlap(const WorldShape& query, LayerMask mask, bool triggers, bool 
   for (const btCollisionObject* o : candidates_) {
     Record* r = RecordOf(o);
     if (!r) continue;
-    if (r->kind == Record::Kind::Body) {
-      for (ColliderSlot* child : r->body->children) consider(child);
-    } else {
-      consider(r->collider);
-    }
+    ForEachSlot(r, consider);
     if (firstOnly && !foundSlots_.empty()) break;
   }
   std::sort(foundSlots_.begin(), foundSlots_.end(),
