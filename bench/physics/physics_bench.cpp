@@ -62,36 +62,43 @@ Arena BuildArena() {
   return a;
 }
 
-void BM_RaycastAll(benchmark::State& state) {
-  Arena a = BuildArena();
-  const float length = static_cast<float>(state.range(0));
-  std::array<RaycastHit, 128> hits;
+// Runs `query(i)` once an iteration with i cycling through the arena's query inputs, then empties
+// the runtime. `query` returns its hit count; with `countHits` the mean count is reported.
+template <typename Query>
+void CycleQueries(benchmark::State& state, bool countHits, Query query) {
   size_t i = 0;
   int64_t total = 0;
   for (auto _ : state) {
-    int n = Physics::RaycastNonAlloc(a.points[i], a.directions[i], hits, length, AllLayersExcept(2),
-                                     QueryTriggerInteraction::Ignore);
+    int n = query(i);
     benchmark::DoNotOptimize(n);
     total += n;
     i = (i + 1) % kQueries;
   }
-  state.counters["hits"] =
-      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+  if (countHits) {
+    state.counters["hits"] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+  }
   core::Runtime::Reset();
+}
+
+void BM_RaycastAll(benchmark::State& state) {
+  Arena a = BuildArena();
+  const float length = static_cast<float>(state.range(0));
+  std::array<RaycastHit, 128> hits;
+  CycleQueries(state, true, [&](size_t i) {
+    return Physics::RaycastNonAlloc(a.points[i], a.directions[i], hits, length, AllLayersExcept(2),
+                                    QueryTriggerInteraction::Ignore);
+  });
 }
 BENCHMARK(BM_RaycastAll)->Arg(10)->Arg(30)->Arg(100);
 
 void BM_RaycastFirst(benchmark::State& state) {
   Arena a = BuildArena();
-  size_t i = 0;
-  for (auto _ : state) {
+  CycleQueries(state, false, [&](size_t i) {
     RaycastHit hit;
-    bool got = Physics::Raycast(a.points[i], a.directions[i], hit, 30.0f, AllLayersExcept(2),
-                                QueryTriggerInteraction::Ignore);
-    benchmark::DoNotOptimize(got);
-    i = (i + 1) % kQueries;
-  }
-  core::Runtime::Reset();
+    return int(Physics::Raycast(a.points[i], a.directions[i], hit, 30.0f, AllLayersExcept(2),
+                                QueryTriggerInteraction::Ignore));
+  });
 }
 BENCHMARK(BM_RaycastFirst);
 
@@ -99,18 +106,10 @@ void BM_OverlapSphere(benchmark::State& state) {
   Arena a = BuildArena();
   const float radius = static_cast<float>(state.range(0));
   std::array<Collider*, 128> found{};
-  size_t i = 0;
-  int64_t total = 0;
-  for (auto _ : state) {
-    int n = Physics::OverlapSphereNonAlloc(a.points[i], radius, found, AllLayersExcept(2),
-                                           QueryTriggerInteraction::Ignore);
-    benchmark::DoNotOptimize(n);
-    total += n;
-    i = (i + 1) % kQueries;
-  }
-  state.counters["hits"] =
-      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
-  core::Runtime::Reset();
+  CycleQueries(state, true, [&](size_t i) {
+    return Physics::OverlapSphereNonAlloc(a.points[i], radius, found, AllLayersExcept(2),
+                                          QueryTriggerInteraction::Ignore);
+  });
 }
 BENCHMARK(BM_OverlapSphere)->Arg(1)->Arg(3)->Arg(8);
 
@@ -120,18 +119,10 @@ void BM_SphereCast(benchmark::State& state) {
   const float radius = static_cast<float>(state.range(0)) / 100.0f;
   const float distance = static_cast<float>(state.range(1)) / 10.0f;
   std::array<RaycastHit, 16> hits;
-  size_t i = 0;
-  int64_t total = 0;
-  for (auto _ : state) {
-    int n = Physics::SphereCastNonAlloc(a.points[i], radius, a.directions[i], hits, distance,
-                                        AllLayersExcept(2), QueryTriggerInteraction::Ignore);
-    benchmark::DoNotOptimize(n);
-    total += n;
-    i = (i + 1) % kQueries;
-  }
-  state.counters["hits"] =
-      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
-  core::Runtime::Reset();
+  CycleQueries(state, true, [&](size_t i) {
+    return Physics::SphereCastNonAlloc(a.points[i], radius, a.directions[i], hits, distance,
+                                       AllLayersExcept(2), QueryTriggerInteraction::Ignore);
+  });
 }
 // A projectile's step (r 0.1 over 0.5 m), a bot's navigation probe (r 0.4 over 10 m) and a
 // long cast (r 0.4 over 30 m).
@@ -140,16 +131,12 @@ BENCHMARK(BM_SphereCast)->Args({10, 5})->Args({40, 100})->Args({40, 300});
 void BM_OverlapCapsule(benchmark::State& state) {
   Arena a = BuildArena();
   std::array<Collider*, 32> found{};
-  size_t i = 0;
-  for (auto _ : state) {
+  CycleQueries(state, false, [&](size_t i) {
     Vector3 c = a.points[i];
-    int n = Physics::OverlapCapsuleNonAlloc(c + Vector3(0, 0.45f - 1.0f, 0),
-                                            c + Vector3(0, 1.4f - 1.0f, 0), 0.43f, found,
-                                            kAllLayers, QueryTriggerInteraction::Ignore);
-    benchmark::DoNotOptimize(n);
-    i = (i + 1) % kQueries;
-  }
-  core::Runtime::Reset();
+    return Physics::OverlapCapsuleNonAlloc(c + Vector3(0, 0.45f - 1.0f, 0),
+                                           c + Vector3(0, 1.4f - 1.0f, 0), 0.43f, found, kAllLayers,
+                                           QueryTriggerInteraction::Ignore);
+  });
 }
 BENCHMARK(BM_OverlapCapsule);
 
