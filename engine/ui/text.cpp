@@ -1,8 +1,19 @@
 #include "engine/ui/text.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine::ui {
+
+namespace {
+// Stores `value` in `field`; whether that changed it.
+template <typename T>
+bool Replace(T& field, T value) {
+  if (field == value) return false;
+  field = std::move(value);
+  return true;
+}
+}  // namespace
 
 void Text::Changed() {
   layoutValid_ = false;
@@ -10,65 +21,41 @@ void Text::Changed() {
 }
 
 void Text::SetText(std::string text) {
-  if (text_ == text) return;
-  text_ = std::move(text);
-  Changed();
+  if (Replace(text_, std::move(text))) Changed();
 }
 void Text::SetFont(std::shared_ptr<Font> font) {
-  if (font_ == font) return;
-  font_ = std::move(font);
-  Changed();
+  if (Replace(style_.font, std::move(font))) Changed();
 }
 void Text::SetFontSize(float size) {
   if (!(size > 0)) size = 1;
-  if (fontSize_ == size) return;
-  fontSize_ = size;
-  Changed();
+  if (Replace(style_.fontSize, size)) Changed();
 }
 void Text::SetFontStyle(FontStyle style) {
-  if (fontStyle_ == style) return;
-  fontStyle_ = style;
-  Changed();
+  if (Replace(style_.fontStyle, style)) Changed();
 }
 void Text::SetLineSpacing(float spacing) {
-  if (lineSpacing_ == spacing) return;
-  lineSpacing_ = spacing;
-  Changed();
+  if (Replace(style_.lineSpacing, spacing)) Changed();
 }
 void Text::SetAlignment(TextAnchor a) {
-  if (alignment_ == a) return;
-  alignment_ = a;
-  Changed();
+  if (Replace(style_.alignment, a)) Changed();
 }
 void Text::SetSupportRichText(bool on) {
-  if (richText_ == on) return;
-  richText_ = on;
-  Changed();
+  if (Replace(style_.richText, on)) Changed();
 }
 void Text::SetHorizontalOverflow(HorizontalWrapMode m) {
-  if (hOverflow_ == m) return;
-  hOverflow_ = m;
-  Changed();
+  if (Replace(style_.horizontalOverflow, m)) Changed();
 }
 void Text::SetVerticalOverflow(VerticalWrapMode m) {
-  if (vOverflow_ == m) return;
-  vOverflow_ = m;
-  Changed();
+  if (Replace(style_.verticalOverflow, m)) Changed();
 }
 void Text::SetResizeTextForBestFit(bool on) {
-  if (bestFit_ == on) return;
-  bestFit_ = on;
-  Changed();
+  if (Replace(style_.bestFit, on)) Changed();
 }
 void Text::SetResizeTextMinSize(int size) {
-  if (minSize_ == size) return;
-  minSize_ = size;
-  Changed();
+  if (Replace(style_.minSize, size)) Changed();
 }
 void Text::SetResizeTextMaxSize(int size) {
-  if (maxSize_ == size) return;
-  maxSize_ = size;
-  Changed();
+  if (Replace(style_.maxSize, size)) Changed();
 }
 
 void Text::OnRectTransformDimensionsChange() {
@@ -77,18 +64,8 @@ void Text::OnRectTransformDimensionsChange() {
 }
 
 TextSettings Text::settings() const {
-  TextSettings s;
-  s.font = font_ ? font_ : Font::Default();
-  s.fontSize = fontSize_;
-  s.fontStyle = fontStyle_;
-  s.lineSpacing = lineSpacing_;
-  s.alignment = alignment_;
-  s.richText = richText_;
-  s.horizontalOverflow = hOverflow_;
-  s.verticalOverflow = vOverflow_;
-  s.bestFit = bestFit_;
-  s.minSize = minSize_;
-  s.maxSize = maxSize_;
+  TextSettings s = style_;
+  if (!s.font) s.font = Font::Default();
   s.color = kWhite;
   RectTransform* rt = rectTransform();
   s.box = rt ? rt->rect() : Rect();

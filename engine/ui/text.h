@@ -20,27 +20,27 @@ class Text : public Graphic {
   void SetText(std::string text);
 
   // none: DejaVu Sans.
-  const std::shared_ptr<Font>& font() const { return font_; }
+  const std::shared_ptr<Font>& font() const { return style_.font; }
   void SetFont(std::shared_ptr<Font> font);
-  float fontSize() const { return fontSize_; }
+  float fontSize() const { return style_.fontSize; }
   void SetFontSize(float size);
-  FontStyle fontStyle() const { return fontStyle_; }
+  FontStyle fontStyle() const { return style_.fontStyle; }
   void SetFontStyle(FontStyle style);
-  float lineSpacing() const { return lineSpacing_; }
+  float lineSpacing() const { return style_.lineSpacing; }
   void SetLineSpacing(float spacing);
-  TextAnchor alignment() const { return alignment_; }
+  TextAnchor alignment() const { return style_.alignment; }
   void SetAlignment(TextAnchor a);
-  bool supportRichText() const { return richText_; }
+  bool supportRichText() const { return style_.richText; }
   void SetSupportRichText(bool on);
-  HorizontalWrapMode horizontalOverflow() const { return hOverflow_; }
+  HorizontalWrapMode horizontalOverflow() const { return style_.horizontalOverflow; }
   void SetHorizontalOverflow(HorizontalWrapMode m);
-  VerticalWrapMode verticalOverflow() const { return vOverflow_; }
+  VerticalWrapMode verticalOverflow() const { return style_.verticalOverflow; }
   void SetVerticalOverflow(VerticalWrapMode m);
   // Auto-size: the largest whole size from min to max that fits the rectangle.
-  bool resizeTextForBestFit() const { return bestFit_; }
+  bool resizeTextForBestFit() const { return style_.bestFit; }
   void SetResizeTextForBestFit(bool on);
-  int resizeTextMinSize() const { return minSize_; }
-  int resizeTextMaxSize() const { return maxSize_; }
+  int resizeTextMinSize() const { return style_.minSize; }
+  int resizeTextMaxSize() const { return style_.maxSize; }
   void SetResizeTextMinSize(int size);
   void SetResizeTextMaxSize(int size);
 
@@ -61,17 +61,9 @@ class Text : public Graphic {
  private:
   void Changed();
   std::string text_;
-  std::shared_ptr<Font> font_;
-  float fontSize_ = 14;
-  FontStyle fontStyle_ = FontStyle::Normal;
-  float lineSpacing_ = 1;
-  TextAnchor alignment_ = TextAnchor::UpperLeft;
-  bool richText_ = false;
-  HorizontalWrapMode hOverflow_ = HorizontalWrapMode::Wrap;
-  VerticalWrapMode vOverflow_ = VerticalWrapMode::Truncate;
-  bool bestFit_ = false;
-  int minSize_ = 10;
-  int maxSize_ = 40;
+  // The label's own settings; settings() adds the default font and the box. The font stays
+  // empty here when none was set, so that font() reports it.
+  TextSettings style_;
   mutable bool layoutValid_ = false;
   mutable Rect layoutBox_;
   mutable TextLayout layout_;
