@@ -120,7 +120,7 @@ void BuildRibbon(std::span<const Vector3> points, std::span<const float> widths,
 
 // ---------------------------------------------------------------- line renderer
 
-LineRenderer::LineRenderer() {
+LineRenderer::LineRenderer() : RibbonStyle(1.0f, {1, 1, 1, 1}) {
   materials_.push_back(DefaultParticleMaterial());
   positions_.resize(2, Vector3(0));
 }
@@ -157,7 +157,7 @@ Bounds LineRenderer::bounds() const {
   if (pts.empty()) return Bounds(transform().position(), Vector3(0));
   Bounds b(pts[0], Vector3(0));
   for (const Vector3& p : pts) b.Encapsulate(p);
-  b.Expand(std::max(startWidth_, endWidth_) * widthMultiplier_);
+  b.Expand(maxWidth());
   return b;
 }
 
@@ -174,7 +174,7 @@ bool LineRenderer::PrepareGeometry(const Camera& camera, RenderGeometry& out) {
 
 // ---------------------------------------------------------------- trail renderer
 
-TrailRenderer::TrailRenderer() {
+TrailRenderer::TrailRenderer() : RibbonStyle(0.0f, {1, 1, 1, 0}) {
   materials_.push_back(DefaultParticleMaterial());
 }
 
@@ -206,7 +206,7 @@ void TrailRenderer::LateUpdate() {
 Bounds TrailRenderer::bounds() const {
   Bounds b(transform().position(), Vector3(0));
   for (const Point& p : points_) b.Encapsulate(p.position);
-  b.Expand(std::max(startWidth_, endWidth_) * widthMultiplier_);
+  b.Expand(maxWidth());
   return b;
 }
 

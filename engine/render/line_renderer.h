@@ -1,6 +1,7 @@
 #pragma once
 // Lines and trails: camera-facing ribbons through a list of points.
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -19,7 +20,33 @@ void BuildRibbon(std::span<const Vector3> points, std::span<const float> widths,
                  std::span<const Vector4> colors, bool loop, Vector3 eye, Vector3 viewDir,
                  bool orthographic, Mesh& mesh);
 
-class LineRenderer : public Renderer {
+// The widths and colours a ribbon runs through from its start to its end (line and trail).
+class RibbonStyle {
+ public:
+  float startWidth() const { return startWidth_; }
+  float endWidth() const { return endWidth_; }
+  void SetStartWidth(float w) { startWidth_ = w; }
+  void SetEndWidth(float w) { endWidth_ = w; }
+  float widthMultiplier() const { return widthMultiplier_; }
+  void SetWidthMultiplier(float m) { widthMultiplier_ = m; }
+  Vector4 startColor() const { return startColor_; }
+  Vector4 endColor() const { return endColor_; }
+  void SetStartColor(Vector4 c) { startColor_ = c; }
+  void SetEndColor(Vector4 c) { endColor_ = c; }
+
+ protected:
+  RibbonStyle(float endWidth, Vector4 endColor) : endWidth_(endWidth), endColor_(endColor) {}
+  // The widest the ribbon gets (for bounds).
+  float maxWidth() const { return std::max(startWidth_, endWidth_) * widthMultiplier_; }
+
+  float startWidth_ = 1.0f;
+  float endWidth_;
+  float widthMultiplier_ = 1.0f;
+  Vector4 startColor_{1, 1, 1, 1};
+  Vector4 endColor_;
+};
+
+class LineRenderer : public Renderer, public RibbonStyle {
  public:
   LineRenderer();
 
@@ -37,17 +64,8 @@ class LineRenderer : public Renderer {
   bool loop() const { return loop_; }
   void SetLoop(bool loop) { loop_ = loop; }
 
-  float startWidth() const { return startWidth_; }
-  float endWidth() const { return endWidth_; }
-  void SetStartWidth(float w) { startWidth_ = w; }
-  void SetEndWidth(float w) { endWidth_ = w; }
+  // Both ends at once.
   void SetWidth(float w) { startWidth_ = endWidth_ = w; }
-  float widthMultiplier() const { return widthMultiplier_; }
-  void SetWidthMultiplier(float m) { widthMultiplier_ = m; }
-  Vector4 startColor() const { return startColor_; }
-  Vector4 endColor() const { return endColor_; }
-  void SetStartColor(Vector4 c) { startColor_ = c; }
-  void SetEndColor(Vector4 c) { endColor_ = c; }
   void SetColor(Vector4 c) { startColor_ = endColor_ = c; }
   // Recorded; joins are mitred.
   int numCornerVertices() const { return cornerVertices_; }
@@ -65,11 +83,6 @@ class LineRenderer : public Renderer {
   std::vector<Vector3> positions_;
   bool worldSpace_ = true;
   bool loop_ = false;
-  float startWidth_ = 1.0f;
-  float endWidth_ = 1.0f;
-  float widthMultiplier_ = 1.0f;
-  Vector4 startColor_{1, 1, 1, 1};
-  Vector4 endColor_{1, 1, 1, 1};
   int cornerVertices_ = 0;
   int capVertices_ = 0;
   ScratchMesh mesh_;
@@ -80,7 +93,7 @@ class LineRenderer : public Renderer {
 // point once the object has moved minVertexDistance from the last one) in LateUpdate; points
 // disappear `time` seconds (scaled game time) after they were recorded. The newest end has the
 // start width and colour, the oldest the end ones, by age.
-class TrailRenderer : public Renderer {
+class TrailRenderer : public Renderer, public RibbonStyle {
  public:
   TrailRenderer();
 
@@ -93,17 +106,6 @@ class TrailRenderer : public Renderer {
   void SetTime(float seconds) { time_ = seconds > 0 ? seconds : 0; }
   float minVertexDistance() const { return minVertexDistance_; }
   void SetMinVertexDistance(float d) { minVertexDistance_ = d > 0 ? d : 0; }
-
-  float startWidth() const { return startWidth_; }
-  float endWidth() const { return endWidth_; }
-  void SetStartWidth(float w) { startWidth_ = w; }
-  void SetEndWidth(float w) { endWidth_ = w; }
-  float widthMultiplier() const { return widthMultiplier_; }
-  void SetWidthMultiplier(float m) { widthMultiplier_ = m; }
-  Vector4 startColor() const { return startColor_; }
-  Vector4 endColor() const { return endColor_; }
-  void SetStartColor(Vector4 c) { startColor_ = c; }
-  void SetEndColor(Vector4 c) { endColor_ = c; }
 
   // Recorded points, oldest first (the live head at the object is not included).
   int positionCount() const { return int(points_.size()); }
@@ -124,11 +126,6 @@ class TrailRenderer : public Renderer {
   bool emitting_ = true;
   float time_ = 5.0f;
   float minVertexDistance_ = 0.1f;
-  float startWidth_ = 1.0f;
-  float endWidth_ = 0.0f;
-  float widthMultiplier_ = 1.0f;
-  Vector4 startColor_{1, 1, 1, 1};
-  Vector4 endColor_{1, 1, 1, 0};
   ScratchMesh mesh_;
   std::vector<Vector3> scratchPoints_;
   std::vector<float> scratchWidths_;
