@@ -12,6 +12,16 @@ namespace {
 constexpr float kAngleEpsilon = 1e-15f;
 // Rotations whose |dot| exceeds 1 - this are treated as equal.
 constexpr float kQuaternionEqualEpsilon = 1e-6f;
+
+// MoveTowards for any vector: a step of at most maxDistanceDelta along the line to the target.
+template <typename V>
+V StepTowards(V current, V target, float maxDistanceDelta) {
+  V diff = target - current;
+  float sqr = SqrMagnitude(diff);
+  if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta))
+    return target;
+  return current + diff / std::sqrt(sqr) * maxDistanceDelta;
+}
 }  // namespace
 
 Vector3 Normalized(Vector3 v) {
@@ -47,19 +57,11 @@ Vector2 Lerp(Vector2 a, Vector2 b, float t) {
 }
 
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-  Vector3 diff = target - current;
-  float sqr = SqrMagnitude(diff);
-  if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta))
-    return target;
-  return current + diff / std::sqrt(sqr) * maxDistanceDelta;
+  return StepTowards(current, target, maxDistanceDelta);
 }
 
 Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-  Vector2 diff = target - current;
-  float sqr = SqrMagnitude(diff);
-  if (sqr == 0.0f || (maxDistanceDelta >= 0.0f && sqr <= maxDistanceDelta * maxDistanceDelta))
-    return target;
-  return current + diff / std::sqrt(sqr) * maxDistanceDelta;
+  return StepTowards(current, target, maxDistanceDelta);
 }
 
 Vector3 Project(Vector3 v, Vector3 onNormal) {
