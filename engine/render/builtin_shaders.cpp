@@ -11,18 +11,21 @@ namespace engine::render::builtin_shaders {
   "#define MAIN_TEX(uv) vec4(1.0)\n"             \
   "#endif\n"
 
+// The vertex attributes and transforms every mesh program starts with.
+#define BW_MESH_VERTEX_INPUTS                  \
+  "#version 330 core\n"                        \
+  "layout(location = 0) in vec3 a_Position;\n" \
+  "layout(location = 1) in vec3 a_Normal;\n"   \
+  "layout(location = 2) in vec4 a_Color;\n"    \
+  "layout(location = 3) in vec2 a_UV;\n"       \
+  "uniform mat4 u_Model;\n"                    \
+  "uniform mat4 u_View;\n"                     \
+  "uniform mat4 u_Projection;\n"               \
+  "uniform mat3 u_NormalMatrix;\n"
+
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec2 a_UV;
-uniform mat4 u_Model;
-uniform mat4 u_View;
-uniform mat4 u_Projection;
-uniform mat3 u_NormalMatrix;
-out vec3 v_Normal;
+const char* kMeshVertex = BW_MESH_VERTEX_INPUTS R"(out vec3 v_Normal;
 out vec4 v_Color;
 out vec2 v_UV;
 out vec3 v_WorldPos;
@@ -36,16 +39,7 @@ void main() {
 }
 )";
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec4 a_Color;
-layout(location = 3) in vec2 a_UV;
-uniform mat4 u_Model;
-uniform mat4 u_View;
-uniform mat4 u_Projection;
-uniform mat3 u_NormalMatrix;
-uniform vec3 u_AmbientColor;
+const char* kLitVertex = BW_MESH_VERTEX_INPUTS R"(uniform vec3 u_AmbientColor;
 uniform int u_LightCount;
 uniform vec3 u_LightDirection[4];
 uniform vec3 u_LightColor[4];
