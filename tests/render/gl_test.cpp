@@ -57,6 +57,13 @@ class GLTest : public ::testing::Test {
     return cam;
   }
 
+  // A primitive drawn in one unlit colour.
+  static GameObject* UnlitPrimitive(Vector4 color, PrimitiveType type, std::string name = {}) {
+    auto* go = CreatePrimitive(type, std::move(name));
+    go->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(color));
+    return go;
+  }
+
   static Vector4 Pixel(const std::vector<uint8_t>& px, int w, int x, int y) {
     const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
     return Vector4(p[0], p[1], p[2], p[3]) / 255.0f;
@@ -73,9 +80,8 @@ class GLTest : public ::testing::Test {
 TEST_F(GLTest, OffscreenQuadCoversTheCentreAndNotTheCorners) {
   auto rt = RenderTexture::Create(64, 64, 24, 4);
   MakeCamera(rt, Vector4(0, 0, 1, 1));
-  auto* quad = CreatePrimitive(PrimitiveType::Quad, "Quad");
+  auto* quad = UnlitPrimitive(Vector4(1, 0, 0, 1), PrimitiveType::Quad, "Quad");
   quad->transform().SetLocalScale(Vector3(2, 2, 1));
-  quad->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
   RenderSystem::RenderFrame();
   auto px = rt->ReadPixels();
   ASSERT_EQ(px.size(), 64u * 64u * 4u);
@@ -88,12 +94,10 @@ TEST_F(GLTest, ScreenUpIsWorldUpAndRightIsWorldRight) {
   auto rt = RenderTexture::Create(64, 64, 24, 1);
   MakeCamera(rt, Vector4(0, 0, 0, 1));
   // A green box up and to the right of centre, a red one down and to the left.
-  auto* up = CreatePrimitive(PrimitiveType::Box);
+  auto* up = UnlitPrimitive(Vector4(0, 1, 0, 1), PrimitiveType::Box);
   up->transform().SetPosition(Vector3(1, 1, 0));
-  up->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(0, 1, 0, 1)));
-  auto* down = CreatePrimitive(PrimitiveType::Box);
+  auto* down = UnlitPrimitive(Vector4(1, 0, 0, 1), PrimitiveType::Box);
   down->transform().SetPosition(Vector3(-1, -1, 0));
-  down->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
   RenderSystem::RenderFrame();
   auto px = rt->ReadPixels();
   Camera* cam = Camera::main() ? Camera::main() : Camera::allCameras()[0];
@@ -108,9 +112,8 @@ TEST_F(GLTest, ScreenUpIsWorldUpAndRightIsWorldRight) {
 TEST_F(GLTest, TransparentQueueBlendsOverOpaqueWithoutWritingDepth) {
   auto rt = RenderTexture::Create(32, 32, 24, 1);
   MakeCamera(rt, Vector4(0, 0, 0, 1));
-  auto* back = CreatePrimitive(PrimitiveType::Quad);
+  auto* back = UnlitPrimitive(Vector4(1, 0, 0, 1), PrimitiveType::Quad);
   back->transform().SetLocalScale(Vector3(4, 4, 1));
-  back->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
   // Half-transparent green in front, set up the way game code makes a material transparent.
   auto glass = CreateUnlitMaterial(Vector4(0, 1, 0, 0.5f));
   glass->SetFloat("_Surface", 1);
@@ -258,10 +261,9 @@ TEST_F(GLTest, WorldSpaceOverlayIsProjectedAndHiddenBehindGeometryWhenDepthTeste
   EXPECT_TRUE(Near(Pixel(px, w, int(centre.x), int(centre.y)), Vector4(0, 1, 0, 1)));
   EXPECT_TRUE(Near(Pixel(px, w, int(outside.x), int(outside.y)), Vector4(0, 0, 0, 1)));
   // A red box between the camera and the plate hides it when the plate is depth tested.
-  auto* box = CreatePrimitive(PrimitiveType::Box);
+  auto* box = UnlitPrimitive(Vector4(1, 0, 0, 1), PrimitiveType::Box);
   box->transform().SetPosition(Vector3(0, 0, -1));
   box->transform().SetLocalScale(Vector3(0.5f));
-  box->GetComponent<MeshRenderer>()->SetSharedMaterial(CreateUnlitMaterial(Vector4(1, 0, 0, 1)));
   for (bool depthTest : {false, true}) {
     batch.BeginWorldSpace(cam, canvas, depthTest);
     batch.DrawQuad(Rect(0, 0, 200, 200), kFullUV, nullptr, Vector4(0, 1, 0, 1));
