@@ -17,6 +17,12 @@ btVector3 Bt(Vector3 v) {
   return btVector3(v.x, v.y, v.z);
 }
 
+// The body's Bullet object while a world simulates it; none otherwise.
+btRigidBody* LiveBody(const Rigidbody* rb) {
+  detail::World* w = detail::World::Existing();
+  return w ? w->BulletBody(rb) : nullptr;
+}
+
 }  // namespace
 
 Rigidbody* RaycastHit::rigidbody() const {
@@ -59,31 +65,23 @@ void Rigidbody::SetMass(float mass) {
 }
 
 Vector3 Rigidbody::velocity() const {
-  if (detail::World* w = detail::World::Existing()) {
-    if (btRigidBody* b = w->BulletBody(this)) return Glm(b->getLinearVelocity());
-  }
+  if (btRigidBody* b = LiveBody(this)) return Glm(b->getLinearVelocity());
   return velocity_;
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
   velocity_ = v;
-  if (detail::World* w = detail::World::Existing()) {
-    if (btRigidBody* b = w->BulletBody(this)) b->setLinearVelocity(Bt(v));
-  }
+  if (btRigidBody* b = LiveBody(this)) b->setLinearVelocity(Bt(v));
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  if (detail::World* w = detail::World::Existing()) {
-    if (btRigidBody* b = w->BulletBody(this)) return Glm(b->getAngularVelocity());
-  }
+  if (btRigidBody* b = LiveBody(this)) return Glm(b->getAngularVelocity());
   return angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 v) {
   angularVelocity_ = v;
-  if (detail::World* w = detail::World::Existing()) {
-    if (btRigidBody* b = w->BulletBody(this)) b->setAngularVelocity(Bt(v));
-  }
+  if (btRigidBody* b = LiveBody(this)) b->setAngularVelocity(Bt(v));
 }
 
 void Rigidbody::SetLinearDamping(float damping) {
