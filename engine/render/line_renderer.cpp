@@ -152,11 +152,12 @@ void LineRenderer::GetWorldPositions(std::vector<Vector3>& out) const {
 }
 
 Bounds LineRenderer::bounds() const {
-  std::vector<Vector3> pts;
-  GetWorldPositions(pts);
-  if (pts.empty()) return Bounds(transform().position(), Vector3(0));
-  Bounds b(pts[0], Vector3(0));
-  for (const Vector3& p : pts) b.Encapsulate(p);
+  if (positions_.empty()) return Bounds(transform().position(), Vector3(0));
+  // The positions are walked in place: culling asks every line for its bounds each frame.
+  const Matrix4x4* local = worldSpace_ ? nullptr : &transform().localToWorldMatrix();
+  auto world = [local](Vector3 p) { return local ? math::TransformPoint(*local, p) : p; };
+  Bounds b(world(positions_[0]), Vector3(0));
+  for (const Vector3& p : positions_) b.Encapsulate(world(p));
   b.Expand(maxWidth());
   return b;
 }
