@@ -9,6 +9,9 @@
 
 #include "engine/physics/collider.h"
 #include "game/match/battle_royale_game_mode.h"
+#include "game/match/energy_cells.h"
+#include "game/match/mode_builders.h"
+#include "game/match/reactor_rush_game_mode.h"
 #include "tests/match/match_fixture.h"
 
 namespace brasswold::match::testing {
@@ -278,6 +281,34 @@ TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
   const int before = gas->VisibleCloudCount();
   gas->Refresh(settings.get(), Vector2(1, 1), false, true);
   EXPECT_EQ(gas->VisibleCloudCount(), before);
+}
+
+}  // namespace
+}  // namespace brasswold::match::testing
+
+namespace brasswold::match::testing {
+namespace {
+
+TEST_F(MatchTest, SceneBuildersWireTheObjectiveModes) {
+  GameObject* root = GameObject::Create("Match");
+  EnergyCellSpawner* spawner = BuildEnergyCellSpawner(root, Vector3(0, 0, 0));
+  EXPECT_EQ(spawner->PooledCellCount(), 29);
+  EnergyDepositZone* blue = BuildDepositZone(root, TeamId::Blue, Vector3(-10, 0, 0));
+  EnergyDepositZone* red = BuildDepositZone(root, TeamId::Red, Vector3(10, 0, 0));
+  ReactorRushGameMode* rush = AddReactorRushRules(root, spawner, blue, red);
+  EXPECT_EQ(rush->CellSpawner(), spawner);
+  EXPECT_FALSE(blue->gameObject()->activeSelf());
+  EXPECT_FALSE(red->gameObject()->activeSelf());
+  EXPECT_TRUE(blue->Contains(Vector3(-8.5f, 1.0f, 1.0f)));
+  EXPECT_FALSE(blue->Contains(Vector3(-10, 2.5f, 0)));
+
+  GameObject* crate = BuildBattleRoyaleCrate(root, 3, Vector3(5, 0, 5));
+  EXPECT_EQ(crate->name(), "Chest 3");
+  BattleRoyaleGameMode* royale = AddBattleRoyaleRules(root);
+  royale->Initialize(nullptr, nullptr);
+  ASSERT_NE(royale->Settings(), nullptr) << "the built-in BW_BattleRoyaleSettings";
+  EXPECT_FLOAT_EQ(royale->Settings()->ClosingDuration(), 135.0f);
+  EXPECT_NE(royale->Settings()->CubeVisualTemplate(), nullptr);
 }
 
 }  // namespace
