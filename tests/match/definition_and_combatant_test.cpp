@@ -94,6 +94,28 @@ TEST(GameModeDefinitionTest, ShippedModeAssetsLoad) {
   engine::assets::Resources::UnloadAll();
 }
 
+TEST_F(MatchTest, RuleSetsOnTheirOwn) {
+  GameObject* g = GameObject::Create("Rules");
+  auto* annihilation = g->AddComponent<AnnihilationGameMode>();
+  auto* solo = g->AddComponent<SoloFFAGameMode>();
+  EXPECT_EQ(annihilation->ObjectiveText(), "Eliminate enemies");
+  EXPECT_EQ(solo->ObjectiveText(), "Free For All");
+  // Never initialised: resets, scores and timeouts reach no controller and change nothing.
+  annihilation->ResetMode();
+  annihilation->AddScore(TeamId::Blue, 5);
+  annihilation->HandleTimeout();
+  EXPECT_EQ(annihilation->BlueScore(), 0);
+  solo->ResetMode();
+  solo->HandleTimeout();
+  EXPECT_TRUE(solo->GetStandings().empty());
+  EXPECT_EQ(solo->Winner(), nullptr);
+
+  annihilation->ConfigureDefinition(MakeDefinition(GameModeKind::Annihilation, 7));
+  solo->ConfigureDefinition(MakeDefinition(GameModeKind::SoloFFA, 12));
+  EXPECT_EQ(annihilation->ObjectiveText(), "First to 7");
+  EXPECT_EQ(solo->ObjectiveText(), "First to 12 kills");
+}
+
 // ---- the combatant ---------------------------------------------------------------------------
 
 class MatchCombatantTest : public MatchTest {};
