@@ -8,6 +8,7 @@
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
 #include "game/input/registration.h"
+#include "game/maps/registration.h"
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
@@ -36,6 +37,7 @@ void RegisterGame() {
   // The real rigs replace the placeholders the tank area registered under the same paths.
   characters::rigs::RegisterHeroRigs();
   input::RegisterInput();
+  maps::RegisterMaps();
   match::RegisterMatch();
   bots::RegisterBots();
   match_ui::RegisterMatchUi();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/maps/bush_stealth.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
@@ -50,7 +51,9 @@ bool MatchLink::IsAlive(const GameObject* combatant) {
 bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
   if (!combatant) return true;
   if (const auto& f = Current().isLocallyVisible) return f(combatant);
-  return true;
+  const auto* hub = combatant->GetComponent<match::MatchCombatant>();
+  const maps::BushStealth* concealment = hub ? hub->Concealment() : nullptr;
+  return !concealment || concealment->IsLocallyVisible();
 }
 
 bool MatchLink::MatchOver() {

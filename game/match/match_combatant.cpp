@@ -17,6 +17,7 @@
 #include "game/combat/ultimate_charge.h"
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_input_router.h"
+#include "game/maps/bush_stealth.h"
 #include "game/match/carried_cells.h"
 #include "game/match/match_controller.h"
 #include "game/match/spawn_protection.h"
@@ -82,12 +83,21 @@ void MatchCombatant::SetTankRenderers(RendererList renderers) {
       heroPresentation_ = first->GetComponentInParent<characters::HeroAnimationPresenter>(true);
     }
   }
-  // Concealment takes the new renderers here once the bush system exists.
+  if (maps::BushStealth* concealment = concealment_.get()) {
+    concealment->SetRenderers(tankRenderers_);
+  }
 }
 
-bool MatchCombatant::IsVisibleTo(const MatchCombatant*) const {
-  // Bush concealment answers here once the scene has a bush system.
-  return IsAlive();
+bool MatchCombatant::IsVisibleTo(const MatchCombatant* observer) const {
+  const maps::BushStealth* concealment = concealment_.get();
+  return concealment ? concealment->IsVisibleTo(observer) : IsAlive();
+}
+
+void MatchCombatant::ConfigureConcealment(maps::BushStealthWorld* world) {
+  maps::BushStealth* concealment = GetComponent<maps::BushStealth>();
+  if (!concealment) concealment = gameObject()->AddComponent<maps::BushStealth>();
+  concealment_ = concealment;
+  concealment->Configure(this, world, tankRenderers_);
 }
 
 void MatchCombatant::FindCollaborators() {
@@ -206,6 +216,7 @@ void MatchCombatant::PrepareForMatch(bool resetStatistics) {
 
 void MatchCombatant::ResetRuntimeState() {
   alive_ = true;
+  if (auto* concealment = concealment_.get()) concealment->ResetState();
   if (auto* modifiers = damageModifiers_.get()) modifiers->ClearModifiers();
   if (auto* protection = spawnProtection_.get()) protection->Cancel();
   if (auto* abilities = abilities_.get()) abilities->ResetState();
@@ -298,6 +309,7 @@ void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
   if (!alive_ || MatchIsOver()) return;
   if (auto* cells = carriedCells_.get()) cells->DropAll();
   alive_ = false;
+  if (auto* concealment = concealment_.get()) concealment->ResetState();
   if (deaths_ < INT32_MAX) ++deaths_;
   audio::GameAudioService::PlayDeath(transform().position(), playerControlled_);
   SetGameplayEnabled(false);
@@ -348,6 +360,9 @@ void MatchCombatant::RemapReferences(const engine::core::RefRemap& map) {
   engine::core::RemapAll(gameplayColliders_, map);
   engine::core::RemapAll(tankRenderers_, map);
   heroPresentation_.Remap(map);
+  // A copy's concealment is configured by its own bush system, if any; until then the copy
+  // is seen like any combatant without one.
+  concealment_ = nullptr;
 }
 
 }  // namespace brasswold::match

@@ -32,6 +32,10 @@ class TankAbilityController;
 namespace brasswold::characters {
 class HeroAnimationPresenter;
 }
+namespace brasswold::maps {
+class BushStealth;
+class BushStealthWorld;
+}  // namespace brasswold::maps
 namespace brasswold::combat {
 class DamageModifierController;
 class Health;
@@ -88,9 +92,11 @@ class MatchCombatant : public engine::core::Component {
   match::SpawnProtection* SpawnProtection() const { return spawnProtection_.get(); }
   engine::physics::Rigidbody* Body() const { return body_.get(); }
   MatchController* Match() const { return matchController_.get(); }
+  // The bush concealment; none when the scene has no bush system.
+  maps::BushStealth* Concealment() const { return concealment_.get(); }
   // Alive flag set and a Health that is not dead; never without a Health.
   bool IsAlive() const;
-  // Without concealment the living are seen by everyone.
+  // Without concealment the living are seen by everyone; with it, the concealment decides.
   bool IsVisibleTo(const MatchCombatant* observer) const;
   // The death animation keeps a dead hero visible; false without a hero presenter.
   bool IsDeathPresentationVisible() const;
@@ -116,6 +122,9 @@ class MatchCombatant : public engine::core::Component {
   void SetTankRenderers(RendererList renderers);
   // Free for all: no team and no indicator; off again restores the authored team.
   void SetFreeForAll(bool enabled);
+  // Called by the bush system: the concealment on the object (added when missing) is
+  // configured with this combatant, the world and the model renderers.
+  void ConfigureConcealment(maps::BushStealthWorld* world);
 
   // ---- match operations
   void PrepareForMatch(bool resetStatistics);
@@ -160,6 +169,7 @@ class MatchCombatant : public engine::core::Component {
   ColliderList gameplayColliders_;
   RendererList tankRenderers_;
   engine::core::Ref<characters::HeroAnimationPresenter> heroPresentation_;
+  engine::core::Ref<maps::BushStealth> concealment_;
   engine::core::Ref<MatchController> matchController_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
   // A copied combatant (Instantiate) starts with no routine of its own.

@@ -1,6 +1,7 @@
 #include "game/match/match_controller.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
@@ -8,6 +9,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/devices.h"
+#include "game/maps/bush_stealth_settings.h"
+#include "game/maps/bush_stealth_world.h"
 #include "game/match/annihilation_game_mode.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
@@ -33,6 +36,18 @@ bool resetHooked = [] {
   engine::core::Runtime::AddResetCallback([] { LiveControllers().clear(); });
   return true;
 }();
+
+// Bush concealment: the match's bush system, when the settings asset exists, configures every
+// combatant's concealment from the scene's grass. Without the asset nobody is ever concealed.
+void SetUpBushConcealment(MatchController* controller) {
+  if (controller->Combatants().empty()) return;
+  std::shared_ptr<maps::BushStealthSettings> settings = maps::BushStealthSettings::LoadShipped();
+  if (!settings) return;
+  engine::core::GameObject* holder = controller->gameObject();
+  auto* world = holder->GetComponent<maps::BushStealthWorld>();
+  if (!world) world = holder->AddComponent<maps::BushStealthWorld>();
+  world->Initialize(controller, std::move(settings));
+}
 
 }  // namespace
 
@@ -73,7 +88,13 @@ std::string MatchController::ObjectiveText() const {
 
 void MatchController::Awake() {
   LiveControllers().push_back(this);
-  InitializeRuntime();
+  // Configured while the scene was being built: the creation step ran before the scene's
+  // grass was all in place, so the bushes are taken now.
+  if (initialized_) {
+    SetUpBushConcealment(this);
+  } else {
+    InitializeRuntime();
+  }
 }
 
 void MatchController::OnDestroy() {
@@ -107,8 +128,9 @@ void MatchController::InitializeRuntime() {
     c->ConfigureIdentity("Bot " + std::to_string(botNumber));
     ++botNumber;
   }
-  // Bush concealment is set up here once the bush system exists; until then
-  // everybody is visible while alive.
+  // Before the controller wakes the scene may still be under construction; Awake sets the
+  // bushes up then.
+  if (awoken()) SetUpBushConcealment(this);
 }
 
 void MatchController::Start() {
