@@ -123,6 +123,13 @@ inline std::shared_ptr<abilities::AbilityDefinition> AttackUltimate(combat::Atta
   return a;
 }
 
+// Heroes made by HeroLoadout: hero and loadout refer to each other, so the tests break the
+// cycle when they end.
+inline std::vector<std::shared_ptr<characters::HeroDefinition>>& MadeHeroes() {
+  static std::vector<std::shared_ptr<characters::HeroDefinition>> heroes;
+  return heroes;
+}
+
 // A hero loadout whose hero has the same id; its visual is the registered rig at rigPath.
 inline LoadoutPtr HeroLoadout(const std::string& id, std::shared_ptr<tanks::TankDefinition> body,
                               std::shared_ptr<combat::WeaponDefinition> weapon,
@@ -132,6 +139,7 @@ inline LoadoutPtr HeroLoadout(const std::string& id, std::shared_ptr<tanks::Tank
   auto hero = std::make_shared<characters::HeroDefinition>();
   auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
   hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
+  MadeHeroes().push_back(hero);
   loadout->Configure(id, hero, std::move(body), std::move(weapon), std::move(tactical),
                      std::move(ultimate), engine::core::Templates::Find(rigPath));
   loadout->ConfigureBody({0, 0.9f, 0}, {0.84f, 1.8f, 0.84f}, 2.0f, 0.0f, 0.05f);
@@ -267,6 +275,9 @@ class CombatantTest : public ::testing::Test {
     engine::core::Time::SetTimeScale(1.0f);
     characters::CharacterCatalog::InjectForTests(nullptr);
     engine::core::Runtime::Reset();
+    for (const auto& hero : MadeHeroes())
+      hero->Configure(hero->Id(), hero->DisplayName(), hero->Rarity(), nullptr);
+    MadeHeroes().clear();
   }
 };
 
