@@ -74,8 +74,13 @@ std::string UltimateCell(const HeroDefinition& hero, const tanks::TankLoadoutDef
   std::string cell = hero.UltimateDisplayName();
   const abilities::AbilityDefinition* ultimate = loadout ? loadout->Ultimate().get() : nullptr;
   if (!ultimate) return cell;
-  cell += ": " + abilities::EffectTypeName(ultimate->EffectType());
-  if (const combat::AttackPattern* p = ultimate->Pattern()) cell += " " + PatternKind(*p);
+  // Appended piece by piece: GCC 12 warns falsely about "literal" + string&& here (-Wrestrict).
+  cell += ": ";
+  cell += abilities::EffectTypeName(ultimate->EffectType());
+  if (const combat::AttackPattern* p = ultimate->Pattern()) {
+    cell += ' ';
+    cell += PatternKind(*p);
+  }
   return cell;
 }
 
