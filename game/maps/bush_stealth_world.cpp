@@ -122,6 +122,10 @@ void BushStealthWorld::RefreshPresentation() {
   if (grassPresentation_) grassPresentation_->Refresh();
 }
 
+void BushStealthWorld::LateUpdate() {
+  RefreshPresentation();
+}
+
 void BushStealthWorld::EndOfFrame() {
   RefreshPresentation();
 }
