@@ -3,6 +3,8 @@
 // finds them as these views: the match's active rule set viewed as one of the two rule views,
 // and the scene's cell producer as the cell view. Reactor Rush and Battle Royale implement them
 // on their rule sets and cell spawner; without them the bot simply has no objective to play.
+// The Reactor Rush view uses the rule set's own names; the others are named apart so that a
+// class may implement them beside its own typed finders.
 
 #include <optional>
 
@@ -29,9 +31,11 @@ class IBotBattleRoyaleRules {
   // The gas has started and the point lies outside the safe area or within `margin` of its edge.
   virtual bool IsGasApproaching(engine::Vector3 position, float margin) const = 0;
   // The nearest power cube within range outside the gas, or none.
-  virtual engine::core::GameObject* FindNearestCube(engine::Vector3 from, float range) const = 0;
+  virtual engine::core::GameObject* FindNearestCubeObject(engine::Vector3 from,
+                                                          float range) const = 0;
   // The nearest available crate within range outside the gas, or none.
-  virtual engine::core::GameObject* FindNearestCrate(engine::Vector3 from, float range) const = 0;
+  virtual engine::core::GameObject* FindNearestCrateObject(engine::Vector3 from,
+                                                           float range) const = 0;
 };
 
 // The scene's producer of energy cells.
@@ -39,12 +43,12 @@ class IBotEnergyCellSource {
  public:
   virtual ~IBotEnergyCellSource() = default;
   // The closest cell that may be picked up, within maximumDistance; none otherwise.
-  virtual engine::core::GameObject* FindClosestAvailable(engine::Vector3 from,
-                                                         float maximumDistance) const = 0;
+  virtual engine::core::GameObject* FindClosestAvailableCell(engine::Vector3 from,
+                                                             float maximumDistance) const = 0;
   // Where new cells appear; none when unknown.
-  virtual engine::core::GameObject* SpawnOrigin() const = 0;
+  virtual engine::core::GameObject* CellSpawnOrigin() const = 0;
   // The cell may still be picked up.
-  virtual bool IsAvailable(const engine::core::GameObject* cell) const = 0;
+  virtual bool IsCellAvailable(const engine::core::GameObject* cell) const = 0;
 };
 
 }  // namespace brasswold::bots

@@ -60,14 +60,14 @@ float BotNavigationPlanner::Heuristic(int32_t from, int32_t to) const {
   return static_cast<float>(std::min(dx, dz)) * kOctileExtra + static_cast<float>(std::max(dx, dz));
 }
 
-bool BotNavigationPlanner::BlockedBy(const Collider* collider, bool goalCell) const {
+bool BotNavigationPlanner::BlockedBy(const Collider* collider, bool goalCell) {
   if (!collider) return false;
   const GameObject* object = collider->gameObject();
   if (!object) return false;
   if (InTree(object, self_)) return false;
   if (goalCell && InTree(object, destination_)) return false;
   // Combatants never block a cell, the destination combatant included.
-  return object->GetComponentInParent<match::MatchCombatant>(true) == nullptr;
+  return combatants_.Find(object) == nullptr;
 }
 
 bool BotNavigationPlanner::Walkable(int32_t x, int32_t z) {
@@ -130,6 +130,7 @@ bool BotNavigationPlanner::TryFind(Vector3 start, Vector3 destination, const Gam
   elevation_ = start.y;
   probed_ = 0;
   goal_ = -1;
+  combatants_.Clear();
   struct Forget {
     BotNavigationPlanner* planner;
     ~Forget() {

@@ -22,6 +22,7 @@
 #include "engine/math/types.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/raycast_hit.h"
+#include "game/bots/combatant_lookup.h"
 
 namespace engine::physics {
 class Collider;
@@ -73,7 +74,7 @@ class BotNavigationPlanner {
   bool HasGround(engine::Vector3 point);
   bool Reconstruct(int32_t begin, int32_t end, engine::Vector3 destination,
                    std::vector<engine::Vector3>& result);
-  bool BlockedBy(const engine::physics::Collider* collider, bool goalCell) const;
+  bool BlockedBy(const engine::physics::Collider* collider, bool goalCell);
 
   std::array<engine::physics::Collider*, kOverlapCapacity> overlaps_{};
   std::array<engine::physics::RaycastHit, kGroundHitCapacity> groundHits_{};
@@ -93,6 +94,7 @@ class BotNavigationPlanner {
   engine::physics::LayerMask mask_ = engine::physics::kAllLayers;
   bool requireGround_ = false;
   int32_t probed_ = 0;
+  CombatantLookup combatants_;
 };
 
 }  // namespace brasswold::bots

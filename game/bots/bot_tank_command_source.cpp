@@ -57,10 +57,6 @@ bool InTree(const GameObject* object, const GameObject* root) {
   return object && root && object->IsUnder(root);
 }
 
-match::MatchCombatant* CombatantOf(const GameObject* object) {
-  return object ? object->GetComponentInParent<match::MatchCombatant>(true) : nullptr;
-}
-
 int32_t CarriedCount(const match::MatchCombatant* combatant) {
   const match::CarriedCells* cells = combatant ? combatant->CarriedCells() : nullptr;
   return cells ? cells->Count() : 0;
@@ -89,6 +85,7 @@ BotTankCommandSource::BotTankCommandSource(const BotTankCommandSource& other)
 
 void BotTankCommandSource::RemapReferences(const engine::core::RefRemap& map) {
   target_.Remap(map);
+  targetCombatant_.Remap(map);
   aimForward_.Remap(map);
   teamSystem_.Remap(map);
   self_.Remap(map);
@@ -119,6 +116,7 @@ void BotTankCommandSource::SetHeroProfile(std::shared_ptr<characters::BotCombatP
 void BotTankCommandSource::ResetMatchState() {
   sampledTarget_ = nullptr;
   target_ = nullptr;
+  targetCombatant_ = nullptr;
   objectiveCell_ = nullptr;
   protectedCarrier_ = nullptr;
   targetRefreshRemaining_ = 0.0f;
@@ -192,7 +190,10 @@ void BotTankCommandSource::EvaluateCommands() {
   targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
   move_ = {0, 0};
   moveIntent_ = BotMoveIntent::Idle;
+  sidesteppedBefore_ = sidestepped_;
   followedRoute_ = sidestepped_ = false;
+  combatants_.Clear();
+  checkedTarget_ = nullptr;
   const Vector3 own = transform().position();
 
   // 2. A target that died, hid, left or turned friendly is dropped and a refresh forced.
@@ -222,13 +223,17 @@ void BotTankCommandSource::EvaluateCommands() {
   if (battleRoyale) {
     gasApproaching = battleRoyale->IsGasApproaching(own, kGasMargin);
     if (!gasApproaching) {
-      cube = battleRoyale->FindNearestCube(own, kCubeRange);
+      cube = battleRoyale->FindNearestCubeObject(own, kCubeRange);
       match::MatchCombatant* close =
           teams && self ? teams->FindClosestLivingEnemy(self, true) : nullptr;
       if (close && math::SqrMagnitude(close->transform().position() - own) < kCloseEnemySquared) {
         target_ = close->gameObject();
+        targetCombatant_ = close;
       } else if (!cube) {
-        if (GameObject* crate = battleRoyale->FindNearestCrate(own, kCrateRange)) target_ = crate;
+        if (GameObject* crate = battleRoyale->FindNearestCrateObject(own, kCrateRange)) {
+          target_ = crate;
+          targetCombatant_ = nullptr;
+        }
       }
     }
   }
@@ -247,11 +252,11 @@ void BotTankCommandSource::EvaluateCommands() {
   isProtectingCarrier_ = !isEvadingAsCarrier_ && carrier &&
                          (teamControlling || CarriedCount(carrier) >= HighCarryThreshold);
   GameObject* target = target_.get();
-  isPrioritizingEnemyCarrier_ = reactorRush && target && CarriedCount(CombatantOf(target)) > 0;
+  isPrioritizingEnemyCarrier_ = reactorRush && target && CarriedCount(combatants_.Find(target)) > 0;
 
   // 10. The destination, the first that applies.
   GameObject* objectiveCell = objectiveCell_.get();
-  const bool cellAvailable = objectiveCell && cells && cells->IsAvailable(objectiveCell);
+  const bool cellAvailable = objectiveCell && cells && cells->IsCellAvailable(objectiveCell);
   GameObject* destination = nullptr;
   bool objective = gasApproaching || cube || isProtectingCarrier_ || isEvadingAsCarrier_;
   if (gasApproaching) {
@@ -272,7 +277,7 @@ void BotTankCommandSource::EvaluateCommands() {
     destination = target;
   }
   if (!destination && reactorRush && cells) {
-    destination = cells->SpawnOrigin();
+    destination = cells->CellSpawnOrigin();
     if (destination) objective = true;
   }
 
@@ -473,15 +478,25 @@ void BotTankCommandSource::OnDisable() {
 
 // ---------------------------------------------------------------- the world
 
-bool BotTankCommandSource::IsValidCombatTarget(const GameObject* candidate) const {
+bool BotTankCommandSource::IsValidCombatTarget(const GameObject* candidate) {
+  // Asked several times per decision, mostly of the same target.
+  if (candidate && candidate == checkedTarget_) return checkedTargetValid_;
+  checkedTargetValid_ = CheckCombatTarget(candidate);
+  checkedTarget_ = candidate;
+  return checkedTargetValid_;
+}
+
+bool BotTankCommandSource::CheckCombatTarget(const GameObject* candidate) {
   if (!candidate || !candidate->activeInHierarchy()) return false;
-  if (const auto* health = candidate->GetComponentInParent<combat::Health>(true);
-      health && health->CurrentHealth() <= 0.0f) {
-    return false;
-  }
+  // A target picked from the roster comes with its combatant; anything else is looked up.
+  const match::MatchCombatant* known = targetCombatant_.get();
+  if (known && known->gameObject() != candidate) known = nullptr;
+  const combat::Health* health =
+      known ? known->Health() : candidate->GetComponentInParent<combat::Health>(true);
+  if (health && health->CurrentHealth() <= 0.0f) return false;
   const match::MatchCombatant* self = self_.get();
   if (!self) return true;
-  const match::MatchCombatant* combatant = CombatantOf(candidate);
+  const match::MatchCombatant* combatant = known ? known : combatants_.Find(candidate);
   if (!combatant) return true;  // a crate
   if (!combatant->IsVisibleTo(self)) return false;
   if (const match::TeamSystem* teams = teamSystem_.get()) return teams->IsHostile(self, combatant);
@@ -497,11 +512,12 @@ void BotTankCommandSource::RefreshMatchTargetsIfNeeded(IBotReactorRushRules* rea
       reactorRush ? teams->FindHighestCarryingEnemy(self, true) : nullptr;
   if (!candidate) candidate = teams->FindClosestLivingEnemy(self, true);
   target_ = candidate ? candidate->gameObject() : nullptr;
+  targetCombatant_ = candidate;
   protectedCarrier_ = reactorRush ? teams->FindHighestCarryingAlly(self) : nullptr;
   if (const IBotEnergyCellSource* cells = cellSpawner_.get()) {
     const float reach =
         reactorRush ? std::max(cellPriorityRange_, 2.0f * detectionRange_) : cellPriorityRange_;
-    objectiveCell_ = cells->FindClosestAvailable(transform().position(), reach);
+    objectiveCell_ = cells->FindClosestAvailableCell(transform().position(), reach);
   } else {
     objectiveCell_ = nullptr;
   }
@@ -534,20 +550,19 @@ bool BotTankCommandSource::HasNavigationBlocker(const GameObject* destination) {
   for (int i = 0; i < count; ++i) {
     const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
     if (!object || InOwnTree(object) || InTree(object, destination)) continue;
-    if (CombatantOf(object)) continue;
+    if (combatants_.Find(object)) continue;
     return true;
   }
   return false;
 }
 
-int BotTankCommandSource::FindNearestExternalHit(int count,
-                                                 const GameObject* expectedTarget) const {
+int BotTankCommandSource::FindNearestExternalHit(int count, const GameObject* expectedTarget) {
   int nearest = -1;
   for (int i = 0; i < count; ++i) {
     const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
     if (!object || InOwnTree(object)) continue;
     // Other combatants are never obstacles; only the expected target answers a sight line.
-    if (!InTree(object, expectedTarget) && CombatantOf(object)) continue;
+    if (!InTree(object, expectedTarget) && combatants_.Find(object)) continue;
     if (nearest < 0 || rayHits_[i].distance < rayHits_[nearest].distance) nearest = i;
   }
   return nearest;
@@ -569,9 +584,11 @@ bool BotTankCommandSource::CheckLineOfSight(Vector3 point, const GameObject* exp
 
 bool BotTankCommandSource::HasBlockingHit(Vector3 origin, Vector3 direction, float distance,
                                           const GameObject* expectedTarget) {
+  // A probe nearly as wide as the body: a bare ray slips past a corner the body then walks
+  // straight into and stays on.
   const int count =
-      Physics::RaycastNonAlloc(origin, direction, std::span<RaycastHit>(rayHits_), distance,
-                               lineOfSightMask_, QueryTriggerInteraction::Ignore);
+      Physics::SphereCastNonAlloc(origin, kProbeRadius, direction, std::span<RaycastHit>(rayHits_),
+                                  distance, lineOfSightMask_, QueryTriggerInteraction::Ignore);
   const int nearest = FindNearestExternalHit(count, expectedTarget);
   if (nearest < 0) return count >= MaxRayHits;
   if (!expectedTarget) return true;
@@ -585,12 +602,18 @@ Vector3 BotTankCommandSource::AvoidObstacle(Vector3 move, Vector3 direction,
   if (!HasBlockingHit(origin, math::Normalized(move), obstacleProbeDistance_, expectedTarget)) {
     return move;
   }
-  sidestepped_ = true;
   Vector3 side = glm::cross(engine::math::kUp, direction);
   side =
       math::SqrMagnitude(side) > 0.0f ? math::Normalized(side) * unstuckDirection_ : Vector3(0.0f);
   if (math::SqrMagnitude(side) == 0.0f) return side;
-  return HasBlockingHit(origin, side, obstacleProbeDistance_, expectedTarget) ? -side : side;
+  // Choosing afresh every frame makes a bot dither in place where the side probe just reaches
+  // an obstacle (a step toward it blocks that side, a step away frees it): the way the last
+  // frame's sidestep went is kept for as long as it stays free.
+  if (sidesteppedBefore_ && glm::dot(lastSidestep_, side) < 0.0f) side = -side;
+  sidestepped_ = true;
+  lastSidestep_ =
+      HasBlockingHit(origin, side, obstacleProbeDistance_, expectedTarget) ? -side : side;
+  return lastSidestep_;
 }
 
 BotTankCommandSource::RouteResult BotTankCommandSource::TryRoute(GameObject* destination) {

@@ -29,6 +29,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "game/bots/bot_mode_views.h"
 #include "game/bots/bot_navigation_planner.h"
+#include "game/bots/combatant_lookup.h"
 #include "game/characters/loadout_listeners.h"
 #include "game/input/command_source.h"
 
@@ -71,6 +72,7 @@ class BotTankCommandSource : public engine::core::Component,
   // Heights above the bot's position of its sight line, obstacle probes and blocker sweep.
   static constexpr float kSightHeight = 0.55f;
   static constexpr float kProbeHeight = 0.5f;
+  static constexpr float kProbeRadius = 0.35f;
   static constexpr float kBlockerHeight = 0.8f;
   static constexpr float kBlockerRadius = 0.4f;
   static constexpr float kAimHeight = 0.45f;
@@ -128,7 +130,10 @@ class BotTankCommandSource : public engine::core::Component,
   int32_t StuckCount() const { return stuckCount_; }
 
   // ---- operations
-  void SetTarget(GameObject* combatTarget) { target_ = combatTarget; }
+  void SetTarget(GameObject* combatTarget) {
+    target_ = combatTarget;
+    targetCombatant_ = nullptr;
+  }
   // Forgets targets, decisions and the route; called at match start and every respawn.
   void ResetMatchState();
   // Authoring: distances at least 0, alignment -1..1, an empty mask means every layer but 2.
@@ -154,12 +159,13 @@ class BotTankCommandSource : public engine::core::Component,
     engine::Vector3 direction{0, 0, 0};
   };
 
-  bool IsValidCombatTarget(const GameObject* candidate) const;
+  bool IsValidCombatTarget(const GameObject* candidate);
+  bool CheckCombatTarget(const GameObject* candidate);
   void RefreshMatchTargetsIfNeeded(IBotReactorRushRules* reactorRush);
   bool NeedsHealing(float radius) const;
   bool HasNavigationBlocker(const GameObject* destination);
   bool CheckLineOfSight(engine::Vector3 point, const GameObject* expectedTarget);
-  int FindNearestExternalHit(int count, const GameObject* expectedTarget) const;
+  int FindNearestExternalHit(int count, const GameObject* expectedTarget);
   bool HasBlockingHit(engine::Vector3 origin, engine::Vector3 direction, float distance,
                       const GameObject* expectedTarget);
   engine::Vector3 AvoidObstacle(engine::Vector3 move, engine::Vector3 direction,
@@ -218,11 +224,22 @@ class BotTankCommandSource : public engine::core::Component,
   bool isPrioritizingEnemyCarrier_ = false;
   int32_t routePlanCount_ = 0;
 
+  // Answers that stand for one decision: combatants behind physics hits, and the last target
+  // checked.
+  CombatantLookup combatants_;
+  // The combatant of a target taken from the roster (none for one set from outside or a crate).
+  engine::core::Ref<match::MatchCombatant> targetCombatant_;
+  const GameObject* checkedTarget_ = nullptr;
+  bool checkedTargetValid_ = false;
+
   // ---- inspection
   BotMoveIntent moveIntent_ = BotMoveIntent::Idle;
   bool followedRoute_ = false;
   bool sidestepped_ = false;
   float lastAimError_ = 0.0f;
+  // The sidestep of the previous frame, kept while it stays free (see AvoidObstacle).
+  bool sidesteppedBefore_ = false;
+  engine::Vector3 lastSidestep_{0, 0, 0};
   int32_t stuckCount_ = 0;
 };
 

@@ -186,17 +186,22 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
                                                FrontendSessionState::SelectedTankId() + "\"");
   }
 
-  const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-      std::string(scenes::kSceneRoutingResource));
-  const match_ui::MatchSceneRouting::Route* route = nullptr;
-  if (!routing || !routing->TryGetRoute(options.mode, route) || !route) {
-    message = "the " + ToString(options.mode) +
-              " mode is not built yet: no gameplay scene route leads to it";
-    return HeadlessMatchStatus::ModeUnavailable;
+  std::string scenePath;
+  if (options.scenePath) {
+    scenePath = *options.scenePath;
+  } else {
+    const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
+        std::string(scenes::kSceneRoutingResource));
+    const match_ui::MatchSceneRouting::Route* route = nullptr;
+    if (!routing || !routing->TryGetRoute(options.mode, route) || !route) {
+      message = "the " + ToString(options.mode) +
+                " mode is not built yet: no gameplay scene route leads to it";
+      return HeadlessMatchStatus::ModeUnavailable;
+    }
+    scenePath = route->ScenePath();
   }
-  if (!engine::core::SceneManager::IsRegistered(route->ScenePath())) {
-    message =
-        "the " + ToString(options.mode) + " scene \"" + route->ScenePath() + "\" is not built yet";
+  if (!engine::core::SceneManager::IsRegistered(scenePath)) {
+    message = "the " + ToString(options.mode) + " scene \"" + scenePath + "\" is not built yet";
     return HeadlessMatchStatus::ModeUnavailable;
   }
 
@@ -207,9 +212,9 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     ~RestoreBotsOnly() { scenes::SetBotsOnly(value); }
   } restore{wasBotsOnly};
 
-  engine::core::SceneManager::LoadImmediate(route->ScenePath());
+  engine::core::SceneManager::LoadImmediate(scenePath);
 
-  const double dt = options.frameStep > 0.0 ? options.frameStep : 1.0 / 60.0;
+  const double dt = options.frameStep > 0.0 ? options.frameStep : 0.02;
   Ref<MatchController> controller;
   std::vector<Watch> watches;
   double limit = options.timeLimit;
@@ -224,7 +229,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       controller = engine::core::FindFirstObjectByType<MatchController>();
       if (!controller) {
         if (frames > kEntryFrames) {
-          message = "the scene \"" + route->ScenePath() + "\" holds no match";
+          message = "the scene \"" + scenePath + "\" holds no match";
           return HeadlessMatchStatus::Failed;
         }
         continue;
@@ -270,7 +275,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   }
 
   MatchController* match = controller.get();
-  result.scenePath = route->ScenePath();
+  result.scenePath = scenePath;
   result.frames = frames;
   result.simulatedSeconds = engine::core::Time::time() - started;
   if (const auto& definition = match->ActiveDefinition()) {

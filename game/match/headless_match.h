@@ -25,8 +25,10 @@ struct HeadlessMatchOptions {
   // Simulated seconds after which an unfinished match is given up; 0: the mode's match
   // duration and countdown plus a margin.
   double timeLimit = 0.0;
-  // Seconds of game time per frame.
-  double frameStep = 1.0 / 60.0;
+  // Seconds of game time per frame: one physics step per frame.
+  double frameStep = 0.02;
+  // A scene to play instead of the one the mode's route names (tools and tests).
+  std::optional<std::string> scenePath;
 };
 
 // How one bot played, from its decisions sampled every frame of play.

@@ -1,0 +1,72 @@
+// Whole headless matches of bots: Annihilation three against three on the Foundry and Solo FFA
+// with ten on the Quarry, each played to its end from a fresh scene load. The figure that
+// matters is "sim_s_per_wall_s": simulated seconds of match per second of real time.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/core/core.h"
+#include "engine/core/log.h"
+#include "game/game.h"
+#include "game/match/headless_match.h"
+#include "game/match_ui/frontend_session_state.h"
+
+namespace {
+
+using brasswold::match::GameModeKind;
+
+void RegisterOnce() {
+  static const bool registered = [] {
+    engine::core::Runtime::SetHeadless(true);
+    brasswold::RegisterGame();
+    engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
+    engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::BeforeFirstScene);
+    engine::core::Log::SetStderrLevel(engine::core::LogLevel::Error);
+    return true;
+  }();
+  (void)registered;
+}
+
+void PlayMatches(benchmark::State& state, GameModeKind mode) {
+  RegisterOnce();
+  double simulated = 0;
+  double played = 0;
+  int64_t frames = 0;
+  int32_t seed = 1;
+  for (auto _ : state) {
+    brasswold::match::HeadlessMatchOptions options;
+    options.mode = mode;
+    options.seed = seed++;
+    brasswold::match::HeadlessMatchResult result;
+    std::string message;
+    const auto status = brasswold::match::RunHeadlessMatch(options, result, message);
+    if (status != brasswold::match::HeadlessMatchStatus::Finished) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    simulated += result.simulatedSeconds;
+    played += result.duration;
+    frames += result.frames;
+    state.PauseTiming();
+    engine::core::Runtime::Reset();
+    state.ResumeTiming();
+  }
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["frames_per_wall_s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["match_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
+}
+
+void BM_AnnihilationSixBots(benchmark::State& state) {
+  PlayMatches(state, GameModeKind::Annihilation);
+}
+void BM_SoloFfaTenBots(benchmark::State& state) {
+  PlayMatches(state, GameModeKind::SoloFFA);
+}
+
+BENCHMARK(BM_AnnihilationSixBots)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SoloFfaTenBots)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+}  // namespace
+
+BENCHMARK_MAIN();
