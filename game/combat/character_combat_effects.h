@@ -35,6 +35,10 @@ class CharacterCombatEffects : public engine::core::Component {
     double until = 0;  // game time
   };
 
+  CharacterCombatEffects() = default;
+  // A copy (a template instantiated) starts with no effect running.
+  CharacterCombatEffects(const CharacterCombatEffects& other) : Component(other) {}
+
   // Cuts the movement speed by `amount` (clamped to 0..1) for `duration` seconds; a slow of a
   // strength already running takes the later of the two end times.
   void Slow(float amount, float duration);
