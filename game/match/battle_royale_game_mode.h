@@ -16,6 +16,7 @@
 
 #include "engine/core/object.h"
 #include "engine/math/types.h"
+#include "game/bots/bot_mode_views.h"
 #include "game/match/battle_royale_gas_presentation.h"
 #include "game/match/battle_royale_pickups.h"
 #include "game/match/battle_royale_settings.h"
@@ -23,7 +24,7 @@
 
 namespace brasswold::match {
 
-class BattleRoyaleGameMode : public GameModeBase {
+class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleRules {
  public:
   static constexpr const char* kCratePrefix = "Chest";
 
@@ -55,9 +56,20 @@ class BattleRoyaleGameMode : public GameModeBase {
   const std::vector<engine::core::Ref<BattleRoyaleCrate>>& Crates() const { return crates_; }
   const std::vector<engine::core::Ref<BattleRoyalePowerCube>>& Cubes() const { return cubes_; }
   bool IsInGas(engine::Vector3 position) const;
-  bool IsGasApproaching(engine::Vector3 position, float margin) const;
+  bool IsGasApproaching(engine::Vector3 position, float margin) const override;
   BattleRoyalePowerCube* FindNearestCube(engine::Vector3 from, float range) const;
   BattleRoyaleCrate* FindNearestCrate(engine::Vector3 from, float range) const;
+  // The bots' view of the two finders.
+  engine::core::GameObject* FindNearestCubeObject(engine::Vector3 from,
+                                                  float range) const override {
+    BattleRoyalePowerCube* cube = FindNearestCube(from, range);
+    return cube ? cube->gameObject() : nullptr;
+  }
+  engine::core::GameObject* FindNearestCrateObject(engine::Vector3 from,
+                                                   float range) const override {
+    BattleRoyaleCrate* crate = FindNearestCrate(from, range);
+    return crate ? crate->gameObject() : nullptr;
+  }
   int32_t GetPlace(const MatchCombatant* combatant) const;
   std::vector<MatchCombatant*> GetStandings() const;
   BattleRoyaleGasPresentation* GasPresentation() const { return gasPresentation_.get(); }

@@ -305,6 +305,16 @@ EnergyCell* EnergyCellSpawner::FindClosestAvailable(Vector3 position, float maxi
   return best;
 }
 
+GameObject* EnergyCellSpawner::FindClosestAvailableCell(Vector3 from, float maximumDistance) const {
+  EnergyCell* cell = FindClosestAvailable(from, maximumDistance);
+  return cell ? cell->gameObject() : nullptr;
+}
+
+bool EnergyCellSpawner::IsCellAvailable(const GameObject* cell) const {
+  const EnergyCell* component = cell ? cell->GetComponent<EnergyCell>() : nullptr;
+  return component && component->IsAvailable();
+}
+
 void EnergyCellSpawner::NotifyPickedUp(const CarriedCells* carrier, int32_t amount) {
   pickupCount_ += std::max(0, amount);
   if (carrier) maximumObservedCarried_ = std::max(maximumObservedCarried_, carrier->Count());

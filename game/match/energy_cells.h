@@ -16,6 +16,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/trigger_listener.h"
 #include "engine/render/renderer.h"
+#include "game/bots/bot_mode_views.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_types.h"
 
@@ -51,7 +52,7 @@ class EnergyCell : public engine::core::Component, public engine::physics::ITrig
   bool collected_ = false;
 };
 
-class EnergyCellSpawner : public engine::core::Component {
+class EnergyCellSpawner : public engine::core::Component, public bots::IBotEnergyCellSource {
  public:
   using SpawnPoints = std::vector<engine::core::Ref<engine::core::GameObject>>;
 
@@ -82,6 +83,12 @@ class EnergyCellSpawner : public engine::core::Component {
     if (amount > 0) ++deathDropEvents_;
   }
   engine::core::GameObject* SpawnOrigin() const;
+
+  // The bots' view.
+  engine::core::GameObject* FindClosestAvailableCell(engine::Vector3 from,
+                                                     float maximumDistance) const override;
+  engine::core::GameObject* CellSpawnOrigin() const override { return SpawnOrigin(); }
+  bool IsCellAvailable(const engine::core::GameObject* cell) const override;
 
   const std::vector<engine::core::Ref<EnergyCell>>& ActiveCells() const { return activeCells_; }
   int32_t ActiveCellCount() const { return static_cast<int32_t>(activeCells_.size()); }

@@ -15,6 +15,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/bots/bot_mode_views.h"
 #include "game/match/energy_cells.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_types.h"
@@ -23,7 +24,7 @@ namespace brasswold::match {
 
 class CarriedCells;
 
-class ReactorRushGameMode : public GameModeBase {
+class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRules {
  public:
   int32_t BlueScore() const override { return BlueHeldCells(); }
   int32_t RedScore() const override { return RedHeldCells(); }
@@ -38,12 +39,12 @@ class ReactorRushGameMode : public GameModeBase {
 
   int32_t BlueHeldCells() const;
   int32_t RedHeldCells() const;
-  std::optional<TeamId> ControllingTeam() const { return controllingTeam_; }
+  std::optional<TeamId> ControllingTeam() const override { return controllingTeam_; }
   bool IsControlCountdownActive() const { return controllingTeam_.has_value(); }
   float ControlCountdownRemaining() const { return controlCountdownRemaining_; }
   int32_t CountdownStarts() const { return countdownStarts_; }
   int32_t CountdownResets() const { return countdownResets_; }
-  bool IsTeamControlling(TeamId team) const {
+  bool IsTeamControlling(TeamId team) const override {
     return controllingTeam_.has_value() && *controllingTeam_ == team;
   }
   EnergyCellSpawner* CellSpawner() const { return cellSpawner_.get(); }
