@@ -21,6 +21,9 @@
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/input/mobile_tank_command_source.h"
+#include "game/input/player_input_router.h"
+#include "game/input/player_tank_input.h"
 #include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/spawn_protection.h"
@@ -49,11 +52,6 @@ constexpr int kPoolCapacity = 12;
 constexpr int kPoolMaximum = 32;
 // The bot's reach for loose energy cells outside Reactor Rush's wider search.
 constexpr float kCellPickupRange = 6.0f;
-
-PlayerControlsInstaller& Installer() {
-  static PlayerControlsInstaller installer;
-  return installer;
-}
 
 std::shared_ptr<render::Material> TeamColour(match::TeamId team) {
   static const auto blue = render::CreateLitMaterial(Vector4(0.2f, 0.45f, 1.0f, 1), "Team Blue");
@@ -96,14 +94,6 @@ GameObject* BuildShot(GameObject* parent) {
 
 }  // namespace
 
-void SetPlayerControlsInstaller(PlayerControlsInstaller installer) {
-  Installer() = std::move(installer);
-}
-
-bool HasPlayerControlsInstaller() {
-  return static_cast<bool>(Installer());
-}
-
 std::shared_ptr<engine::core::ObjectTemplate> ArenaShotTemplate() {
   if (auto existing = engine::core::Templates::Find(kArenaShotTemplate)) return existing;
   return engine::core::Templates::Register(std::string(kArenaShotTemplate), BuildShot);
@@ -144,8 +134,8 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
 
   // The brain decides first in every frame, so the body acts on this frame's decision.
   bots::BotTankCommandSource* bot = nullptr;
-  bool installPlayerControls = spec.player && !spec.botDriven && HasPlayerControlsInstaller();
-  if (!installPlayerControls) bot = g->AddComponent<bots::BotTankCommandSource>();
+  const bool playerInput = spec.player && !spec.botDriven;
+  if (!playerInput) bot = g->AddComponent<bots::BotTankCommandSource>();
 
   auto* motor = g->AddComponent<tanks::TankMotor>();
   motor->SetCommandSource(bot);
@@ -188,14 +178,11 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   g->AddComponent<tanks::TankActor>();
   if (spec.player) g->AddComponent<tanks::FrontendPlayerTankHandoff>();
 
-  if (installPlayerControls && !Installer()(*g)) {
-    // The controls could not be fitted: a bot keeps the slot playable.
-    bot = g->AddComponent<bots::BotTankCommandSource>();
-    motor->SetCommandSource(bot);
-    aim->SetCommandSource(bot);
-    weapon->SetCommandSource(bot);
-    abilityController->SetCommandSource(bot);
-    bot->ConfigureMatch(spec.teams, combatant, nullptr, kCellPickupRange);
+  // The router makes itself the command source of the motor, aim, weapon and abilities.
+  if (playerInput) {
+    g->AddComponent<input::PlayerTankInput>();
+    g->AddComponent<input::MobileTankCommandSource>();
+    g->AddComponent<input::PlayerInputRouter>();
   }
   return combatant;
 }

@@ -6,10 +6,9 @@
 //
 // Which hero it plays comes from its loadout: bots start on the catalog's default hero until
 // the hero rotation gives them theirs; the player's slot applies the hero chosen in the lobby.
-// A bot-driven slot carries the bot brain; the player's own slot is handed to the installed
-// player controls when there are any, and is driven by a bot otherwise.
+// A bot-driven slot carries the bot brain; the player's own slot carries the player's input
+// (keyboard and mouse, touch, and the router between them).
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,13 +41,6 @@ struct ArenaCombatantSpec {
 // Builds the combatant under `parent` (or at the scene root).
 match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec,
                                            engine::core::GameObject* parent = nullptr);
-
-// Gives the player's combatant its controls (the player's input sources); installed by the
-// player input when it registers. Returns false when it could not, and the slot then keeps a
-// bot.
-using PlayerControlsInstaller = std::function<bool(engine::core::GameObject& player)>;
-void SetPlayerControlsInstaller(PlayerControlsInstaller installer);
-bool HasPlayerControlsInstaller();
 
 // The pooled shot of the arena combatants (registered on first use).
 std::shared_ptr<engine::core::ObjectTemplate> ArenaShotTemplate();
