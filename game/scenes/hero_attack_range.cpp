@@ -49,7 +49,7 @@ namespace math = engine::math;
 namespace physics = engine::physics;
 namespace render = engine::render;
 
-constexpr float kLaneSpacing = 7.0f;
+constexpr float kLaneSpacing = 6.5f;
 constexpr float kTargetHealth = 150.0f;
 
 // ---------------------------------------------------------------- range behaviours
@@ -578,8 +578,8 @@ void Build(engine::core::Scene&) {
   r.walker->Configure(100, 2.0f, 12.0f, 360, 540, false, 0, 0, 100, 1);
 
   GameObject* camera = GameObject::Create("Main Camera", r.root);
-  camera->transform().SetPosition(Vector3(0, 34, -14));
-  camera->transform().SetRotation(math::LookRotation(Vector3(0, -34, 20)));
+  camera->transform().SetPosition(Vector3(0, 29, -13));
+  camera->transform().SetRotation(math::LookRotation(Vector3(0, -29, 19)));
   auto* cam = camera->AddComponent<render::Camera>();
   cam->SetMain(true);
   cam->SetFieldOfView(60);
