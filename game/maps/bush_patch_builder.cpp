@@ -30,8 +30,6 @@ namespace render = engine::render;
 constexpr float kCrateSize = 1.5f;
 constexpr float kBarrelRadius = 0.5f;
 constexpr float kBarrelHeight = 1.3f;
-constexpr float kCrateHealth = 600.0f;
-constexpr float kBarrelHealth = 400.0f;
 constexpr const char* kDestructionClip = "Obstacle Destruction";
 
 struct ObstaclePalette {
@@ -107,16 +105,25 @@ GameObject* BuildWreck(GameObject* prop, Vector3 size, bool round,
   return wreck;
 }
 
-// The prop's size from its renderers, taken around its own position (props stand upright).
-Vector3 PropSize(GameObject* prop) {
+// The prop's size from its renderers, taken around its own position (props stand upright), and
+// how far below that position its foot lies.
+struct PropExtent {
+  Vector3 size{1.0f};
+  float foot = 0.0f;
+};
+
+PropExtent MeasureProp(GameObject* prop) {
   std::vector<render::Renderer*> renderers;
   prop->GetComponentsInChildren<render::Renderer>(renderers, true);
-  if (renderers.empty()) return Vector3(1.0f);
+  if (renderers.empty()) return {};
   engine::Bounds box = renderers.front()->bounds();
   for (const render::Renderer* r : renderers) box.Encapsulate(r->bounds());
   const Vector3 origin = prop->transform().position();
   const Vector3 reach = glm::max(glm::abs(box.max() - origin), glm::abs(box.min() - origin));
-  return Vector3(2.0f * reach.x, std::max(0.1f, box.max().y - origin.y), 2.0f * reach.z);
+  PropExtent extent;
+  extent.size = Vector3(2.0f * reach.x, std::max(0.1f, box.max().y - box.min().y), 2.0f * reach.z);
+  extent.foot = box.min().y - origin.y;
+  return extent;
 }
 
 }  // namespace
@@ -199,7 +206,7 @@ DestructibleObstacle* MakeDestructible(GameObject* prop, float maxHealth,
   if (!prop) return nullptr;
   engine::core::ConstructionScope scope;
 
-  const Vector3 size = PropSize(prop);
+  const PropExtent extent = MeasureProp(prop);
   std::shared_ptr<render::Material> material;
   if (auto* first = prop->GetComponentInChildren<render::Renderer>(true)) {
     material = first->sharedMaterial();
@@ -223,7 +230,9 @@ DestructibleObstacle* MakeDestructible(GameObject* prop, float maxHealth,
     if (!collider->isTrigger()) colliders.emplace_back(collider);
   }
 
-  GameObject* wreck = BuildWreck(prop, size, round, material);
+  GameObject* wreck = BuildWreck(prop, extent.size, round, material);
+  // The rubble lies on the ground the prop stood on.
+  wreck->transform().SetLocalPosition(Vector3(0.0f, extent.foot, 0.0f));
 
   auto* health = prop->GetComponent<combat::Health>();
   if (!health) health = prop->AddComponent<combat::Health>(std::max(1.0f, maxHealth));

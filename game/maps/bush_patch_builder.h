@@ -11,7 +11,7 @@
 //
 // Obstacles: BuildDestructibleObstacle makes a breakable crate or barrel; MakeDestructible
 // turns an existing prop (its children become the intact look, its colliders the blocking
-// ones) into one.
+// ones) into one. Heroes have 100 to 180 hit points; a crate takes about two heroes' worth.
 
 #include <memory>
 #include <span>
@@ -57,7 +57,7 @@ enum class ObstacleStyle { Crate, Barrel };
 
 struct DestructibleObstacleOptions {
   ObstacleStyle style = ObstacleStyle::Crate;
-  float maxHealth = 0.0f;  // 0: the style's default (crate 600, barrel 400)
+  float maxHealth = 0.0f;  // 0: the style's default (crate 300, barrel 200)
   // The effect pool that plays the explosion; none: the obstacle gets a small one of its own.
   vfx::CombatVfxPool* sharedEffects = nullptr;
 };
@@ -75,6 +75,9 @@ DestructibleObstacle* BuildDestructibleObstacle(engine::core::GameObject* parent
 // pool (unless `sharedEffects` is given) and a sound emitter.
 DestructibleObstacle* MakeDestructible(engine::core::GameObject* prop, float maxHealth,
                                        vfx::CombatVfxPool* sharedEffects = nullptr);
+
+inline constexpr float kCrateHealth = 300.0f;
+inline constexpr float kBarrelHealth = 200.0f;
 
 // The obstacles' own effect pool: the built-in explosion only, one made ahead.
 vfx::CombatVfxPool* AddObstacleEffects(engine::core::GameObject* holder);

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "game/maps/bush_patch_builder.h"
 #include "game/maps/map_marker.h"
 #include "game/match/spawn_system.h"
 
@@ -234,6 +235,16 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
       }
       ++x;
     }
+  }
+
+  // Grass on every bush bed, and crates and barrels that break, their explosions from one
+  // pool of the arena.
+  maps::PlantGrass(g.bushBeds);
+  vfx::CombatVfxPool* effects =
+      maps::AddObstacleEffects(GameObject::Create("Obstacle Effects", props));
+  for (GameObject* crate : g.crates) maps::MakeDestructible(crate, maps::kCrateHealth, effects);
+  for (GameObject* barrel : g.barrels) {
+    maps::MakeDestructible(barrel, maps::kBarrelHealth, effects);
   }
   return g;
 }

@@ -5,8 +5,8 @@
 // world X); the grid is centred on the world origin like every map grid, so with odd sizes the
 // centre cell sits on the origin. Legend:
 //   '#' wall (2.4 m)          '=' low cover (1 m; blocks shots and walking, not the view)
-//   'c' crate                 'o' barrel (crates and barrels look breakable; they break later)
-//   '*' bush bed: open ground kept free for bushes
+//   'c' crate                 'o' barrel (crates and barrels break when shot to zero)
+//   '*' bush bed: a grass tile grows on it, a bush to hide in
 //   'B' / 'R' blue / red team spawn (facing the other side)
 //   'F' free-for-all spawn marker (facing the centre)
 //   '.' open ground
@@ -64,7 +64,7 @@ struct ArenaGeometry {
   int blocks = 0;  // wall and cover blocks built
 };
 
-// Builds ground, walls, cover, props, bush beds and markers under a new root object.
+// Builds ground, walls, cover, breakable props, bushes and markers under a new root object.
 ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& name);
 
 }  // namespace brasswold::scenes

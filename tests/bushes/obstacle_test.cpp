@@ -52,7 +52,7 @@ TEST_F(ObstacleTest, ShotToZeroItShowsItsWreckAndPlaysOneExplosion) {
   ASSERT_NE(crate, nullptr);
   combat::Health* health = crate->Health();
   ASSERT_NE(health, nullptr);
-  EXPECT_FLOAT_EQ(health->MaxHealth(), 600.0f);
+  EXPECT_FLOAT_EQ(health->MaxHealth(), kCrateHealth);
   ASSERT_NE(crate->IntactVisual(), nullptr);
   ASSERT_NE(crate->DestroyedVisual(), nullptr);
   ASSERT_FALSE(crate->Colliders().empty());
@@ -65,7 +65,7 @@ TEST_F(ObstacleTest, ShotToZeroItShowsItsWreckAndPlaysOneExplosion) {
   int breaks = 0;
   auto subscription = crate->Broken.Subscribe([&] { ++breaks; });
 
-  health->ApplyDamage(599.0f, nullptr);
+  health->ApplyDamage(kCrateHealth - 1.0f, nullptr);
   EXPECT_FALSE(crate->IsDestroyed());
   EXPECT_TRUE(crate->IntactVisual()->activeSelf());
   health->ApplyDamage(50.0f, nullptr);
@@ -97,7 +97,7 @@ TEST_F(ObstacleTest, TheWreckLetsShotsAndWalkersThrough) {
   DestructibleObstacleOptions options;
   options.style = ObstacleStyle::Barrel;
   DestructibleObstacle* barrel = BuildDestructibleObstacle(nullptr, Vector3(0), options);
-  EXPECT_FLOAT_EQ(barrel->Health()->MaxHealth(), 400.0f);
+  EXPECT_FLOAT_EQ(barrel->Health()->MaxHealth(), kBarrelHealth);
   bots::BotNavigationPlanner planner;
   std::vector<Vector3> route;
   const Vector3 from(-4, 0, 0), to(4, 0, 0);
@@ -208,6 +208,7 @@ TEST_F(ObstacleTest, AnExistingPropBecomesBreakableWithItsOwnLook) {
   std::vector<physics::Collider*> wreckColliders;
   obstacle->DestroyedVisual()->GetComponentsInChildren(wreckColliders, true);
   EXPECT_TRUE(wreckColliders.empty());
+  EXPECT_NEAR(obstacle->DestroyedVisual()->transform().position().y, 0.0f, 1e-4f);  // on the ground
   obstacle->Health()->ApplyDamage(250.0f, nullptr);
   EXPECT_FALSE(model->activeInHierarchy());
   EXPECT_TRUE(obstacle->DestroyedVisual()->activeInHierarchy());
