@@ -1,8 +1,10 @@
 // Whole headless matches of bots: Annihilation three against three on the Foundry and Solo FFA
 // with ten on the Quarry, each played to its end from a fresh scene load. The figure that
-// matters is "sim_s_per_wall_s": simulated seconds of match per second of real time.
+// matters is "sim_s_per_wall_s": simulated seconds of match per second of real time;
+// "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/core.h"
@@ -31,6 +33,7 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   RegisterOnce();
   double simulated = 0;
   double played = 0;
+  double wall = 0;
   int64_t frames = 0;
   int32_t seed = 1;
   for (auto _ : state) {
@@ -39,7 +42,9 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
     options.seed = seed++;
     brasswold::match::HeadlessMatchResult result;
     std::string message;
+    const auto start = std::chrono::steady_clock::now();
     const auto status = brasswold::match::RunHeadlessMatch(options, result, message);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != brasswold::match::HeadlessMatchStatus::Finished) {
       state.SkipWithError(message.c_str());
       break;
@@ -51,8 +56,9 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
     engine::core::Runtime::Reset();
     state.ResumeTiming();
   }
-  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  state.counters["frames_per_wall_s"] =
+  state.counters["sim_s_per_wall_s"] = wall > 0 ? simulated / wall : 0.0;
+  state.counters["sim_s_per_cpu_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["frames_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["match_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
 }
@@ -64,8 +70,8 @@ void BM_SoloFfaTenBots(benchmark::State& state) {
   PlayMatches(state, GameModeKind::SoloFFA);
 }
 
-BENCHMARK(BM_AnnihilationSixBots)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_SoloFfaTenBots)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_AnnihilationSixBots)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SoloFfaTenBots)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
