@@ -95,6 +95,11 @@ void BotTankCommandSource::RemapReferences(const engine::core::RefRemap& map) {
 void BotTankCommandSource::Awake() {
   // A bot template that names no hub plays for the one on its own object.
   if (!self_) self_ = GetComponent<match::MatchCombatant>();
+  // The aim error's phase comes from the object's name (FNV-1a), not from its place in the
+  // object table: a seed then replays the same aim in every run, also after a runtime reset.
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : gameObject()->name()) hash = (hash ^ c) * 16777619u;
+  aimPhase_ = static_cast<int32_t>(hash & 0x7fffffffu);
 }
 
 Vector3 BotTankCommandSource::CurrentWaypoint() const {
@@ -382,7 +387,7 @@ void BotTankCommandSource::EvaluateCommands() {
     if (now >= nextAimSample_ && hasLineOfSight_) {
       nextAimSample_ = now + profile->AimSampleInterval();
       // Each bot's error swings on its own phase.
-      const int32_t k = static_cast<int32_t>(gameObject()->instanceId()) % 97;
+      const int32_t k = aimPhase_ % 97;
       const float angle =
           static_cast<float>(std::sin(2.3 * now + k * 0.37)) * profile->AimErrorDegrees();
       lastAimError_ = angle;

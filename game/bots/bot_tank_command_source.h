@@ -219,6 +219,8 @@ class BotTankCommandSource : public engine::core::Component,
   engine::core::Ref<GameObject> sampledTarget_;
   double fireReadyAt_ = 0.0;
   double nextAimSample_ = 0.0;
+  // Stable per bot: offsets the phase of its aim error.
+  int32_t aimPhase_ = 0;
   bool isProtectingCarrier_ = false;
   bool isEvadingAsCarrier_ = false;
   bool isPrioritizingEnemyCarrier_ = false;
