@@ -167,7 +167,7 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   combatant->Configure(member, spec.player, health, weapon, abilityController, charge, modifiers,
                        cells, protection, body, std::move(behaviours), {}, {});
   cells->Configure(combatant);
-  if (bot) bot->ConfigureMatch(spec.teams, combatant, nullptr, kCellPickupRange);
+  if (bot) bot->ConfigureMatch(spec.teams, combatant, spec.energyCells, kCellPickupRange);
 
   // The catalog's default hero until the rotation (or the lobby's choice) says otherwise.
   std::shared_ptr<tanks::TankLoadoutDefinition> fallback;

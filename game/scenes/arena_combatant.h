@@ -17,6 +17,9 @@
 #include "engine/math/types.h"
 #include "game/match/match_types.h"
 
+namespace brasswold::bots {
+class IBotEnergyCellSource;
+}
 namespace brasswold::match {
 class MatchCombatant;
 class TeamSystem;
@@ -36,6 +39,8 @@ struct ArenaCombatantSpec {
   engine::Vector3 position{0, 0, 0};
   engine::Vector3 facing{0, 0, 1};
   match::TeamSystem* teams = nullptr;
+  // The scene's energy-cell producer, for the bot's cell objectives (Reactor Rush).
+  bots::IBotEnergyCellSource* energyCells = nullptr;
 };
 
 // Builds the combatant under `parent` (or at the scene root).
