@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -30,6 +31,10 @@ void ObjectTable::Register(Object* object, uint32_t& slot, uint32_t& generation)
   auto& e = entries();
   auto& f = freeSlots();
   if (!f.empty()) {
+    // The lowest free slot first (the free list is a min-heap): after everything is destroyed,
+    // new objects get the same ids as in a fresh process, so seeded runs replay exactly even
+    // where behaviour keys off an object's id.
+    std::pop_heap(f.begin(), f.end(), std::greater<>());
     slot = f.back();
     f.pop_back();
   } else {
@@ -46,6 +51,7 @@ void ObjectTable::Unregister(uint32_t slot) {
   e[slot].generation++;
   if (e[slot].generation == 0) e[slot].generation = 1;
   freeSlots().push_back(slot);
+  std::push_heap(freeSlots().begin(), freeSlots().end(), std::greater<>());
 }
 size_t ObjectTable::LiveCount() {
   size_t n = 0;

@@ -300,6 +300,25 @@ TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisablesAndKeepsWorldPlaceme
   EXPECT_TRUE(go->activeInHierarchy());
 }
 
+TEST_F(LifecycleTest, IdsAfterAFullResetRepeatThoseOfTheFirstRun) {
+  // Seeded runs replay exactly only if objects get the same ids each time.
+  auto run = [] {
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 5; ++i) {
+      auto* g = GameObject::Create("G");
+      ids.push_back(g->instanceId());
+      ids.push_back(g->AddComponent<Recorder>()->instanceId());
+      if (i == 2) GameObject::Destroy(g);
+    }
+    FrameDriver::Step();
+    ids.push_back(GameObject::Create("After")->instanceId());
+    return ids;
+  };
+  auto first = run();
+  Runtime::Reset();
+  EXPECT_EQ(run(), first);
+}
+
 TEST_F(LifecycleTest, SiblingOrder) {
   auto* p = GameObject::Create("P");
   auto* a = GameObject::Create("A", p);
