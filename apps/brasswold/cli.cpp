@@ -50,7 +50,7 @@ std::string UsageText() {
          "\n"
          "  --headless          run without a window, sound device or GPU\n"
          "  --frames N          stop after N frames\n"
-         "  --seconds S         stop after S seconds of game time\n"
+         "  --seconds S         stop after S seconds of running time\n"
          "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"
          "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
