@@ -11,7 +11,7 @@
 // Specs for numbers:
 //   (none)  integers as digits; floats and doubles in their shortest round-trip form, plain digits
 //           for magnitudes in [1e-4, 1e15) and "1.5E+15" / "1E-05" style outside that; NaN as
-//           "NaN", infinities as "Infinity" / "-Infinity" (whatever the spec).
+//           "NaN", infinities as "Infinity" / "-Infinity" (whatever the format specifier).
 //   Fn Nn   n decimals (default 2), N with thousands groups. Rounds the exact binary value, halves
 //           away from zero (0.125 with F2 gives "0.13", 1.005 gives "1.00").
 //   Pn      the value times 100 as with Nn, then " %" (0.25 with P0 gives "25 %"): the invariant
@@ -23,7 +23,7 @@
 //           then rounded half away from zero (2.5 with "0" gives "3", 1.005 with "0.00" "1.01").
 //           Other pattern characters (literals, '%', ';' sections, scaling commas) are unsupported.
 //   Standard letters may be lower case. A result that rounds to zero (or -0.0) has no minus sign.
-// Strings and booleans ("True" / "False") ignore the spec; a null const char* prints as "".
+// Strings and booleans ("True" / "False") ignore the format specifier; a null const char* prints as "".
 
 #include <array>
 #include <concepts>
@@ -96,7 +96,7 @@ std::string Format(std::string_view format, const Args&... args) {
 }
 
 // One value with one spec, as "{0:spec}" would show it ("N0", "0.#", "" for the plain form).
-// An unsupported spec returns the spec text unchanged.
+// An unsupported specifier returns the specifier text unchanged.
 std::string FormatNumber(const FormatArg& value, std::string_view spec);
 
 // Whole number with thousands groups: 1234567 -> "1,234,567", -1234 -> "-1,234".
