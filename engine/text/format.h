@@ -23,7 +23,8 @@
 //           then rounded half away from zero (2.5 with "0" gives "3", 1.005 with "0.00" "1.01").
 //           Other pattern characters (literals, '%', ';' sections, scaling commas) are unsupported.
 //   Standard letters may be lower case. A result that rounds to zero (or -0.0) has no minus sign.
-// Strings and booleans ("True" / "False") ignore the format specifier; a null const char* prints as "".
+// Strings and booleans ("True" / "False") ignore the format specifier; a null const char* prints as
+// "".
 
 #include <array>
 #include <concepts>
