@@ -10,6 +10,7 @@
 #include "game/maps/bush_patch_builder.h"
 #include "game/maps/map_marker.h"
 #include "game/match/spawn_system.h"
+#include "game/scenes/scene_kit.h"
 
 namespace brasswold::scenes {
 
@@ -58,15 +59,7 @@ const Palette& Colours() {
   return p;
 }
 
-GameObject* Visual(render::PrimitiveType type, const std::string& name, GameObject* parent,
-                   Vector3 localPosition, Vector3 scale,
-                   const std::shared_ptr<render::Material>& material) {
-  GameObject* g = render::CreatePrimitive(type, name, parent);
-  g->transform().SetLocalPosition(localPosition);
-  g->transform().SetLocalScale(scale);
-  g->GetComponent<render::MeshRenderer>()->SetSharedMaterial(material);
-  return g;
-}
+using kit::Visual;
 
 // A solid block standing on the ground, its foot centred at `base`.
 GameObject* Block(const std::string& name, GameObject* parent, Vector3 base, Vector3 size,

@@ -26,6 +26,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
+#include "game/scenes/scene_kit.h"
 #include "game/tanks/tank_definition.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -268,24 +269,8 @@ const Palette& Colours() {
   return p;
 }
 
-GameObject* Visual(render::PrimitiveType type, const std::string& name, GameObject* parent,
-                   Vector3 localPosition, Vector3 scale,
-                   const std::shared_ptr<render::Material>& material) {
-  GameObject* g = render::CreatePrimitive(type, name, parent);
-  g->transform().SetLocalPosition(localPosition);
-  g->transform().SetLocalScale(scale);
-  g->GetComponent<render::MeshRenderer>()->SetSharedMaterial(material);
-  return g;
-}
-
-GameObject* Block(const std::string& name, GameObject* root, Vector3 centre, Vector3 size,
-                  const std::shared_ptr<render::Material>& material) {
-  GameObject* g = GameObject::Create(name, root);
-  g->transform().SetPosition(centre);
-  g->AddComponent<physics::BoxCollider>()->SetSize(size);
-  Visual(render::PrimitiveType::Box, name + " Model", g, {0, 0, 0}, size, material);
-  return g;
-}
+using kit::Block;
+using kit::Visual;
 
 // A wall standing on the ground at `base` (its foot centre).
 GameObject* WallAt(const std::string& name, GameObject* root, Vector3 base, Vector3 size) {
