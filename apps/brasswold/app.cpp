@@ -85,10 +85,9 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
 
 // A headless match plays to its end and prints its result: 0 with a result, 2 when the mode
 // is not built yet, 1 when the match could not be played.
-int PlayHeadlessMatch(const Options& o) {
+int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   match::HeadlessMatchOptions m;
-  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
-    if (name == *o.mode) m.mode = value;
+  m.mode = mode;
   m.seed = o.seed;
   m.heroId = o.hero;
   if (o.seconds) m.timeLimit = *o.seconds;
@@ -111,6 +110,29 @@ int PlayHeadlessMatch(const Options& o) {
   }
   std::fprintf(stderr, "brasswold: %s\n", message.c_str());
   return 1;
+}
+
+int PlayHeadlessMatch(const Options& o) {
+  match::GameModeKind mode = match::GameModeKind::Annihilation;
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
+    if (name == *o.mode) mode = value;
+  return PlayHeadlessMatch(o, mode);
+}
+
+// A bare --headless run plays one bots match of every mode in turn; the worst outcome is the
+// exit code.
+int PlayEveryMode(const Options& o) {
+  int worst = 0;
+  bool first = true;
+  for (const auto& [name, mode] : engine::assets::EnumNamesOf<match::GameModeKind>()) {
+    if (!first) std::fputs("\n", stdout);
+    first = false;
+    std::fflush(stdout);
+    const int code = PlayHeadlessMatch(o, mode);
+    worst = std::max(worst, code);
+    std::fflush(stdout);
+  }
+  return worst;
 }
 
 // Escape leaves a match started from the command line, for now.
@@ -158,6 +180,9 @@ int Run(const Options& options) {
   StartupHooks::Run(StartupHooks::Stage::Reset);
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
   if (options.mode && options.headless && !options.frames) return PlayHeadlessMatch(options);
+  if (options.headless && !options.mode && !options.scene && !options.frames && !options.seconds) {
+    return PlayEveryMode(options);
+  }
   if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
   scenes::SetBotsOnly(options.botsOnly);
 
@@ -190,10 +215,11 @@ int Run(const Options& options) {
   if (options.mode) QuitOnEscape();
 
   bool bounded = options.frames || options.seconds;
-  if (!bounded && scene == kBootScene && options.headless) {
-    // Nothing in the boot scene ever ends a headless run; say so instead of spinning forever.
+  if (!bounded && options.headless) {
+    // Nothing in a scene ends a headless run of it; say so instead of spinning forever.
     Log::Info("Brasswold",
-              "boot scene ready; nothing to play headless (pass --frames or --seconds)");
+              "scene ready; nothing ends a headless run of it (pass --frames or "
+              "--seconds)");
     bounded = true;
   }
   // Headless frames run as fast as they can on a fixed 60 Hz clock; window frames follow the

@@ -48,7 +48,8 @@ std::string VersionText() {
 std::string UsageText() {
   return "usage: brasswold [options]\n"
          "\n"
-         "  --headless          run without a window, sound device or GPU\n"
+         "  --headless          run without a window, sound device or GPU; alone, play a\n"
+         "                      bots match of every mode in turn\n"
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of running time\n"
          "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"

@@ -23,13 +23,15 @@ class IBotReactorRushRules {
   virtual std::optional<match::TeamId> ControllingTeam() const = 0;
 };
 
-// The Battle Royale rule set: the closing gas, power cubes and crates. The gas's retreat point
-// is the rule set's own object.
+// The Battle Royale rule set: the closing gas, power cubes and crates.
 class IBotBattleRoyaleRules {
  public:
   virtual ~IBotBattleRoyaleRules() = default;
   // The gas has started and the point lies outside the safe area or within `margin` of its edge.
   virtual bool IsGasApproaching(engine::Vector3 position, float margin) const = 0;
+  // Where a bot retreats from the gas: an object at the centre of the safe area (the rule set's
+  // own object may stand in the gas).
+  virtual engine::core::GameObject* GasRetreatPoint() const = 0;
   // The nearest power cube within range outside the gas, or none.
   virtual engine::core::GameObject* FindNearestCubeObject(engine::Vector3 from,
                                                           float range) const = 0;

@@ -265,7 +265,7 @@ void BotTankCommandSource::EvaluateCommands() {
   GameObject* destination = nullptr;
   bool objective = gasApproaching || cube || isProtectingCarrier_ || isEvadingAsCarrier_;
   if (gasApproaching) {
-    destination = dynamic_cast<engine::core::Component*>(battleRoyale)->gameObject();
+    destination = battleRoyale->GasRetreatPoint();
   } else if (cube) {
     destination = cube;
   } else if (enemyControlling && isPrioritizingEnemyCarrier_) {

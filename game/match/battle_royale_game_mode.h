@@ -49,6 +49,7 @@ class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleR
   engine::Vector3 SafeCenter() const;
   // An object kept at the safe area's centre: where bots retreat from the gas.
   engine::core::GameObject* SafeAreaCenter() const { return safeCenterMarker_.get(); }
+  engine::core::GameObject* GasRetreatPoint() const override { return SafeAreaCenter(); }
   engine::Vector2 SafeHalfExtents() const { return safeHalfExtents_; }
   float ClosingProgress() const;
   bool GasActive() const;

@@ -15,8 +15,12 @@
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_definition.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/match/battle_royale_game_mode.h"
+#include "game/match/carried_cells.h"
+#include "game/match/energy_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
+#include "game/match/reactor_rush_game_mode.h"
 #include "game/match/solo_ffa_game_mode.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_scene_routing.h"
@@ -55,7 +59,42 @@ struct Watch {
   // The bot's own counters start again at every reset; the figures add up their rises.
   int32_t lastPlans = 0;
   int32_t lastStuck = 0;
+  int32_t mostHeld = 0;
 };
+
+// Cells carried or cubes held now.
+int32_t Held(const MatchCombatant& c) {
+  int32_t held = 0;
+  if (const auto* cells = c.GetComponent<CarriedCells>()) held = cells->Count();
+  if (const auto* power = c.GetComponent<BattleRoyalePowerState>()) {
+    held = std::max(held, power->Cubes());
+  }
+  return held;
+}
+
+std::vector<std::pair<std::string, double>> ObjectiveFigures(const MatchController& match) {
+  std::vector<std::pair<std::string, double>> figures;
+  if (const auto* rush = dynamic_cast<const ReactorRushGameMode*>(match.ActiveMode())) {
+    if (const EnergyCellSpawner* cells = rush->CellSpawner()) {
+      figures.emplace_back("cellsProduced", cells->CentralCellsSpawned());
+      figures.emplace_back("cellsDropped", cells->DroppedCellsSpawned());
+      figures.emplace_back("pickups", cells->PickupCount());
+      figures.emplace_back("deathDrops", cells->DeathDropEvents());
+      figures.emplace_back("looseCells", cells->LooseCellCount());
+    }
+    figures.emplace_back("countdownStarts", rush->CountdownStarts());
+    figures.emplace_back("countdownResets", rush->CountdownResets());
+  } else if (const auto* royale = dynamic_cast<const BattleRoyaleGameMode*>(match.ActiveMode())) {
+    int broken = 0;
+    for (const auto& crate : royale->Crates()) broken += crate && !crate->IsAvailable() ? 1 : 0;
+    figures.emplace_back("crates", static_cast<double>(royale->Crates().size()));
+    figures.emplace_back("cratesBroken", broken);
+    figures.emplace_back("cubesLying", static_cast<double>(royale->Cubes().size()));
+    figures.emplace_back("gasProgress", royale->ClosingProgress());
+    figures.emplace_back("safeHalfWidth", royale->SafeHalfExtents().x);
+  }
+  return figures;
+}
 
 void AddRise(int32_t current, int32_t& last, int32_t& total) {
   total += current >= last ? current - last : current;
@@ -69,6 +108,7 @@ std::string TeamName(TeamId team) {
 // Samples one frame of play of a bot-driven combatant.
 void Sample(Watch& w, double now, double dt) {
   MatchCombatant* c = w.combatant.get();
+  if (c) w.mostHeld = std::max(w.mostHeld, Held(*c));
   bots::BotTankCommandSource* bot = w.bot.get();
   if (!c || !bot) return;
   if (combat::UltimateCharge* charge = w.charge.get()) {
@@ -156,6 +196,15 @@ std::string Fixed(double value, int decimals) {
 double Round(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::round(value * scale) / scale;
+}
+
+// Whole figures print without decimals, fractions with two.
+std::string Number(double value) {
+  return value == std::floor(value) ? Fixed(value, 0) : Fixed(value, 2);
+}
+
+bool IsObjectiveMode(GameModeKind mode) {
+  return mode == GameModeKind::ReactorRush || mode == GameModeKind::BattleRoyale;
 }
 
 }  // namespace
@@ -298,6 +347,8 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   std::vector<MatchCombatant*> order;
   if (auto* ffa = dynamic_cast<SoloFFAGameMode*>(match->ActiveMode())) {
     order = ffa->GetStandings();
+  } else if (auto* royale = dynamic_cast<BattleRoyaleGameMode*>(match->ActiveMode())) {
+    order = royale->GetStandings();
   } else {
     for (const auto& ref : match->Combatants()) {
       if (ref) order.push_back(ref.get());
@@ -324,6 +375,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       r.play = w.figures;
       r.play.meanAimErrorDegrees =
           w.aimSamples > 0 ? w.aimErrorSum / static_cast<double>(w.aimSamples) : 0.0;
+      r.mostHeld = w.mostHeld;
     }
     result.combatants.push_back(std::move(r));
   }
@@ -331,6 +383,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     std::stable_sort(result.combatants.begin(), result.combatants.end(),
                      [](const auto& a, const auto& b) { return a.placement < b.placement; });
   }
+  result.objective = ObjectiveFigures(*match);
   return HeadlessMatchStatus::Finished;
 }
 
@@ -344,16 +397,20 @@ std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
   if (!IsFreeForAll(r.mode))
     out << "score: Blue " << r.blueScore << " - Red " << r.redScore << "\n";
   char line[256];
-  std::snprintf(line, sizeof line, "%-5s  %-8s  %-4s  %-10s  %-10s  %5s  %6s\n", "place", "name",
+  // The objective modes add the most cells or cubes held at once.
+  const bool held = IsObjectiveMode(r.mode);
+  std::snprintf(line, sizeof line, "%-5s  %-8s  %-4s  %-10s  %-10s  %5s  %6s", "place", "name",
                 "team", "hero", "role", "kills", "deaths");
-  out << line;
+  out << line << (held ? "  held\n" : "\n");
   double longest = 0.0;
   std::string longestName;
   for (const auto& c : r.combatants) {
-    std::snprintf(line, sizeof line, "%-5d  %-8s  %-4s  %-10s  %-10s  %5d  %6d\n", c.placement,
+    std::snprintf(line, sizeof line, "%-5d  %-8s  %-4s  %-10s  %-10s  %5d  %6d", c.placement,
                   c.name.c_str(), TeamName(c.team).c_str(), c.hero.c_str(), c.role.c_str(), c.kills,
                   c.deaths);
     out << line;
+    if (held) out << "  " << c.mostHeld;
+    out << "\n";
     if (c.play.longestStuckSeconds > longest) {
       longest = c.play.longestStuckSeconds;
       longestName = c.name;
@@ -362,6 +419,11 @@ std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
   out << "longest stuck: " << Fixed(longest, 2) << " s";
   if (!longestName.empty()) out << " (" << longestName << ")";
   out << "\n";
+  if (!r.objective.empty()) {
+    out << "objective:";
+    for (const auto& [name, value] : r.objective) out << " " << name << " " << Number(value);
+    out << "\n";
+  }
   return out.str();
 }
 
@@ -389,6 +451,7 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
     e["kills"] = c.kills;
     e["deaths"] = c.deaths;
     e["placement"] = c.placement;
+    if (IsObjectiveMode(r.mode)) e["mostHeld"] = c.mostHeld;
     const BotPlayFigures& p = c.play;
     e["play"] = {{"longestStuckSeconds", Round(p.longestStuckSeconds, 2)},
                  {"routeSeconds", Round(p.routeSeconds, 2)},
@@ -410,6 +473,11 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
     }
   }
   j["longestStuck"] = {{"seconds", Round(longest, 2)}, {"combatant", longestName}};
+  if (!r.objective.empty()) {
+    nlohmann::ordered_json objective = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : r.objective) objective[name] = Round(value, 2);
+    j["objective"] = std::move(objective);
+  }
   j["simulatedSeconds"] = Round(r.simulatedSeconds, 2);
   j["frames"] = r.frames;
   return j.dump(2) + "\n";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/match/match_types.h"
@@ -57,6 +58,9 @@ struct HeadlessCombatantResult {
   int32_t kills = 0;
   int32_t deaths = 0;
   int32_t placement = 0;  // 1 is best; team modes place the winning team 1 (both 1 on a draw)
+  // Reactor Rush: the most energy cells carried at once; Battle Royale: the most power cubes
+  // held at once; 0 in the other modes.
+  int32_t mostHeld = 0;
   BotPlayFigures play;
 };
 
@@ -72,6 +76,9 @@ struct HeadlessMatchResult {
   int32_t blueScore = 0;
   int32_t redScore = 0;
   std::vector<HeadlessCombatantResult> combatants;  // by placement, then roster order
+  // What the objective modes did, by name in a fixed order: Reactor Rush's cells and control
+  // countdowns, Battle Royale's crates, cubes and gas; empty in the kill-count modes.
+  std::vector<std::pair<std::string, double>> objective;
 };
 
 enum class HeadlessMatchStatus {

@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "game/abilities/tank_ability_controller.h"
 #include "game/audio/game_audio_service.h"
+#include "game/bots/bot_tank_command_source.h"
 #include "game/characters/hero_animation_presenter.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/damage_modifier_controller.h"
@@ -18,6 +19,7 @@
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_input_router.h"
 #include "game/maps/bush_stealth.h"
+#include "game/match/battle_royale_pickups.h"
 #include "game/match/carried_cells.h"
 #include "game/match/match_controller.h"
 #include "game/match/spawn_protection.h"
@@ -223,13 +225,14 @@ void MatchCombatant::ResetRuntimeState() {
   if (auto* weapon = weapon_.get()) weapon->FillAmmo();
   if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
   if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
+  if (auto* power = GetComponent<BattleRoyalePowerState>()) power->ResetForMatch();
   if (auto* health = health_.get()) health->ResetHealth();
   if (auto* body = body_.get()) {
     body->SetIsKinematic(false);
     StopBody(body);
   }
   if (auto* motor = GetComponent<tanks::TankMotor>()) motor->ResetMotion();
-  // The Battle Royale power state and the bot brain reset here once they exist.
+  if (auto* bot = GetComponent<bots::BotTankCommandSource>()) bot->ResetMatchState();
 }
 
 void MatchCombatant::SetPresentation(bool visible) {

@@ -9,9 +9,11 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/devices.h"
+#include "game/bots/character_roster_rotation.h"
 #include "game/maps/bush_stealth_settings.h"
 #include "game/maps/bush_stealth_world.h"
 #include "game/match/annihilation_game_mode.h"
+#include "game/match/battle_royale_game_mode.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
 #include "game/match/solo_ffa_game_mode.h"
@@ -19,6 +21,7 @@
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "game/tanks/tank_loadout_controller.h"
 
 namespace brasswold::match {
 
@@ -206,6 +209,10 @@ void MatchController::SelectMode(GameModeKind modeKind) {
     case GameModeKind::BattleRoyale:
       // The Battle Royale rule set is authored on the free-for-all scene; its
       // definition may come from the built-in resources.
+      if (!battleRoyaleMode_) {
+        auto* own = GetComponent<BattleRoyaleGameMode>();
+        battleRoyaleMode_ = own ? own : gameObject()->AddComponent<BattleRoyaleGameMode>();
+      }
       rules = battleRoyaleMode_.get();
       definition = battleRoyaleDefinition_;
       if (!definition) {
@@ -250,18 +257,31 @@ void MatchController::StartNewMatch() {
   winningCombatant_ = nullptr;
   winner_.reset();
   rules->ResetMode();
+  const bool battleRoyale = ActiveModeKind() == GameModeKind::BattleRoyale;
   if (SpawnSystem* spawns = spawnSystem_.get()) {
-    // The Battle Royale seed comes with the bot hero rotation; until then every
-    // mode uses the spawn system's configured seed.
-    spawns->ResetSequence(std::nullopt);
+    // Battle Royale draws its spawn order anew every match; taken before the hero
+    // distribution advances the match index.
+    std::optional<int32_t> seed;
+    if (battleRoyale) {
+      seed = bots::CharacterRosterRotation::MatchSeed(bots::CharacterRosterRotation::SessionSeed(),
+                                                      bots::CharacterRosterRotation::MatchIndex());
+    }
+    spawns->ResetSequence(seed);
   }
-  if (ActiveModeKind() == GameModeKind::BattleRoyale) {
+  {
+    MatchCombatant* player = playerCombatant_.get();
+    bots::BotLoadoutDistribution::Apply(
+        combatants_, ActiveModeKind(),
+        player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
+        SpawnSystem::kDefaultSeed);
+  }
+  if (battleRoyale) {
     if (MatchCombatant* player = playerCombatant_.get()) player->PrepareForMatch(true);
   }
   for (const auto& ref : combatants_) {
     MatchCombatant* c = ref.get();
     if (!c) continue;
-    if (ActiveModeKind() == GameModeKind::BattleRoyale && c == playerCombatant_.get()) continue;
+    if (battleRoyale && c == playerCombatant_.get()) continue;
     c->PrepareForMatch(true);
   }
 

@@ -96,8 +96,9 @@ class MatchController : public engine::core::Component {
   void ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA);
   void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition, SoloFFAGameMode* rules,
                            bool allowed);
-  // The Battle Royale rule set and definition; without a definition the built-in resource is
-  // loaded at selection.
+  // The Battle Royale rule set and definition; without a rule set the one on the controller's
+  // object is taken (or added) and without a definition the built-in resource is loaded, at
+  // selection.
   void ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition, GameModeBase* rules);
 
   // The controller of a finished match in the loaded scenes, if any: no damage lands and no

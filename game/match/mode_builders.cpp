@@ -14,10 +14,12 @@ using engine::Vector3;
 using engine::core::GameObject;
 
 namespace {
-void AddLook(GameObject* object, engine::render::PrimitiveType type) {
+void AddLook(GameObject* object, engine::render::PrimitiveType type,
+             const std::shared_ptr<engine::render::Material>& material = nullptr) {
   object->AddComponent<engine::render::MeshFilter>()->SetSharedMesh(
       engine::render::GetPrimitiveMesh(type));
-  object->AddComponent<engine::render::MeshRenderer>();
+  auto* renderer = object->AddComponent<engine::render::MeshRenderer>();
+  if (material) renderer->SetSharedMaterial(material);
 }
 }  // namespace
 
@@ -55,14 +57,14 @@ EnergyCellSpawner* BuildEnergyCellSpawner(GameObject* parent, Vector3 center) {
   return spawner;
 }
 
-EnergyDepositZone* BuildDepositZone(GameObject* parent, TeamId team, Vector3 position,
-                                    float radius) {
+EnergyDepositZone* BuildDepositZone(GameObject* parent, TeamId team, Vector3 position, float radius,
+                                    const std::shared_ptr<engine::render::Material>& material) {
   GameObject* object =
       GameObject::Create(team == TeamId::Red ? "Red Deposit" : "Blue Deposit", parent);
   object->transform().SetPosition(position);
   GameObject* platform = GameObject::Create("Platform", object);
   platform->transform().SetLocalScale(Vector3(2.0f * radius, 0.05f, 2.0f * radius));
-  AddLook(platform, engine::render::PrimitiveType::Cylinder);
+  AddLook(platform, engine::render::PrimitiveType::Cylinder, material);
   auto* zone = object->AddComponent<EnergyDepositZone>();
   zone->Configure(team, nullptr, radius);
   return zone;
@@ -83,7 +85,8 @@ BattleRoyaleGameMode* AddBattleRoyaleRules(GameObject* matchObject) {
   return matchObject->AddComponent<BattleRoyaleGameMode>();
 }
 
-GameObject* BuildBattleRoyaleCrate(GameObject* parent, int index, Vector3 position, Vector3 size) {
+GameObject* BuildBattleRoyaleCrate(GameObject* parent, int index, Vector3 position, Vector3 size,
+                                   const std::shared_ptr<engine::render::Material>& material) {
   GameObject* crate = GameObject::Create("Chest " + std::to_string(index), parent);
   crate->transform().SetPosition(position);
   auto* box = crate->AddComponent<engine::physics::BoxCollider>();
@@ -92,7 +95,7 @@ GameObject* BuildBattleRoyaleCrate(GameObject* parent, int index, Vector3 positi
   GameObject* look = GameObject::Create("Crate Visual", crate);
   look->transform().SetLocalPosition(Vector3(0, 0.5f * size.y, 0));
   look->transform().SetLocalScale(size);
-  AddLook(look, engine::render::PrimitiveType::Box);
+  AddLook(look, engine::render::PrimitiveType::Box, material);
   return crate;
 }
 

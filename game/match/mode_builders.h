@@ -3,10 +3,12 @@
 // producer, its cell and the team deposit zones, the Reactor Rush rule set wired to them, and
 // the Battle Royale crates the rule set finds by name in its own scene.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
+#include "engine/render/material.h"
 #include "game/match/match_types.h"
 
 namespace brasswold::match {
@@ -25,9 +27,11 @@ void RegisterModeTemplates();
 
 // "Energy Cell Spawner" at `center`, with its pool of cells.
 EnergyCellSpawner* BuildEnergyCellSpawner(engine::core::GameObject* parent, engine::Vector3 center);
-// "Blue Deposit" / "Red Deposit": a platform disc, its trigger and its ring.
-EnergyDepositZone* BuildDepositZone(engine::core::GameObject* parent, TeamId team,
-                                    engine::Vector3 position, float radius = 2.0f);
+// "Blue Deposit" / "Red Deposit": a platform disc (drawn with `material`, or the default one),
+// its trigger and its ring.
+EnergyDepositZone* BuildDepositZone(
+    engine::core::GameObject* parent, TeamId team, engine::Vector3 position, float radius = 2.0f,
+    const std::shared_ptr<engine::render::Material>& material = nullptr);
 // The Reactor Rush rule set on `matchObject`, wired to the spawner and the two zones (which it
 // switches off). Pass it to MatchController::Configure as the Reactor Rush rules.
 ReactorRushGameMode* AddReactorRushRules(engine::core::GameObject* matchObject,
@@ -37,9 +41,11 @@ ReactorRushGameMode* AddReactorRushRules(engine::core::GameObject* matchObject,
 // Its settings come from "BW_BattleRoyaleSettings" when the match first selects it.
 BattleRoyaleGameMode* AddBattleRoyaleRules(engine::core::GameObject* matchObject);
 // A breakable crate: "Chest <index>", a box collider of `size` (centred half its height up) and
-// a plain box look. It must lie in the same scene as the Battle Royale rule set.
-engine::core::GameObject* BuildBattleRoyaleCrate(engine::core::GameObject* parent, int index,
-                                                 engine::Vector3 position,
-                                                 engine::Vector3 size = engine::Vector3(1.2f));
+// a box look (drawn with `material`, or the default one). It must lie in the same scene as the
+// Battle Royale rule set.
+engine::core::GameObject* BuildBattleRoyaleCrate(
+    engine::core::GameObject* parent, int index, engine::Vector3 position,
+    engine::Vector3 size = engine::Vector3(1.2f),
+    const std::shared_ptr<engine::render::Material>& material = nullptr);
 
 }  // namespace brasswold::match

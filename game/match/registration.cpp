@@ -1,6 +1,11 @@
 #include "game/match/registration.h"
 
+#include <optional>
+
 #include "engine/assets/resources.h"
+#include "engine/core/game_object.h"
+#include "game/combat/character_attack_links.h"
+#include "game/match/battle_royale_pickups.h"
 #include "game/match/battle_royale_settings.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match/safe_spawn_settings.h"
@@ -11,6 +16,14 @@ void RegisterMatch() {
   engine::assets::Resources::RegisterType<GameModeDefinition>();
   engine::assets::Resources::RegisterType<SafeSpawnSettings>();
   engine::assets::Resources::RegisterType<BattleRoyaleSettings>();
+
+  // Cubes held in Battle Royale strengthen the holder's hero attacks.
+  combat::CharacterAttackLinks::Edit().powerMultiplier =
+      [](const engine::core::GameObject& combatant) -> std::optional<float> {
+    const auto* power = combatant.GetComponent<BattleRoyalePowerState>();
+    if (!power) return std::nullopt;
+    return power->DamageMultiplier();
+  };
 }
 
 }  // namespace brasswold::match

@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "game/maps/bush_patch_builder.h"
 #include "game/maps/map_marker.h"
+#include "game/match/mode_builders.h"
 #include "game/match/spawn_system.h"
 #include "game/scenes/scene_kit.h"
 
@@ -32,11 +33,12 @@ constexpr float kGroundThickness = 0.5f;
 // The floor's top lies just below 0: bodies standing at height 0 must not start a sweep
 // already touching it.
 constexpr float kGroundTop = -0.02f;
-constexpr std::string_view kLegend = "#=co*BRF.";
+constexpr float kChestSize = 1.4f;
+constexpr std::string_view kLegend = "#=co*BRFHXbr.";
 
 struct Palette {
-  std::shared_ptr<render::Material> ground, border, wall, cover, crate, crateBand, barrel,
-      barrelRing, bush, blue, red, neutral;
+  std::shared_ptr<render::Material> ground, border, wall, cover, crate, crateBand, chest, chestBand,
+      barrel, barrelRing, bush, blue, red, neutral, reactor;
 };
 
 const Palette& Colours() {
@@ -48,6 +50,9 @@ const Palette& Colours() {
     c.cover = render::CreateLitMaterial(Vector4(0.50f, 0.52f, 0.56f, 1), "Arena Cover");
     c.crate = render::CreateLitMaterial(Vector4(0.66f, 0.46f, 0.24f, 1), "Arena Crate");
     c.crateBand = render::CreateLitMaterial(Vector4(0.38f, 0.25f, 0.12f, 1), "Arena Crate Band");
+    c.chest = render::CreateLitMaterial(Vector4(0.18f, 0.42f, 0.46f, 1), "Arena Chest");
+    c.chestBand = render::CreateLitMaterial(Vector4(0.86f, 0.70f, 0.26f, 1), "Arena Chest Band");
+    c.reactor = render::CreateLitMaterial(Vector4(0.30f, 0.85f, 0.80f, 1), "Arena Reactor");
     c.barrel = render::CreateLitMaterial(Vector4(0.72f, 0.22f, 0.16f, 1), "Arena Barrel");
     c.barrelRing = render::CreateLitMaterial(Vector4(0.25f, 0.25f, 0.27f, 1), "Arena Barrel Ring");
     c.bush = render::CreateLitMaterial(Vector4(0.27f, 0.40f, 0.22f, 1), "Arena Bush Bed");
@@ -79,6 +84,15 @@ GameObject* Crate(GameObject* parent, int index, Vector3 base) {
          Colours().crateBand);
   Visual(render::PrimitiveType::Box, "Brace", g, {0, 0, 0}, {0.18f, size.y + 0.04f, size.z + 0.04f},
          Colours().crateBand);
+  return g;
+}
+
+// A chest reads apart from the crates: teal with a golden lid band, for the mode that breaks it.
+GameObject* Chest(GameObject* parent, int index, Vector3 base) {
+  const Vector3 size(kChestSize);
+  GameObject* g = match::BuildBattleRoyaleCrate(parent, index, base, size, Colours().chest);
+  Visual(render::PrimitiveType::Box, "Lid Band", g, {0, 0.72f * size.y, 0},
+         {size.x + 0.04f, 0.16f, size.z + 0.04f}, Colours().chestBand);
   return g;
 }
 
@@ -191,6 +205,24 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
           break;
         case 'o':
           g.barrels.push_back(Barrel(props, static_cast<int>(g.barrels.size()) + 1, at));
+          break;
+        case 'H':
+          g.chests.push_back(Chest(props, static_cast<int>(g.chests.size()) + 1, at));
+          break;
+        case 'X': {
+          // A glowing pad where the cells appear; nothing on it blocks them.
+          GameObject* pad = GameObject::Create("Reactor Pad", markers);
+          pad->transform().SetPosition(at);
+          Visual(render::PrimitiveType::Cylinder, "Pad", pad, {0, 0.02f, 0}, {3.2f, 0.02f, 3.2f},
+                 colour.reactor);
+          g.reactors.push_back(at);
+          break;
+        }
+        case 'b':
+          g.blueDeposits.push_back(at);
+          break;
+        case 'r':
+          g.redDeposits.push_back(at);
           break;
         case '*': {
           GameObject* bed =

@@ -9,6 +9,9 @@
 //   '*' bush bed: a grass tile grows on it, a bush to hide in
 //   'B' / 'R' blue / red team spawn (facing the other side)
 //   'F' free-for-all spawn marker (facing the centre)
+//   'H' chest: a Battle Royale crate ("Chest N"), solid in every mode, breakable in that one
+//   'X' the reactor: where the Reactor Rush energy cells appear
+//   'b' / 'r' blue / red deposit zone
 //   '.' open ground
 // Runs of walls and of low cover along a row are built as one block each.
 
@@ -61,6 +64,10 @@ struct ArenaGeometry {
   std::vector<engine::core::GameObject*> crates;
   std::vector<engine::core::GameObject*> barrels;
   std::vector<engine::core::GameObject*> bushBeds;
+  std::vector<engine::core::GameObject*> chests;
+  std::vector<engine::Vector3> reactors;
+  std::vector<engine::Vector3> blueDeposits;
+  std::vector<engine::Vector3> redDeposits;
   int blocks = 0;  // wall and cover blocks built
 };
 

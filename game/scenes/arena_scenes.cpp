@@ -9,13 +9,16 @@
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "game/bots/character_roster_rotation.h"
 #include "game/camera/top_down_camera_follow.h"
 #include "game/maps/map_marker.h"
 #include "game/match/annihilation_game_mode.h"
+#include "game/match/battle_royale_game_mode.h"
+#include "game/match/energy_cells.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
+#include "game/match/mode_builders.h"
+#include "game/match/reactor_rush_game_mode.h"
 #include "game/match/safe_spawn_settings.h"
 #include "game/match/solo_ffa_game_mode.h"
 #include "game/match/spawn_system.h"
@@ -73,18 +76,19 @@ const std::vector<std::string_view> kFoundryRows = {
     "###########################",  //
 };
 
-// Four mirrored quarters around a central block; eighteen free-for-all points.
+// Four mirrored quarters around a central block; eighteen free-for-all points and twelve
+// chests for Battle Royale.
 const std::vector<std::string_view> kQuarryRows = {
     "#################################",  //
     "#..**......c.........c......**..#",  //
-    "#..**..F.................F..**..#",  //
+    "#..**..F.....H.....H.....F..**..#",  //
     "#.......===...........===.......#",  //
-    "#..c........o..F.F..o........c..#",  //
+    "#..c..H.....o..F.F..o.....H..c..#",  //
     "#..c..##.................##..c..#",  //
     "#.....#....**...*...**....#.....#",  //
     "#.F...#....**..=*=..**....#...F.#",  //
     "#.........c....=.=....c.........#",  //
-    "#..===.....................===..#",  //
+    "#..===...H.............H...===..#",  //
     "#.........o...........o.........#",  //
     "#.**....F...............F....**.#",  //
     "#.**......##..c...c..##......**.#",  //
@@ -92,16 +96,42 @@ const std::vector<std::string_view> kQuarryRows = {
     "#.**......##..c...c..##......**.#",  //
     "#.**....F...............F....**.#",  //
     "#.........o...........o.........#",  //
-    "#..===.....................===..#",  //
+    "#..===...H.............H...===..#",  //
     "#.........c....=.=....c.........#",  //
     "#.F...#....**..=*=..**....#...F.#",  //
     "#.....#....**...*...**....#.....#",  //
     "#..c..##.................##..c..#",  //
-    "#..c........o..F.F..o........c..#",  //
+    "#..c..H.....o..F.F..o.....H..c..#",  //
     "#.......===...........===.......#",  //
-    "#..**..F.................F..**..#",  //
+    "#..**..F.....H.....H.....F..**..#",  //
     "#..**......c.........c......**..#",  //
     "#################################",  //
+};
+
+// The reactor in the middle, the two teams' halves mirrored around it; cover shelters the
+// approaches north and south of the reactor.
+const std::vector<std::string_view> kReactorRows = {
+    "###########################",  //
+    "#..**......o...o......**..#",  //
+    "#..**..===.......===..**..#",  //
+    "#......#....c.c....#......#",  //
+    "#B.....#...........#.....R#",  //
+    "#..c.......**.**.......c..#",  //
+    "#B..==.....**.**.....==..R#",  //
+    "#.......o....=....o.......#",  //
+    "#.B....##.........##....R.#",  //
+    "#.......c.........c.......#",  //
+    "#bB..=.......X.......=..Rr#",  //
+    "#.......c.........c.......#",  //
+    "#.B....##.........##....R.#",  //
+    "#.......o....=....o.......#",  //
+    "#B..==.....**.**.....==..R#",  //
+    "#..c.......**.**.......c..#",  //
+    "#B.....#...........#.....R#",  //
+    "#......#....c.c....#......#",  //
+    "#..**..===.......===..**..#",  //
+    "#..**......o...o......**..#",  //
+    "###########################",  //
 };
 
 std::shared_ptr<match::GameModeDefinition> Definition(const char* path) {
@@ -146,18 +176,21 @@ bool PlayerSlotDrivenByBot() {
   return BotsOnly() || engine::core::Runtime::headless();
 }
 
-void BuildFoundry(engine::core::Scene&) {
-  vfx::RegisterEffectLibrary();
-  ArenaGeometry arena = BuildArenaGeometry(FoundryLayout(), "Foundry");
-  MatchObject m = BeginMatchObject(arena.root);
-  GameObject* rosterRoot = GameObject::Create("Combatants", arena.root);
-
+// The two teams of a team arena, the player's slot first in Blue, and their spawn system.
+struct TeamRoster {
   match::MatchController::Roster roster;
   GameObject* player = nullptr;
+  match::SpawnSystem* spawns = nullptr;
+};
+
+TeamRoster BuildTeams(const ArenaGeometry& arena, const MatchObject& m,
+                      bots::IBotEnergyCellSource* cells) {
+  TeamRoster t;
+  GameObject* rosterRoot = GameObject::Create("Combatants", arena.root);
   int bot = 1;
   for (TeamId team : {TeamId::Blue, TeamId::Red}) {
     const auto& points = team == TeamId::Blue ? arena.blueSpawns : arena.redSpawns;
-    for (int i = 0; i < kFoundryTeamSize; ++i) {
+    for (int i = 0; i < kTeamSize; ++i) {
       ArenaCombatantSpec spec;
       spec.player = team == TeamId::Blue && i == 0;
       spec.name = spec.player ? "Player" : "Bot " + std::to_string(bot++);
@@ -166,25 +199,48 @@ void BuildFoundry(engine::core::Scene&) {
       spec.position = points[static_cast<size_t>(i) % points.size()]->transform().position();
       spec.facing = Vector3(team == TeamId::Blue ? 1.0f : -1.0f, 0, 0);
       spec.teams = m.teams;
+      spec.energyCells = cells;
       match::MatchCombatant* c = BuildArenaCombatant(spec, rosterRoot);
-      if (spec.player) player = c->gameObject();
-      roster.emplace_back(c);
+      if (spec.player) t.player = c->gameObject();
+      t.roster.emplace_back(c);
     }
   }
-
-  auto* spawns = m.object->AddComponent<match::SpawnSystem>();
+  t.spawns = m.object->AddComponent<match::SpawnSystem>();
   match::SpawnSystem::TeamPoints points;
   for (auto* p : arena.blueSpawns) points.emplace_back(p);
   for (auto* p : arena.redSpawns) points.emplace_back(p);
-  spawns->Configure(std::move(points));
+  t.spawns->Configure(std::move(points));
+  return t;
+}
+
+void BuildFoundry(engine::core::Scene&) {
+  vfx::RegisterEffectLibrary();
+  ArenaGeometry arena = BuildArenaGeometry(FoundryLayout(), "Foundry");
+  MatchObject m = BeginMatchObject(arena.root);
+  TeamRoster t = BuildTeams(arena, m, nullptr);
   auto* rules = m.object->AddComponent<match::AnnihilationGameMode>();
   auto* controller = m.object->AddComponent<match::MatchController>();
   controller->Configure(Definition("BW_Mode_Annihilation"), nullptr, rules, nullptr, m.teams,
-                        spawns, roster, GameModeKind::Annihilation, true);
+                        t.spawns, t.roster, GameModeKind::Annihilation, true);
   controller->ConfigureSupportedModes(true, false, false);
-  m.object->AddComponent<ArenaBotHeroes>();
+  BuildLightAndCamera(arena.root, t.player);
+}
 
-  BuildLightAndCamera(arena.root, player);
+void BuildReactor(engine::core::Scene&) {
+  vfx::RegisterEffectLibrary();
+  ArenaGeometry arena = BuildArenaGeometry(ReactorLayout(), "Reactor Yard");
+  MatchObject m = BeginMatchObject(arena.root);
+  match::EnergyCellSpawner* cells =
+      match::BuildEnergyCellSpawner(arena.root, arena.reactors.front());
+  auto* blue = match::BuildDepositZone(arena.root, TeamId::Blue, arena.blueDeposits.front());
+  auto* red = match::BuildDepositZone(arena.root, TeamId::Red, arena.redDeposits.front());
+  TeamRoster t = BuildTeams(arena, m, cells);
+  auto* rules = match::AddReactorRushRules(m.object, cells, blue, red);
+  auto* controller = m.object->AddComponent<match::MatchController>();
+  controller->Configure(nullptr, Definition("BW_Mode_ReactorRush"), nullptr, rules, m.teams,
+                        t.spawns, t.roster, GameModeKind::ReactorRush, true);
+  controller->ConfigureSupportedModes(false, true, false);
+  BuildLightAndCamera(arena.root, t.player);
 }
 
 void BuildQuarry(engine::core::Scene&) {
@@ -225,7 +281,10 @@ void BuildQuarry(engine::core::Scene&) {
                         GameModeKind::SoloFFA, true);
   controller->ConfigureFreeForAll(Definition("BW_Mode_SoloFFA"), rules, true);
   controller->ConfigureSupportedModes(false, false, true);
-  m.object->AddComponent<ArenaBotHeroes>();
+  // Battle Royale, chosen through the hand-off, is played here too; its chests stand in the
+  // layout.
+  controller->ConfigureBattleRoyale(Definition(match::MatchController::kBattleRoyaleDefinitionPath),
+                                    match::AddBattleRoyaleRules(m.object));
 
   BuildLightAndCamera(arena.root, player);
 }
@@ -260,6 +319,11 @@ const ArenaLayout& QuarryLayout() {
   return layout;
 }
 
+const ArenaLayout& ReactorLayout() {
+  static const ArenaLayout layout(kReactorRows);
+  return layout;
+}
+
 void SoloFfaLauncherShell::Start() {
   if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
     match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
@@ -268,22 +332,12 @@ void SoloFfaLauncherShell::Start() {
   engine::core::SceneManager::LoadAsync(mapScene);
 }
 
-void ArenaBotHeroes::Awake() {
-  auto* controller = GetComponent<match::MatchController>();
-  if (!controller) return;
-  const match::GameModeKind mode = controller->ActiveModeKind();
-  auto* player = controller->PlayerCombatant();
-  bots::BotLoadoutDistribution::Apply(
-      controller->Combatants(), mode,
-      player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
-      match::SpawnSystem::kDefaultSeed);
-}
-
 void RegisterArenaScenes() {
   using engine::core::SceneManager;
   ArenaShotTemplate();
   SceneManager::Register(std::string(kFoundryScene), &BuildFoundry);
   SceneManager::Register(std::string(kQuarryScene), &BuildQuarry);
+  SceneManager::Register(std::string(kReactorScene), &BuildReactor);
   SceneManager::Register(std::string(kSoloFfaLauncherScene), &BuildSoloFfaLauncher);
 }
 

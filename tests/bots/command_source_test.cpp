@@ -373,6 +373,7 @@ class ObjectiveRules : public match::GameModeBase,
   std::optional<TeamId> controlling;
   bool gas = false;
   engine::core::Ref<GameObject> cube;
+  engine::core::Ref<GameObject> retreat;
 
   int32_t BlueScore() const override { return 0; }
   int32_t RedScore() const override { return 0; }
@@ -386,6 +387,7 @@ class ObjectiveRules : public match::GameModeBase,
   bool IsTeamControlling(TeamId team) const override { return controlling == team; }
   std::optional<TeamId> ControllingTeam() const override { return controlling; }
   bool IsGasApproaching(Vector3, float) const override { return gas; }
+  GameObject* GasRetreatPoint() const override { return retreat.get(); }
   GameObject* FindNearestCubeObject(Vector3, float) const override { return cube.get(); }
   GameObject* FindNearestCrateObject(Vector3, float) const override { return nullptr; }
 };
@@ -435,14 +437,18 @@ TEST_F(ObjectiveTest, CarrierOfTheControllingTeamRunsFromItsThreat) {
   EXPECT_NEAR(bot->Move().x, -1.0f, 1e-4f);
 }
 
-TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheRuleSetWhateverElse) {
+TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
   BotTankCommandSource* bot = Bot("Runner", {0, 0, 0}, TeamId::None);
   Lean("Enemy", {0, 0, 5}, TeamId::None);
+  // The rule set's object lies east; the safe area's centre west.
   ObjectiveRules* rules = Select(match::GameModeKind::BattleRoyale, {10, 0, 0});
+  GameObject* centre = GameObject::Create("Safe Centre");
+  centre->transform().SetPosition({-10, 0, 0});
+  rules->retreat = centre;
   rules->gas = true;
   bot->EvaluateCommands();
   EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Approach) << "an objective: no spacing";
-  EXPECT_NEAR(bot->Move().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(bot->Move().x, -1.0f, 1e-4f);
   // Without gas a near cube is the destination.
   rules->gas = false;
   rules->cube = Block("Cube", {0, 0, -9}, {0.5f, 0.5f, 0.5f});

@@ -8,6 +8,7 @@
 #include "engine/input/scripted_input.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
+#include "game/match/battle_royale_game_mode.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
 #include "tests/match/match_fixture.h"
@@ -355,11 +356,11 @@ TEST_F(MatchControllerTest, SelectingAModeWithoutRulesOrDefinitionChangesNothing
   ASSERT_EQ(a.controller->State(), MatchState::Playing);
   Journal(a.controller);
 
-  for (GameModeKind kind : {GameModeKind::ReactorRush, GameModeKind::BattleRoyale}) {
+  {
     engine::core::LogCapture log;
-    a.controller->SelectMode(kind);  // no Reactor Rush rules; no Battle Royale rules
-    EXPECT_EQ(log.Count(engine::core::LogLevel::Error), 1u) << ToString(kind);
-    EXPECT_TRUE(log.Contains(ToString(kind)));
+    a.controller->SelectMode(GameModeKind::ReactorRush);  // no Reactor Rush rules
+    EXPECT_EQ(log.Count(engine::core::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("ReactorRush"));
   }
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation);
@@ -502,7 +503,7 @@ TEST_F(EntryGuardTest, DevModeAdmitsAnySceneAndPlaysTheInitialMode) {
   EXPECT_EQ(engine::core::SceneManager::activeScene()->name(), "Arena");
 }
 
-TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleNeedsItsRules) {
+TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleBringsItsRules) {
   auto hero = std::make_shared<characters::HeroDefinition>();
   auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
   loadout->Configure("recruit", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -517,14 +518,14 @@ TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleNeedsItsRules) {
   FrameDriver::Step(kFrame);
   EXPECT_EQ(arena.controller->State(), MatchState::Countdown);
 
-  // The lobby asked for Battle Royale: this scene has the free-for-all rules but no Battle
-  // Royale rules, an authoring fault that leaves the scene waiting and says so.
+  // The lobby asked for Battle Royale: this free-for-all scene authors no Battle Royale rules,
+  // so the controller brings its own, on its object, and the built-in definition.
   match_ui::FrontendSessionState::BeginMatch(GameModeKind::BattleRoyale, "recruit");
-  engine::core::LogCapture log;
   LoadArena();
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(arena.controller->State(), MatchState::Waiting);
-  EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error, "BattleRoyale"));
+  EXPECT_EQ(arena.controller->State(), MatchState::Countdown);
+  EXPECT_EQ(arena.controller->ActiveModeKind(), GameModeKind::BattleRoyale);
+  EXPECT_EQ(arena.controller->ActiveMode(), arena.controller->GetComponent<BattleRoyaleGameMode>());
 }
 
 // ---- debug keys ----------------------------------------------------------------------------

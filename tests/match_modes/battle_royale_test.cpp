@@ -8,10 +8,12 @@
 #include <fstream>
 
 #include "engine/physics/collider.h"
+#include "game/combat/character_attack_links.h"
 #include "game/match/battle_royale_game_mode.h"
 #include "game/match/energy_cells.h"
 #include "game/match/mode_builders.h"
 #include "game/match/reactor_rush_game_mode.h"
+#include "game/match/registration.h"
 #include "tests/match/match_fixture.h"
 
 namespace brasswold::match::testing {
@@ -173,6 +175,12 @@ TEST_F(BattleRoyaleTest, CubesRaiseHealthAndDamageAndScatterAtDeath) {
   EXPECT_FALSE(power->AddCube()) << "the cap";
   EXPECT_FLOAT_EQ(c.health->MaxHealth(), 220.0f);
   EXPECT_FLOAT_EQ(power->DamageMultiplier(), 2.2f);
+  // The hero attacks read the multiplier through the link the match area installs.
+  RegisterMatch();
+  const auto& link = combat::CharacterAttackLinks::Get().powerMultiplier;
+  ASSERT_TRUE(link);
+  EXPECT_FLOAT_EQ(link(*c.object).value_or(0.0f), 2.2f);
+  EXPECT_FALSE(link(*GameObject::Create("Bystander")).has_value());
 
   power->ResetForMatch();
   for (int i = 0; i < 7; ++i) power->AddCube();

@@ -17,9 +17,12 @@
 #include "game/camera/top_down_camera_follow.h"
 #include "game/game.h"
 #include "game/maps/map_marker.h"
+#include "game/match/battle_royale_game_mode.h"
+#include "game/match/energy_cells.h"
 #include "game/match/headless_match.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
+#include "game/match/reactor_rush_game_mode.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
@@ -70,7 +73,7 @@ class ArenaTest : public ::testing::Test {
 };
 
 bool Solid(char c) {
-  return c == '#' || c == '=' || c == 'c' || c == 'o';
+  return c == '#' || c == '=' || c == 'c' || c == 'o' || c == 'H';
 }
 
 TEST(ArenaLayoutTest, RefusesMalformedLayouts) {
@@ -83,7 +86,7 @@ TEST(ArenaLayoutTest, RefusesMalformedLayouts) {
 
 TEST(ArenaLayoutTest, ArenasFollowTheMapSizesAndAreWalledAndConnected) {
   const std::set<std::pair<int, int>> sizes{{19, 15}, {27, 21}, {33, 27}};
-  for (const ArenaLayout* layout : {&FoundryLayout(), &QuarryLayout()}) {
+  for (const ArenaLayout* layout : {&FoundryLayout(), &QuarryLayout(), &ReactorLayout()}) {
     SCOPED_TRACE(layout->Width());
     EXPECT_TRUE(sizes.count({layout->Width(), layout->Height()}));
     EXPECT_GT(layout->Count('*'), 0) << "room for bushes";
@@ -117,9 +120,15 @@ TEST(ArenaLayoutTest, ArenasFollowTheMapSizesAndAreWalledAndConnected) {
     }
     EXPECT_EQ(seen.size(), open.size());
   }
-  EXPECT_GE(FoundryLayout().Count('B'), kFoundryTeamSize);
-  EXPECT_GE(FoundryLayout().Count('R'), kFoundryTeamSize);
+  for (const ArenaLayout* layout : {&FoundryLayout(), &ReactorLayout()}) {
+    EXPECT_GE(layout->Count('B'), kTeamSize);
+    EXPECT_GE(layout->Count('R'), kTeamSize);
+  }
   EXPECT_GE(QuarryLayout().Count('F'), kQuarryRosterSize);
+  EXPECT_GT(QuarryLayout().Count('H'), 0) << "chests for Battle Royale";
+  EXPECT_EQ(ReactorLayout().Count('X'), 1);
+  EXPECT_EQ(ReactorLayout().Count('b'), 1);
+  EXPECT_EQ(ReactorLayout().Count('r'), 1);
 }
 
 TEST(ArenaLayoutTest, CellCentresFollowTheMapGrid) {
@@ -200,6 +209,44 @@ TEST_F(ArenaTest, QuarryHoldsTenOnTheFreeForAllMarkers) {
   EXPECT_EQ(heroes.size(), size_t(kQuarryRosterSize));
 }
 
+TEST_F(ArenaTest, ReactorYardPlaysReactorRushAroundItsReactor) {
+  match::MatchController* match = Enter(GameModeKind::ReactorRush, kReactorScene);
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->ActiveModeKind(), GameModeKind::ReactorRush);
+  ASSERT_EQ(match->Combatants().size(), 6u);
+  auto* rules = dynamic_cast<match::ReactorRushGameMode*>(match->ActiveMode());
+  ASSERT_TRUE(rules);
+  match::EnergyCellSpawner* cells = rules->CellSpawner();
+  ASSERT_TRUE(cells);
+  EXPECT_LT(engine::math::Distance(cells->transform().position(), Vector3(0, 0, 0)), 0.01f)
+      << "the reactor stands in the middle";
+  // The deposit zones stand by the team sides, switched off: cells count while carried.
+  const auto zones = engine::core::FindObjectsByType<match::EnergyDepositZone>(true);
+  ASSERT_EQ(zones.size(), 2u);
+  for (const auto* zone : zones) EXPECT_FALSE(zone->gameObject()->activeSelf());
+  // Every bot knows the reactor; cells appear once play begins.
+  for (const auto& ref : match->Combatants()) {
+    EXPECT_TRUE(ref->GetComponent<bots::BotTankCommandSource>()) << ref->DisplayName();
+  }
+  FrameDriver::StepSeconds(4.0, 0.02);
+  ASSERT_EQ(match->State(), match::MatchState::Playing);
+  EXPECT_GE(cells->CentralCellsSpawned(), 1);
+}
+
+TEST_F(ArenaTest, QuarryPlaysBattleRoyaleWithItsChestsWhenTheLobbyAsksForIt) {
+  match::MatchController* match = Enter(GameModeKind::BattleRoyale, kQuarryScene);
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->ActiveModeKind(), GameModeKind::BattleRoyale);
+  auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+  ASSERT_TRUE(rules);
+  EXPECT_EQ(rules->Crates().size(), size_t(QuarryLayout().Count('H')));
+  for (const auto& ref : match->Combatants()) {
+    EXPECT_TRUE(ref->GetComponent<match::BattleRoyalePowerState>()) << ref->DisplayName();
+    EXPECT_EQ(ref->Team(), TeamId::None);
+  }
+  EXPECT_FALSE(match->CanRespawn());
+}
+
 TEST_F(ArenaTest, LauncherHandsOverToItsMapOnlyForARequestedMatch) {
   engine::core::LogCapture quiet;
   ASSERT_TRUE(SceneManager::LoadImmediate(kSoloFfaLauncherScene));
@@ -221,6 +268,7 @@ TEST_F(ArenaTest, SceneRoutesLeadToBuiltScenes) {
   ASSERT_TRUE(routing);
   const std::map<GameModeKind, std::string_view> expected{
       {GameModeKind::Annihilation, kFoundryScene},
+      {GameModeKind::ReactorRush, kReactorScene},
       {GameModeKind::SoloFFA, kSoloFfaLauncherScene},
       {GameModeKind::BattleRoyale, kQuarryScene}};
   for (const auto& [mode, scene] : expected) {
@@ -273,6 +321,67 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
   const std::string text = match::FormatHeadlessResultText(result);
   EXPECT_NE(text.find("winner: " + result.winner), std::string::npos);
   EXPECT_NE(text.find(result.combatants.front().hero), std::string::npos);
+}
+
+TEST_F(ArenaTest, HeadlessReactorRushIsDecidedByHeldCells) {
+  // Seeds whose matches end by the control countdown and by the clock.
+  bool byCountdown = false;
+  for (int32_t seed : {5, 3}) {
+    SCOPED_TRACE(seed);
+    engine::core::Runtime::Reset();
+    match::HeadlessMatchOptions options;
+    options.mode = GameModeKind::ReactorRush;
+    options.seed = seed;
+    match::HeadlessMatchResult result;
+    std::string message;
+    ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
+              match::HeadlessMatchStatus::Finished)
+        << message;
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.scenePath, kReactorScene);
+    std::map<std::string, double> figures(result.objective.begin(), result.objective.end());
+    EXPECT_GT(figures["cellsProduced"], 0);
+    EXPECT_GT(figures["pickups"], 0);
+    EXPECT_GE(figures["countdownStarts"], 1);
+    const int32_t lead = std::max(result.blueScore, result.redScore);
+    if (result.duration < 179.9) {
+      // Ended by the countdown: the holder kept the target and the lead.
+      byCountdown = true;
+      EXPECT_GE(lead, 10);
+      EXPECT_GT(lead, std::min(result.blueScore, result.redScore));
+    }
+    if (result.blueScore == result.redScore) {
+      EXPECT_EQ(result.winner, "draw");
+    } else {
+      EXPECT_EQ(result.winner, result.blueScore > result.redScore ? "Blue" : "Red");
+    }
+  }
+  EXPECT_TRUE(byCountdown);
+}
+
+TEST_F(ArenaTest, HeadlessBattleRoyaleLeavesOneSurvivorAndPlacesEveryone) {
+  match::HeadlessMatchOptions options;
+  options.mode = GameModeKind::BattleRoyale;
+  options.seed = 6;
+  match::HeadlessMatchResult result;
+  std::string message;
+  ASSERT_EQ(match::RunHeadlessMatch(options, result, message), match::HeadlessMatchStatus::Finished)
+      << message;
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.scenePath, kQuarryScene);
+  ASSERT_EQ(result.combatants.size(), size_t(kQuarryRosterSize));
+  for (size_t i = 0; i < result.combatants.size(); ++i) {
+    const auto& c = result.combatants[i];
+    EXPECT_EQ(c.placement, int32_t(i) + 1);
+    EXPECT_EQ(c.deaths, i == 0 ? 0 : 1) << c.name << ": no respawns";
+  }
+  EXPECT_EQ(result.winner, result.combatants.front().name);
+  std::map<std::string, double> figures(result.objective.begin(), result.objective.end());
+  EXPECT_GT(figures["cratesBroken"], 0);
+  EXPECT_GT(figures["gasProgress"], 0) << "the gas closed in";
+  int held = 0;
+  for (const auto& c : result.combatants) held = std::max(held, c.mostHeld);
+  EXPECT_GT(held, 0) << "someone took a cube";
 }
 
 TEST_F(ArenaTest, HeadlessMatchesReplayFromTheirSeed) {
