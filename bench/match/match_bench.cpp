@@ -1,5 +1,6 @@
-// Whole headless matches of bots: Annihilation three against three on the Foundry and Solo FFA
-// with ten on the Quarry, each played to its end from a fresh scene load. The figure that
+// Whole headless matches of bots: Annihilation and Reactor Rush three against three on the
+// Foundry and the Reactor Yard, Solo FFA and Battle Royale with ten on the Quarry, each played to
+// its end from a fresh scene load. The figure that
 // matters is "sim_s_per_wall_s": simulated seconds of match per second of real time;
 // "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
 #include <benchmark/benchmark.h>
@@ -66,12 +67,20 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
 void BM_AnnihilationSixBots(benchmark::State& state) {
   PlayMatches(state, GameModeKind::Annihilation);
 }
+void BM_ReactorRushSixBots(benchmark::State& state) {
+  PlayMatches(state, GameModeKind::ReactorRush);
+}
 void BM_SoloFfaTenBots(benchmark::State& state) {
   PlayMatches(state, GameModeKind::SoloFFA);
 }
+void BM_BattleRoyaleTenBots(benchmark::State& state) {
+  PlayMatches(state, GameModeKind::BattleRoyale);
+}
 
 BENCHMARK(BM_AnnihilationSixBots)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReactorRushSixBots)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_SoloFfaTenBots)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_BattleRoyaleTenBots)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 

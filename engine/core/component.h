@@ -91,6 +91,9 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool started_ = false;
   bool destroyed_ = false;
+  // In the per-frame lists or waiting to be merged into them; a component disabled at the end
+  // of a frame leaves them until it is enabled again.
+  bool listed_ = false;
   bool wantsUpdate_ = true;
   bool wantsLateUpdate_ = true;
   bool wantsFixedUpdate_ = true;

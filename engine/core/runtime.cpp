@@ -198,9 +198,16 @@ class ComponentLists {
       Guard(c, what, [&] { call(c); });
     }
   }
+  // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
+  // frame; enabling them queues them for the next merge.
   static void Compact(std::vector<Component*>& list, bool Component::*wants) {
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](Component* c) { return c->destroyed_ || !(c->*wants); }),
+                              [&](Component* c) {
+                                if (c->destroyed_ || !(c->*wants)) return true;
+                                if (c->enableCalled_) return false;
+                                c->listed_ = false;
+                                return true;
+                              }),
                list.end());
   }
   static void Drop(std::vector<Component*>& list) {
@@ -414,6 +421,7 @@ void Runtime::OnComponentAttached(Component* c) {
   c->serial_ = ++s.serial;
   s.all.push_back(c);
   s.pending.push_back(c);
+  c->listed_ = true;
   s.hierarchyVersion++;
 }
 
@@ -438,6 +446,10 @@ void Runtime::CallOnEnable(Component* c) {
       !c->gameObject_->activeInHierarchy())
     return;
   c->enableCalled_ = true;
+  if (!c->listed_) {
+    c->listed_ = true;
+    S().pending.push_back(c);
+  }
   ComponentLists::QueueStart(c);
   Guard(c, "OnEnable", [c] { c->OnEnable(); });
 }

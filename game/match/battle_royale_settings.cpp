@@ -52,6 +52,11 @@ void BattleRoyaleSettings::ConfigureLooks(std::string cubeVisualTemplatePath,
                                           std::shared_ptr<engine::render::Material> powerUp,
                                           std::shared_ptr<engine::render::Material> gas) {
   cubeVisualTemplate_ = std::move(cubeVisualTemplatePath);
+  ConfigureMaterials(std::move(powerUp), std::move(gas));
+}
+
+void BattleRoyaleSettings::ConfigureMaterials(std::shared_ptr<engine::render::Material> powerUp,
+                                              std::shared_ptr<engine::render::Material> gas) {
   powerUpMaterial_ = std::move(powerUp);
   gasParticleMaterial_ = std::move(gas);
 }

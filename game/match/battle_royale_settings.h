@@ -60,6 +60,9 @@ class BattleRoyaleSettings : public engine::assets::DataAsset {
   void ConfigureLooks(std::string cubeVisualTemplatePath,
                       std::shared_ptr<engine::render::Material> powerUp,
                       std::shared_ptr<engine::render::Material> gas);
+  // The two materials alone, keeping the cube visual.
+  void ConfigureMaterials(std::shared_ptr<engine::render::Material> powerUp,
+                          std::shared_ptr<engine::render::Material> gas);
 
   void OnLoaded() override { ClampTimes(); }
   static void DescribeFields(engine::assets::FieldList<BattleRoyaleSettings>& f);

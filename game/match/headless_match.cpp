@@ -59,16 +59,24 @@ struct Watch {
   // The bot's own counters start again at every reset; the figures add up their rises.
   int32_t lastPlans = 0;
   int32_t lastStuck = 0;
+  // What the combatant holds, looked up at its first frame of play (the power state comes with
+  // the first Battle Royale reset).
+  bool holdingsFound = false;
+  Ref<CarriedCells> cells;
+  Ref<BattleRoyalePowerState> power;
   int32_t mostHeld = 0;
 };
 
 // Cells carried or cubes held now.
-int32_t Held(const MatchCombatant& c) {
-  int32_t held = 0;
-  if (const auto* cells = c.GetComponent<CarriedCells>()) held = cells->Count();
-  if (const auto* power = c.GetComponent<BattleRoyalePowerState>()) {
-    held = std::max(held, power->Cubes());
+int32_t Held(Watch& w, const MatchCombatant& c) {
+  if (!w.holdingsFound) {
+    w.holdingsFound = true;
+    w.cells = c.GetComponent<CarriedCells>();
+    w.power = c.GetComponent<BattleRoyalePowerState>();
   }
+  int32_t held = 0;
+  if (const CarriedCells* cells = w.cells.get()) held = cells->Count();
+  if (const BattleRoyalePowerState* power = w.power.get()) held = std::max(held, power->Cubes());
   return held;
 }
 
@@ -108,7 +116,7 @@ std::string TeamName(TeamId team) {
 // Samples one frame of play of a bot-driven combatant.
 void Sample(Watch& w, double now, double dt) {
   MatchCombatant* c = w.combatant.get();
-  if (c) w.mostHeld = std::max(w.mostHeld, Held(*c));
+  if (c) w.mostHeld = std::max(w.mostHeld, Held(w, *c));
   bots::BotTankCommandSource* bot = w.bot.get();
   if (!c || !bot) return;
   if (combat::UltimateCharge* charge = w.charge.get()) {

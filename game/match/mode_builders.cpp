@@ -1,7 +1,9 @@
 #include "game/match/mode_builders.h"
 
+#include "engine/assets/resources.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "game/match/battle_royale_game_mode.h"
@@ -80,8 +82,34 @@ ReactorRushGameMode* AddReactorRushRules(GameObject* matchObject, EnergyCellSpaw
   return rules;
 }
 
+namespace {
+// The data files name no materials, so the shipped settings get the game's own looks: a
+// toxic green for the soft gas clouds and a glowing gold for the power cubes.
+void GiveShippedLooks(BattleRoyaleSettings& settings) {
+  if (settings.GasParticleMaterial() && settings.PowerUpMaterial()) return;
+  static const auto gas = [] {
+    auto m = engine::render::Material::Clone(*engine::render::DefaultSoftParticleMaterial());
+    m->SetName("Toxic Gas");
+    m->SetColor("_BaseColor", engine::Vector4(0.55f, 0.95f, 0.35f, 1.0f));
+    return m;
+  }();
+  static const auto cube = [] {
+    auto m = engine::render::CreateLitMaterial(engine::Vector4(1.0f, 0.78f, 0.2f, 1), "Power Cube");
+    m->SetColor("_EmissionColor", engine::Vector4(0.6f, 0.45f, 0.1f, 1));
+    return m;
+  }();
+  settings.ConfigureMaterials(
+      settings.PowerUpMaterial() ? settings.PowerUpMaterial() : cube,
+      settings.GasParticleMaterial() ? settings.GasParticleMaterial() : gas);
+}
+}  // namespace
+
 BattleRoyaleGameMode* AddBattleRoyaleRules(GameObject* matchObject) {
   RegisterModeTemplates();
+  if (auto settings = engine::assets::Resources::Load<BattleRoyaleSettings>(
+          BattleRoyaleSettings::kResourcePath)) {
+    GiveShippedLooks(*settings);
+  }
   return matchObject->AddComponent<BattleRoyaleGameMode>();
 }
 

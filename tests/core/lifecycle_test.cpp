@@ -174,6 +174,31 @@ TEST_F(LifecycleTest, UpdateOrderIsExecutionOrderThenCreationOrder) {
   EXPECT_EQ(updates, (Journal{"Early.Update", "First.Update", "Second.Update"}));
 }
 
+TEST_F(LifecycleTest, ReEnabledComponentsKeepTheirUpdateOrder) {
+  // Disabled components leave the frame lists; coming back they take their old place.
+  GameObject* first = GameObject::Create("First");
+  first->AddComponent<Recorder>(&j);
+  GameObject* second = GameObject::Create("Second");
+  auto* middle = second->AddComponent<Recorder>(&j);
+  GameObject::Create("Third")->AddComponent<Recorder>(&j);
+  FrameDriver::Step(0.001);
+  second->SetActive(false);
+  FrameDriver::StepFrames(2, 0.001);
+  middle->SetEnabled(false);
+  second->SetActive(true);  // the object is back but its component stays off
+  FrameDriver::Step(0.001);
+  first->SetActive(false);
+  first->SetActive(true);  // off and on within one frame
+  middle->SetEnabled(true);
+  j.clear();
+  FrameDriver::Step(0.001);
+  Journal updates;
+  for (auto& e : j)
+    if (e.ends_with(".Update")) updates.push_back(e);
+  EXPECT_EQ(updates, (Journal{"First.Update", "Second.Update", "Third.Update"}));
+  EXPECT_EQ(middle->updates, 2) << "one frame before it went off, one after";
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
   struct Spawner : Component {
     Recorder* spawned = nullptr;
