@@ -22,11 +22,10 @@ void Transform::SetWatchCallback(WatchCallback callback) {
 
 void Transform::Invalidate() {
   stamp_ = ++g_stampCounter;
-  if (dirty_) {
-    // Descendants are already stale; only their stamps move.
-    for (GameObject* c : children_) c->transform_.Invalidate();
-    return;
-  }
+  // A stale transform has stale descendants (cleaning one cleans its ancestors first), and the
+  // change stamp reads the ancestors: nothing below needs a visit. Rigs set every bone every
+  // frame, so walking the subtree again for each would cost the bones times the depth.
+  if (dirty_) return;
   dirty_ = true;
   if (watched_ && g_watch) g_watch(owner_);
   for (GameObject* c : children_) c->transform_.Invalidate();
@@ -48,7 +47,11 @@ void Transform::UpdateWorld() const {
 }
 
 uint64_t Transform::changeStamp() const {
-  return stamp_;
+  uint64_t stamp = stamp_;
+  for (const GameObject* p = parent_; p; p = p->transform_.parent_) {
+    stamp = std::max(stamp, p->transform_.stamp_);
+  }
+  return stamp;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {

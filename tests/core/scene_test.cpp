@@ -153,6 +153,14 @@ TEST_F(SceneTest, TransformsComposeAndConvert) {
   parent->transform().SetPosition({0, 0, 0});
   EXPECT_NE(child->transform().changeStamp(), stamp);
   EXPECT_NEAR(child->transform().position().x, 2, 1e-5);
+  // Moved twice with no read in between: the second move still shows two levels down.
+  auto* grandchild = GameObject::Create("G", child);
+  EXPECT_NEAR(grandchild->transform().position().x, 2, 1e-5);
+  parent->transform().SetPosition({1, 0, 0});
+  stamp = grandchild->transform().changeStamp();
+  parent->transform().SetPosition({2, 0, 0});
+  EXPECT_NE(grandchild->transform().changeStamp(), stamp);
+  EXPECT_NEAR(grandchild->transform().position().x, 4, 1e-5);
 }
 
 }  // namespace
