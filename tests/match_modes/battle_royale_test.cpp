@@ -257,6 +257,23 @@ TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart)
   EXPECT_TRUE(rules->Cubes().empty());
 }
 
+TEST_F(BattleRoyaleTest, GasCloudsKeepBreathingWhilePaused) {
+  Build();
+  Advance(20.0f);
+  ASSERT_TRUE(rules->GasActive());
+  arena.controller->SetEnabled(true);
+  engine::core::Time::SetTimeScale(0.0f);
+  FrameDriver::StepFrames(2, 1.0 / 60.0);
+  BattleRoyaleGasPresentation* gas = rules->GasPresentation();
+  ASSERT_TRUE(gas && gas->VisibleCloudCount() > 0);
+  const Vector3 before = gas->Clouds()->instances()[0].position;
+  const float elapsed = rules->Elapsed();
+  FrameDriver::StepFrames(30, 1.0 / 60.0);  // half a second of real time
+  EXPECT_EQ(rules->Elapsed(), elapsed) << "game time stands still";
+  EXPECT_NE(gas->Clouds()->instances()[0].position.y, before.y) << "the clouds still breathe";
+  engine::core::Time::SetTimeScale(1.0f);
+}
+
 TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
   Build();
   BattleRoyaleGasPresentation* gas = rules->GasPresentation();
@@ -317,6 +334,8 @@ TEST_F(MatchTest, SceneBuildersWireTheObjectiveModes) {
   ASSERT_NE(royale->Settings(), nullptr) << "the built-in BW_BattleRoyaleSettings";
   EXPECT_FLOAT_EQ(royale->Settings()->ClosingDuration(), 135.0f);
   EXPECT_NE(royale->Settings()->CubeVisualTemplate(), nullptr);
+  EXPECT_NE(royale->Settings()->GasParticleMaterial(), nullptr) << "the game's own gas look";
+  EXPECT_NE(royale->Settings()->PowerUpMaterial(), nullptr);
 }
 
 }  // namespace
