@@ -35,8 +35,15 @@ void RegisterModeTemplates() {
       trigger->SetIsTrigger(true);
       root->AddComponent<EnergyCell>();
       GameObject* look = GameObject::Create("Cell Visual", root);
-      look->transform().SetLocalScale(Vector3(0.3f));
-      AddLook(look, engine::render::PrimitiveType::Sphere);
+      look->transform().SetLocalScale(Vector3(0.45f));
+      // The reactor's glow, so that a loose cell stands out on the floor.
+      static const auto glow = [] {
+        auto m =
+            engine::render::CreateLitMaterial(engine::Vector4(0.3f, 0.95f, 0.9f, 1), "Energy Cell");
+        m->SetColor("_EmissionColor", engine::Vector4(0.2f, 0.6f, 0.58f, 1));
+        return m;
+      }();
+      AddLook(look, engine::render::PrimitiveType::Sphere, glow);
       return root;
     });
   }
