@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "game/maps/bush_patch_builder.h"
+#include "game/maps/destructible_obstacle.h"
 #include "game/maps/map_marker.h"
 #include "game/match/mode_builders.h"
 #include "game/match/spawn_system.h"
@@ -26,9 +27,6 @@ namespace render = engine::render;
 
 constexpr float kWallHeight = 2.4f;
 constexpr float kCoverHeight = 1.0f;
-constexpr float kCrateSize = 1.5f;
-constexpr float kBarrelRadius = 0.5f;
-constexpr float kBarrelHeight = 1.3f;
 constexpr float kGroundThickness = 0.5f;
 // The floor's top lies just below 0: bodies standing at height 0 must not start a sweep
 // already touching it.
@@ -37,8 +35,8 @@ constexpr float kChestSize = 1.4f;
 constexpr std::string_view kLegend = "#=co*BRFHXbr.";
 
 struct Palette {
-  std::shared_ptr<render::Material> ground, border, wall, cover, crate, crateBand, chest, chestBand,
-      barrel, barrelRing, bush, blue, red, neutral, reactor;
+  std::shared_ptr<render::Material> ground, border, wall, cover, chest, chestBand, bush, blue, red,
+      neutral, reactor;
 };
 
 const Palette& Colours() {
@@ -48,13 +46,9 @@ const Palette& Colours() {
     c.border = render::CreateLitMaterial(Vector4(0.36f, 0.34f, 0.33f, 1), "Arena Border");
     c.wall = render::CreateLitMaterial(Vector4(0.58f, 0.54f, 0.48f, 1), "Arena Wall");
     c.cover = render::CreateLitMaterial(Vector4(0.50f, 0.52f, 0.56f, 1), "Arena Cover");
-    c.crate = render::CreateLitMaterial(Vector4(0.66f, 0.46f, 0.24f, 1), "Arena Crate");
-    c.crateBand = render::CreateLitMaterial(Vector4(0.38f, 0.25f, 0.12f, 1), "Arena Crate Band");
     c.chest = render::CreateLitMaterial(Vector4(0.18f, 0.42f, 0.46f, 1), "Arena Chest");
     c.chestBand = render::CreateLitMaterial(Vector4(0.86f, 0.70f, 0.26f, 1), "Arena Chest Band");
     c.reactor = render::CreateLitMaterial(Vector4(0.30f, 0.85f, 0.80f, 1), "Arena Reactor");
-    c.barrel = render::CreateLitMaterial(Vector4(0.72f, 0.22f, 0.16f, 1), "Arena Barrel");
-    c.barrelRing = render::CreateLitMaterial(Vector4(0.25f, 0.25f, 0.27f, 1), "Arena Barrel Ring");
     c.bush = render::CreateLitMaterial(Vector4(0.27f, 0.40f, 0.22f, 1), "Arena Bush Bed");
     c.blue = render::CreateLitMaterial(Vector4(0.25f, 0.45f, 0.95f, 1), "Arena Blue");
     c.red = render::CreateLitMaterial(Vector4(0.92f, 0.28f, 0.22f, 1), "Arena Red");
@@ -69,22 +63,7 @@ using kit::Visual;
 // A solid block standing on the ground, its foot centred at `base`.
 GameObject* Block(const std::string& name, GameObject* parent, Vector3 base, Vector3 size,
                   const std::shared_ptr<render::Material>& material) {
-  GameObject* g = GameObject::Create(name, parent);
-  g->transform().SetPosition(base + Vector3(0, size.y / 2, 0));
-  g->AddComponent<physics::BoxCollider>()->SetSize(size);
-  Visual(render::PrimitiveType::Box, "Model", g, {0, 0, 0}, size, material);
-  return g;
-}
-
-GameObject* Crate(GameObject* parent, int index, Vector3 base) {
-  const Vector3 size(kCrateSize);
-  GameObject* g = Block("Crate " + std::to_string(index), parent, base, size, Colours().crate);
-  // Dark bands read as planks nailed together: something that can break.
-  Visual(render::PrimitiveType::Box, "Band", g, {0, 0, 0}, {size.x + 0.04f, 0.18f, size.z + 0.04f},
-         Colours().crateBand);
-  Visual(render::PrimitiveType::Box, "Brace", g, {0, 0, 0}, {0.18f, size.y + 0.04f, size.z + 0.04f},
-         Colours().crateBand);
-  return g;
+  return kit::Block(name, parent, base + Vector3(0, size.y / 2, 0), size, material);
 }
 
 // A chest reads apart from the crates: teal with a golden lid band, for the mode that breaks it.
@@ -96,21 +75,13 @@ GameObject* Chest(GameObject* parent, int index, Vector3 base) {
   return g;
 }
 
-GameObject* Barrel(GameObject* parent, int index, Vector3 base) {
-  GameObject* g = GameObject::Create("Barrel " + std::to_string(index), parent);
-  g->transform().SetPosition(base);
-  auto* capsule = g->AddComponent<physics::CapsuleCollider>();
-  capsule->SetRadius(kBarrelRadius);
-  capsule->SetHeight(kBarrelHeight);
-  capsule->SetCenter({0, kBarrelHeight / 2, 0});
-  const float d = 2 * kBarrelRadius;
-  Visual(render::PrimitiveType::Cylinder, "Model", g, {0, kBarrelHeight / 2, 0},
-         {d, kBarrelHeight / 2, d}, Colours().barrel);
-  for (float h : {0.3f, kBarrelHeight - 0.3f}) {
-    Visual(render::PrimitiveType::Cylinder, "Ring", g, {0, h, 0}, {d + 0.05f, 0.04f, d + 0.05f},
-           Colours().barrelRing);
-  }
-  return g;
+// A crate or barrel that breaks when shot to zero, its explosion from the arena's one pool.
+GameObject* Obstacle(GameObject* parent, maps::ObstacleStyle style, const std::string& name,
+                     Vector3 base, vfx::CombatVfxPool* effects) {
+  maps::DestructibleObstacleOptions options;
+  options.style = style;
+  options.sharedEffects = effects;
+  return maps::BuildDestructibleObstacle(parent, base, options, name)->gameObject();
 }
 
 GameObject* Marker(GameObject* parent, const std::string& name, Vector3 at, Vector3 facing,
@@ -171,6 +142,9 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
   g.root = GameObject::Create(name);
   GameObject* solids = GameObject::Create("Walls", g.root);
   GameObject* props = GameObject::Create("Props", g.root);
+  // Crates and barrels break, their explosions from one pool of the arena.
+  vfx::CombatVfxPool* effects =
+      maps::AddObstacleEffects(GameObject::Create("Obstacle Effects", props));
   GameObject* bushes = GameObject::Create("Bush Beds", g.root);
   GameObject* markers = GameObject::Create("Markers", g.root);
 
@@ -201,10 +175,13 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
       const Vector3 at = layout.CellCentre(x, y);
       switch (c) {
         case 'c':
-          g.crates.push_back(Crate(props, static_cast<int>(g.crates.size()) + 1, at));
+          g.crates.push_back(Obstacle(props, maps::ObstacleStyle::Crate,
+                                      "Crate " + std::to_string(g.crates.size() + 1), at, effects));
           break;
         case 'o':
-          g.barrels.push_back(Barrel(props, static_cast<int>(g.barrels.size()) + 1, at));
+          g.barrels.push_back(Obstacle(props, maps::ObstacleStyle::Barrel,
+                                       "Barrel " + std::to_string(g.barrels.size() + 1), at,
+                                       effects));
           break;
         case 'H':
           g.chests.push_back(Chest(props, static_cast<int>(g.chests.size()) + 1, at));
@@ -262,15 +239,7 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
     }
   }
 
-  // Grass on every bush bed, and crates and barrels that break, their explosions from one
-  // pool of the arena.
   maps::PlantGrass(g.bushBeds);
-  vfx::CombatVfxPool* effects =
-      maps::AddObstacleEffects(GameObject::Create("Obstacle Effects", props));
-  for (GameObject* crate : g.crates) maps::MakeDestructible(crate, maps::kCrateHealth, effects);
-  for (GameObject* barrel : g.barrels) {
-    maps::MakeDestructible(barrel, maps::kBarrelHealth, effects);
-  }
   return g;
 }
 
