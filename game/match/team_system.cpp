@@ -10,6 +10,8 @@ namespace brasswold::match {
 
 namespace {
 
+using Roster = std::vector<engine::core::Ref<MatchCombatant>>;
+
 float DistanceSquared(const MatchCombatant* a, const MatchCombatant* b) {
   const engine::Vector3 d = a->transform().position() - b->transform().position();
   return glm::dot(d, d);
@@ -18,6 +20,45 @@ float DistanceSquared(const MatchCombatant* a, const MatchCombatant* b) {
 int32_t CellsOf(const MatchCombatant* c) {
   const CarriedCells* cells = c->CarriedCells();
   return cells ? cells->Count() : 0;
+}
+
+// The living combatant nearest to the requester among those `accept` admits.
+template <class Accept>
+MatchCombatant* Closest(const Roster& roster, const MatchCombatant* requester, Accept accept) {
+  MatchCombatant* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : roster) {
+    MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || !accept(c)) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// The living carrier with the most cells among those `accept` admits, the nearer on a tie.
+template <class Accept>
+MatchCombatant* HighestCarrying(const Roster& roster, const MatchCombatant* requester,
+                                Accept accept) {
+  MatchCombatant* best = nullptr;
+  int32_t bestCells = 0;
+  float bestDistance = 0;
+  for (const auto& ref : roster) {
+    MatchCombatant* c = ref.get();
+    if (!c || !c->IsAlive() || !accept(c)) continue;
+    const int32_t cells = CellsOf(c);
+    if (cells <= 0) continue;
+    const float d = DistanceSquared(requester, c);
+    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
+      best = c;
+      bestCells = cells;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -32,77 +73,31 @@ bool TeamSystem::IsHostile(const MatchCombatant* first, const MatchCombatant* se
 MatchCombatant* TeamSystem::FindClosestLivingEnemy(const MatchCombatant* requester,
                                                    bool visibleOnly) const {
   if (!requester) return nullptr;
-  MatchCombatant* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& ref : combatants_) {
-    MatchCombatant* c = ref.get();
-    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
-    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
-    const float d = DistanceSquared(requester, c);
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return Closest(combatants_, requester, [&](const MatchCombatant* c) {
+    return IsHostile(requester, c) && (!visibleOnly || c->IsVisibleTo(requester));
+  });
 }
 
 MatchCombatant* TeamSystem::FindHighestCarryingEnemy(const MatchCombatant* requester,
                                                      bool visibleOnly) const {
   if (!requester) return nullptr;
-  MatchCombatant* best = nullptr;
-  int32_t bestCells = 0;
-  float bestDistance = 0;
-  for (const auto& ref : combatants_) {
-    MatchCombatant* c = ref.get();
-    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
-    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
-    const int32_t cells = CellsOf(c);
-    if (cells <= 0) continue;
-    const float d = DistanceSquared(requester, c);
-    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
-      best = c;
-      bestCells = cells;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return HighestCarrying(combatants_, requester, [&](const MatchCombatant* c) {
+    return IsHostile(requester, c) && (!visibleOnly || c->IsVisibleTo(requester));
+  });
 }
 
 MatchCombatant* TeamSystem::FindHighestCarryingAlly(const MatchCombatant* requester) const {
   if (!requester) return nullptr;
-  MatchCombatant* best = nullptr;
-  int32_t bestCells = 0;
-  float bestDistance = 0;
-  for (const auto& ref : combatants_) {
-    MatchCombatant* c = ref.get();
-    if (!c || c == requester || !c->IsAlive() || c->Team() != requester->Team()) continue;
-    const int32_t cells = CellsOf(c);
-    if (cells <= 0) continue;
-    const float d = DistanceSquared(requester, c);
-    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
-      best = c;
-      bestCells = cells;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return HighestCarrying(combatants_, requester, [&](const MatchCombatant* c) {
+    return c != requester && c->Team() == requester->Team();
+  });
 }
 
 MatchCombatant* TeamSystem::FindClosestLivingAlly(const MatchCombatant* requester) const {
   if (!requester) return nullptr;
-  MatchCombatant* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& ref : combatants_) {
-    MatchCombatant* c = ref.get();
-    if (!c || c == requester || !c->IsAlive() || c->Team() != requester->Team()) continue;
-    const float d = DistanceSquared(requester, c);
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
+  return Closest(combatants_, requester, [&](const MatchCombatant* c) {
+    return c != requester && c->Team() == requester->Team();
+  });
 }
 
 int32_t TeamSystem::CountLivingCarriedCells(TeamId team) const {
