@@ -78,6 +78,15 @@ class RoutineHandle {
   uint64_t id_ = 0;
 };
 
+// A routine handle a component keeps: a copy of the component (Instantiate) starts with none,
+// because the routine belongs to the original.
+struct UncopiedRoutine {
+  RoutineHandle handle;
+  UncopiedRoutine() = default;
+  UncopiedRoutine(const UncopiedRoutine&) {}
+  UncopiedRoutine& operator=(const UncopiedRoutine&) { return *this; }
+};
+
 namespace detail {
 struct WaitAwaiter {
   RoutineWait wait;

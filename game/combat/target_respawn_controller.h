@@ -75,14 +75,7 @@ class TargetRespawnController : public engine::core::Component {
   ComponentList behavioursWhileAlive_;
   engine::Vector3 spawnPosition_{0, 0, 0};
   engine::Quaternion spawnRotation_{1, 0, 0, 0};
-  // A copied target starts with no routine of its own.
-  struct PendingRoutine {
-    engine::core::RoutineHandle handle;
-    PendingRoutine() = default;
-    PendingRoutine(const PendingRoutine&) {}
-    PendingRoutine& operator=(const PendingRoutine&) { return *this; }
-  };
-  PendingRoutine respawnRoutine_;
+  engine::core::UncopiedRoutine respawnRoutine_;
   engine::core::Subscription diedSubscription_;
 };
 

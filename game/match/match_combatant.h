@@ -172,14 +172,7 @@ class MatchCombatant : public engine::core::Component {
   engine::core::Ref<maps::BushStealth> concealment_;
   engine::core::Ref<MatchController> matchController_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
-  // A copied combatant (Instantiate) starts with no routine of its own.
-  struct PendingRoutine {
-    engine::core::RoutineHandle handle;
-    PendingRoutine() = default;
-    PendingRoutine(const PendingRoutine&) {}
-    PendingRoutine& operator=(const PendingRoutine&) { return *this; }
-  };
-  PendingRoutine respawnRoutine_;
+  engine::core::UncopiedRoutine respawnRoutine_;
   // Attached to the health while non-empty; copies start empty.
   engine::core::Subscriptions subscriptions_;
   bool alive_ = true;
