@@ -19,6 +19,7 @@
 #include "game/combat/weapon_definition.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "tests/combat_motion/scripted_source.h"
+#include "tests/fakes/test_shot.h"
 
 namespace brasswold::combat::testing {
 
@@ -60,20 +61,6 @@ class CombatTest : public ::testing::Test {
     Projectile::SetHeroRules({});
   }
 
-  // A projectile as the combatants' templates carry it: a small trigger sphere on the layer
-  // that queries skip.
-  static std::shared_ptr<engine::core::ObjectTemplate> ShotTemplate() {
-    return engine::core::Templates::Register("Tests/Combat/Shot", [](GameObject* parent) {
-      auto* root = GameObject::Create("Shot", parent);
-      root->SetLayer(2);
-      auto* sphere = root->AddComponent<engine::physics::SphereCollider>();
-      sphere->SetRadius(0.1f);
-      sphere->SetIsTrigger(true);
-      root->AddComponent<Projectile>();
-      return root;
-    });
-  }
-
   struct Tank {
     GameObject* object = nullptr;
     GameObject* muzzle = nullptr;
@@ -103,7 +90,7 @@ class CombatTest : public ::testing::Test {
     t.muzzle = GameObject::Create("Muzzle", t.object);
     t.muzzle->transform().SetLocalPosition(Vector3(0, 0.9f, 0.6f));
     t.pool = t.object->AddComponent<ProjectilePool>();
-    t.pool->projectileTemplate = ShotTemplate();
+    t.pool->projectileTemplate = brasswold::testing::TestShotTemplate();
     if (withEffects) {
       t.effects = t.object->AddComponent<vfx::CombatVfxPool>();
       t.effects->muzzleTemplate = SparkTemplate();

@@ -19,6 +19,7 @@
 #include "game/input/registration.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
+#include "tests/fakes/test_shot.h"
 #include "tests/input_game/input_fixture.h"
 
 namespace brasswold::input::testing {
@@ -29,18 +30,6 @@ using engine::Vector3;
 using engine::core::GameObject;
 using engine::input::Key;
 using engine::input::MouseButton;
-
-std::shared_ptr<engine::core::ObjectTemplate> ShotTemplate() {
-  return engine::core::Templates::Register("Tests/Input/Shot", [](GameObject* parent) {
-    auto* root = GameObject::Create("Shot", parent);
-    root->SetLayer(2);
-    auto* sphere = root->AddComponent<engine::physics::SphereCollider>();
-    sphere->SetRadius(0.1f);
-    sphere->SetIsTrigger(true);
-    root->AddComponent<combat::Projectile>();
-    return root;
-  });
-}
 
 class RouterTest : public InputFixture {
  protected:
@@ -65,7 +54,7 @@ class RouterTest : public InputFixture {
     aim = player->AddComponent<tanks::TankAim>();
     aim->SetLoadout(definition, nullptr, turret);
     auto* pool = player->AddComponent<combat::ProjectilePool>();
-    pool->projectileTemplate = ShotTemplate();
+    pool->projectileTemplate = brasswold::testing::TestShotTemplate();
     weapon = player->AddComponent<combat::TankWeapon>();
     auto shots = std::make_shared<combat::WeaponDefinition>();
     shots->Configure(/*shotDamage=*/10.0f, /*fireInterval=*/0.1f, /*speed=*/40.0f,

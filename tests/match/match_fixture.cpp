@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/combat/projectile.h"
+#include "tests/fakes/test_shot.h"
 
 namespace brasswold::match::testing {
 
@@ -30,20 +31,6 @@ std::shared_ptr<combat::WeaponDefinition> ArenaWeapon() {
   return d;
 }
 
-namespace {
-std::shared_ptr<engine::core::ObjectTemplate> ShotTemplate() {
-  return engine::core::Templates::Register("Tests/Match/Shot", [](GameObject* parent) {
-    auto* root = GameObject::Create("Shot", parent);
-    root->SetLayer(2);
-    auto* sphere = root->AddComponent<engine::physics::SphereCollider>();
-    sphere->SetRadius(0.1f);
-    sphere->SetIsTrigger(true);
-    root->AddComponent<combat::Projectile>();
-    return root;
-  });
-}
-}  // namespace
-
 Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vector3 position) {
   engine::core::ConstructionScope scope;
   Combatant c;
@@ -63,7 +50,7 @@ Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vecto
   GameObject* muzzle = GameObject::Create("Muzzle", c.object);
   muzzle->transform().SetLocalPosition(Vector3(0, 0.9f, 0.6f));
   c.pool = c.object->AddComponent<combat::ProjectilePool>();
-  c.pool->projectileTemplate = ShotTemplate();
+  c.pool->projectileTemplate = brasswold::testing::TestShotTemplate();
   c.weapon = c.object->AddComponent<combat::TankWeapon>();
   c.weapon->Configure(ArenaWeapon(), c.source, muzzle, c.pool, nullptr, nullptr, nullptr, true);
   c.protection = c.object->AddComponent<SpawnProtection>();
