@@ -3,10 +3,12 @@
 #include "apps/brasswold/scenes/engine_demo.h"
 #include "apps/brasswold/scenes/ui_demo.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
@@ -63,10 +65,16 @@ std::string SceneFor(const Options& o) {
 // hero as the lobby's Play would, and the mode's gameplay scene comes from the scene routes.
 constexpr const char* kSceneRoutes = "Brasswold/MatchSceneRouting";
 
-bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
-  match::GameModeKind mode = match::GameModeKind::BattleRoyale;
+// The mode --mode names (the parser admits only the four names).
+match::GameModeKind ModeOf(const Options& o) {
+  match::GameModeKind mode = match::GameModeKind::Annihilation;
   for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
     if (name == *o.mode) mode = value;
+  return mode;
+}
+
+bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
+  const match::GameModeKind mode = ModeOf(o);
   const std::string hero = o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId;
   match_ui::FrontendSessionState::BeginMatch(mode, hero);
   if (!match_ui::FrontendSessionState::HasMatchLaunchRequest()) {
@@ -112,24 +120,15 @@ int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   return 1;
 }
 
-int PlayHeadlessMatch(const Options& o) {
-  match::GameModeKind mode = match::GameModeKind::Annihilation;
-  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
-    if (name == *o.mode) mode = value;
-  return PlayHeadlessMatch(o, mode);
-}
-
 // A bare --headless run plays one bots match of every mode in turn; the worst outcome is the
 // exit code.
 int PlayEveryMode(const Options& o) {
   int worst = 0;
   bool first = true;
   for (const auto& [name, mode] : engine::assets::EnumNamesOf<match::GameModeKind>()) {
-    if (!first) std::fputs("\n", stdout);
-    first = false;
-    std::fflush(stdout);
-    const int code = PlayHeadlessMatch(o, mode);
-    worst = std::max(worst, code);
+    if (!std::exchange(first, false)) std::fputs("\n", stdout);
+    worst = std::max(worst, PlayHeadlessMatch(o, mode));
+    // Each result stands whole before the next match's messages on standard error.
     std::fflush(stdout);
   }
   return worst;
@@ -179,7 +178,9 @@ int Run(const Options& options) {
 
   StartupHooks::Run(StartupHooks::Stage::Reset);
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
-  if (options.mode && options.headless && !options.frames) return PlayHeadlessMatch(options);
+  if (options.mode && options.headless && !options.frames) {
+    return PlayHeadlessMatch(options, ModeOf(options));
+  }
   if (options.headless && !options.mode && !options.scene && !options.frames && !options.seconds) {
     return PlayEveryMode(options);
   }
