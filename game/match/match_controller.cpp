@@ -268,20 +268,16 @@ void MatchController::StartNewMatch() {
     }
     spawns->ResetSequence(seed);
   }
-  {
-    MatchCombatant* player = playerCombatant_.get();
-    bots::BotLoadoutDistribution::Apply(
-        combatants_, ActiveModeKind(),
-        player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
-        SpawnSystem::kDefaultSeed);
-  }
-  if (battleRoyale) {
-    if (MatchCombatant* player = playerCombatant_.get()) player->PrepareForMatch(true);
-  }
+  MatchCombatant* player = playerCombatant_.get();
+  bots::BotLoadoutDistribution::Apply(
+      combatants_, ActiveModeKind(),
+      player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
+      SpawnSystem::kDefaultSeed);
+  if (battleRoyale && player) player->PrepareForMatch(true);
   for (const auto& ref : combatants_) {
     MatchCombatant* c = ref.get();
     if (!c) continue;
-    if (battleRoyale && c == playerCombatant_.get()) continue;
+    if (battleRoyale && c == player) continue;
     c->PrepareForMatch(true);
   }
 

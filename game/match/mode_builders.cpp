@@ -66,14 +66,14 @@ EnergyCellSpawner* BuildEnergyCellSpawner(GameObject* parent, Vector3 center) {
   return spawner;
 }
 
-EnergyDepositZone* BuildDepositZone(GameObject* parent, TeamId team, Vector3 position, float radius,
-                                    const std::shared_ptr<engine::render::Material>& material) {
+EnergyDepositZone* BuildDepositZone(GameObject* parent, TeamId team, Vector3 position,
+                                    float radius) {
   GameObject* object =
       GameObject::Create(team == TeamId::Red ? "Red Deposit" : "Blue Deposit", parent);
   object->transform().SetPosition(position);
   GameObject* platform = GameObject::Create("Platform", object);
   platform->transform().SetLocalScale(Vector3(2.0f * radius, 0.05f, 2.0f * radius));
-  AddLook(platform, engine::render::PrimitiveType::Cylinder, material);
+  AddLook(platform, engine::render::PrimitiveType::Cylinder);
   auto* zone = object->AddComponent<EnergyDepositZone>();
   zone->Configure(team, nullptr, radius);
   return zone;

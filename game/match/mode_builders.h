@@ -27,11 +27,9 @@ void RegisterModeTemplates();
 
 // "Energy Cell Spawner" at `center`, with its pool of cells.
 EnergyCellSpawner* BuildEnergyCellSpawner(engine::core::GameObject* parent, engine::Vector3 center);
-// "Blue Deposit" / "Red Deposit": a platform disc (drawn with `material`, or the default one),
-// its trigger and its ring.
-EnergyDepositZone* BuildDepositZone(
-    engine::core::GameObject* parent, TeamId team, engine::Vector3 position, float radius = 2.0f,
-    const std::shared_ptr<engine::render::Material>& material = nullptr);
+// "Blue Deposit" / "Red Deposit": a platform disc, its trigger and its ring.
+EnergyDepositZone* BuildDepositZone(engine::core::GameObject* parent, TeamId team,
+                                    engine::Vector3 position, float radius = 2.0f);
 // The Reactor Rush rule set on `matchObject`, wired to the spawner and the two zones (which it
 // switches off). Pass it to MatchController::Configure as the Reactor Rush rules.
 ReactorRushGameMode* AddReactorRushRules(engine::core::GameObject* matchObject,
