@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libfreetype-dev fonts-dejavu-core libimgui-dev
   libglm-dev nlohmann-json3-dev
-  libcurl4-openssl-dev libssl-dev libicu-dev libpng-dev libzip-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libicu-dev libpng-dev libzip-dev
   xvfb xauth libgl1-mesa-dri
 )
 
