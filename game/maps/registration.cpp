@@ -2,11 +2,13 @@
 
 #include "engine/assets/resources.h"
 #include "game/maps/bush_stealth_settings.h"
+#include "game/maps/map_asset_catalog.h"
 
 namespace brasswold::maps {
 
 void RegisterMaps() {
   engine::assets::Resources::RegisterType<BushStealthSettings>();
+  engine::assets::Resources::RegisterType<MapAssetCatalog>();
 }
 
 }  // namespace brasswold::maps

@@ -2,7 +2,7 @@
 
 namespace brasswold::maps {
 
-// The maps' asset types (the bush stealth settings).
+// The maps' asset types (the bush stealth settings, the map asset catalogue).
 void RegisterMaps();
 
 }  // namespace brasswold::maps
