@@ -7,22 +7,11 @@
 #include <utility>
 
 #include "game/maps/map_grid.h"
+#include "game/maps/map_text.h"
 
 namespace brasswold::maps {
 
 namespace {
-
-bool IsBlankSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlankSpace(text[begin])) ++begin;
-  while (end > begin && IsBlankSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 std::string TrimmedOr(const std::string& text, const char* fallback) {
   std::string trimmed = Trim(text);

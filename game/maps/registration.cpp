@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "game/maps/bush_stealth_settings.h"
+#include "game/maps/game_mode_map_pool.h"
 #include "game/maps/map_asset_catalog.h"
 
 namespace brasswold::maps {
@@ -9,6 +10,7 @@ namespace brasswold::maps {
 void RegisterMaps() {
   engine::assets::Resources::RegisterType<BushStealthSettings>();
   engine::assets::Resources::RegisterType<MapAssetCatalog>();
+  engine::assets::Resources::RegisterType<GameModeMapPool>();
 }
 
 }  // namespace brasswold::maps
