@@ -11,8 +11,7 @@ class GameModeMapEntry {
  public:
   GameModeMapEntry() = default;
   // A negative weight is stored as 0.
-  GameModeMapEntry(std::string mapId, std::string displayName, std::string scenePath,
-                   float weight);
+  GameModeMapEntry(std::string mapId, std::string displayName, std::string scenePath, float weight);
 
   const std::string& MapId() const { return mapId_; }
   const std::string& DisplayName() const { return displayName_; }

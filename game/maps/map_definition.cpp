@@ -172,8 +172,8 @@ std::string MapDefinition::LayoutSignatureText() const {
   text.reserve(32 + placedAssets_.size() * 24);
   const int32_t archetype =
       generationMetadata_ ? static_cast<int32_t>(generationMetadata_->Archetype()) : -1;
-  for (int32_t value : {seed_, static_cast<int32_t>(size_), static_cast<int32_t>(theme_),
-                        archetype}) {
+  for (int32_t value :
+       {seed_, static_cast<int32_t>(size_), static_cast<int32_t>(theme_), archetype}) {
     text += std::to_string(value);
     text += '|';
   }
@@ -224,13 +224,12 @@ bool operator==(const MapDefinition& a, const MapDefinition& b) {
   return a.mapId_ == b.mapId_ && a.displayName_ == b.displayName_ && a.author_ == b.author_ &&
          a.sourceKind_ == b.sourceKind_ && a.reviewStatus_ == b.reviewStatus_ &&
          a.seed_ == b.seed_ && a.size_ == b.size_ && a.theme_ == b.theme_ &&
-         a.supportedGameModes_ == b.supportedGameModes_ &&
-         a.bounds_.center == b.bounds_.center && a.bounds_.extents == b.bounds_.extents &&
-         a.gridSize_ == b.gridSize_ && a.assetCatalog_ == b.assetCatalog_ &&
-         a.placedAssets_ == b.placedAssets_ && a.markers_ == b.markers_ &&
-         a.generationMetadata_ == b.generationMetadata_ && a.regions_ == b.regions_ &&
-         a.connections_ == b.connections_ && a.edgeTreatment_ == b.edgeTreatment_ &&
-         a.edgeDecorations_ == b.edgeDecorations_;
+         a.supportedGameModes_ == b.supportedGameModes_ && a.bounds_.center == b.bounds_.center &&
+         a.bounds_.extents == b.bounds_.extents && a.gridSize_ == b.gridSize_ &&
+         a.assetCatalog_ == b.assetCatalog_ && a.placedAssets_ == b.placedAssets_ &&
+         a.markers_ == b.markers_ && a.generationMetadata_ == b.generationMetadata_ &&
+         a.regions_ == b.regions_ && a.connections_ == b.connections_ &&
+         a.edgeTreatment_ == b.edgeTreatment_ && a.edgeDecorations_ == b.edgeDecorations_;
 }
 
 }  // namespace brasswold::maps

@@ -172,7 +172,8 @@ struct Reader {
     const auto& path = value.get_ref<const std::string&>();
     if (path.empty()) return nullptr;
     MapTemplate found = engine::core::Templates::Find(path);
-    if (!found) Note("no object template \"" + path + "\" is built into this program; read as none");
+    if (!found)
+      Note("no object template \"" + path + "\" is built into this program; read as none");
     return found;
   }
 
@@ -208,10 +209,9 @@ struct Reader {
 
   MapMarkerDefinition ReadMarker(const Json& j) {
     RequireObject(j, ctx);
-    return MapMarkerDefinition(ReadField<MapMarkerKind>(j, "kind", ctx),
-                               ReadField<engine::Vector3>(j, "position", ctx),
-                               ReadField<engine::Vector3>(j, "eulerAngles", ctx),
-                               ReadField<float>(j, "radius", ctx));
+    return MapMarkerDefinition(
+        ReadField<MapMarkerKind>(j, "kind", ctx), ReadField<engine::Vector3>(j, "position", ctx),
+        ReadField<engine::Vector3>(j, "eulerAngles", ctx), ReadField<float>(j, "radius", ctx));
   }
 
   std::optional<MapGenerationMetadata> ReadMetadata(const Json& object) {
@@ -299,7 +299,8 @@ struct Reader {
       ReadContext::Scope scope(ctx, "format");
       ctx.Fail("not a map file (expected \"" + std::string(MapFile::kFormat) + "\")");
     }
-    if (const int version = ReadField<int32_t>(root, "version", ctx); version != MapFile::kVersion) {
+    if (const int version = ReadField<int32_t>(root, "version", ctx);
+        version != MapFile::kVersion) {
       ReadContext::Scope scope(ctx, "version");
       ctx.Fail("version " + std::to_string(version) + " is not known (this program reads " +
                std::to_string(MapFile::kVersion) + ")");
@@ -313,9 +314,8 @@ struct Reader {
     f.seed = ReadField<int32_t>(root, "seed", ctx);
     f.size = ReadField<MapSize>(root, "size", ctx);
     f.theme = ReadField<MapTheme>(root, "theme", ctx);
-    f.supportedGameModes =
-        ReadField<SupportedGameModes, assets::FlagsCodec<SupportedGameModes>>(
-            root, "supportedGameModes", ctx);
+    f.supportedGameModes = ReadField<SupportedGameModes, assets::FlagsCodec<SupportedGameModes>>(
+        root, "supportedGameModes", ctx);
     f.bounds = ReadBounds(root);
     f.gridSize = ReadField<float>(root, "gridSize", ctx);
     // Nothing below may size anything from a grid that cannot exist.
@@ -329,8 +329,7 @@ struct Reader {
     f.regions = ReadList<MapRegion>(root, "regions", &Reader::ReadRegion);
     f.connections = ReadList<MapRegionConnection>(root, "connections", &Reader::ReadConnection);
     f.edgeTreatment = ReadField<MapEdgeTreatment>(root, "edgeTreatment", ctx);
-    f.edgeDecorations =
-        ReadList<MapPlacedAsset>(root, "edgeDecorations", &Reader::ReadPlacement);
+    f.edgeDecorations = ReadList<MapPlacedAsset>(root, "edgeDecorations", &Reader::ReadPlacement);
     return MapDefinition::FromFields(std::move(f));
   }
 };
@@ -349,16 +348,15 @@ std::string MapFile::Write(const MapDefinition& map) {
   j["seed"] = map.Seed();
   j["size"] = assets::Codec<MapSize>::Write(map.Size());
   j["theme"] = assets::Codec<MapTheme>::Write(map.Theme());
-  j["supportedGameModes"] =
-      assets::FlagsCodec<SupportedGameModes>::Write(map.SupportedGameModes());
+  j["supportedGameModes"] = assets::FlagsCodec<SupportedGameModes>::Write(map.SupportedGameModes());
   OrderedJson bounds = OrderedJson::object();
   bounds["center"] = WriteVector(map.Bounds().center);
   bounds["extents"] = WriteVector(map.Bounds().extents);
   j["bounds"] = std::move(bounds);
   j["gridSize"] = assets::Codec<float>::Write(map.GridSize());
   const auto& catalog = map.AssetCatalog();
-  j["assetCatalog"] = catalog && !catalog->path().empty() ? OrderedJson(catalog->path())
-                                                          : OrderedJson(nullptr);
+  j["assetCatalog"] =
+      catalog && !catalog->path().empty() ? OrderedJson(catalog->path()) : OrderedJson(nullptr);
   j["placedAssets"] = WriteList(map.PlacedAssets(), WritePlacement);
   j["markers"] = WriteList(map.Markers(), WriteMarker);
   j["generationMetadata"] = WriteMetadata(map.GenerationMetadata());

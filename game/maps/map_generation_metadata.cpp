@@ -17,10 +17,10 @@ float Unit(float v) {
 MapGenerationMetadata::MapGenerationMetadata(
     match::GameModeKind targetMode, MapLayoutArchetype archetype, std::string profileName,
     int32_t contestRadiusCells, MapGenerationStrategy strategy, float symmetry, int32_t laneCount,
-    float coverDensity, float destructibleDensity, float decorationDensity,
-    int32_t mainCoverBudget, int32_t secondaryCoverBudget, int32_t destructibleBudget,
-    int32_t decorativeRockBudget, int32_t decorativePropBudget, int32_t plantBudget,
-    int32_t decorationSpacingCells, int32_t laneClearHalfWidthCells)
+    float coverDensity, float destructibleDensity, float decorationDensity, int32_t mainCoverBudget,
+    int32_t secondaryCoverBudget, int32_t destructibleBudget, int32_t decorativeRockBudget,
+    int32_t decorativePropBudget, int32_t plantBudget, int32_t decorationSpacingCells,
+    int32_t laneClearHalfWidthCells)
     : targetMode_(targetMode),
       archetype_(archetype),
       profileName_(std::move(profileName)),

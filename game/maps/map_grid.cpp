@@ -44,9 +44,9 @@ MapGridDimensions MapGrid::GetDimensions(MapSize size) {
 engine::Bounds MapGrid::GetBounds(MapGridDimensions dimensions, float cellSize) {
   const float c = ClampCellSize(cellSize);
   return engine::Bounds::FromCenterExtents(
-      engine::Vector3(0.0f), engine::Vector3(c * static_cast<float>(dimensions.Width()) * 0.5f,
-                                             4.0f,
-                                             c * static_cast<float>(dimensions.Height()) * 0.5f));
+      engine::Vector3(0.0f),
+      engine::Vector3(c * static_cast<float>(dimensions.Width()) * 0.5f, 4.0f,
+                      c * static_cast<float>(dimensions.Height()) * 0.5f));
 }
 
 engine::Vector2Int MapGrid::WorldToCell(engine::Vector3 position, MapGridDimensions dimensions,
@@ -66,8 +66,7 @@ engine::Vector3 MapGrid::CellToWorld(engine::Vector2Int cell, MapGridDimensions 
 }
 
 bool MapGrid::IsInside(engine::Vector2Int cell, MapGridDimensions dimensions) {
-  return cell.x >= 0 && cell.y >= 0 && cell.x < dimensions.Width() &&
-         cell.y < dimensions.Height();
+  return cell.x >= 0 && cell.y >= 0 && cell.x < dimensions.Width() && cell.y < dimensions.Height();
 }
 
 engine::Vector3 MapGrid::Snap(engine::Vector3 position, float cellSize, float /*rotation*/) {

@@ -13,8 +13,9 @@ int32_t OddSide(int32_t side) {
 }  // namespace
 
 MapGridDimensions MapSizePresets::Get(MapSize size) const {
-  const engine::Vector2Int preset =
-      size == MapSize::Small ? small_ : size == MapSize::Large ? large_ : medium_;
+  const engine::Vector2Int preset = size == MapSize::Small   ? small_
+                                    : size == MapSize::Large ? large_
+                                                             : medium_;
   return MapGridDimensions(OddSide(preset.x), OddSide(preset.y));
 }
 

@@ -55,11 +55,11 @@ TEST(MapDefinitionTest, LayoutComesFromThePresetOrExplicitDimensions) {
 
 TEST(MapDefinitionTest, GridsThatCannotExistAreRefusedBeforeAnythingIsSized) {
   MapDefinition map;
-  EXPECT_THROW(map.ConfigureLayout(0, MapSize::Small, MapTheme::Mixed, SupportedGameModes::None,
-                                   2, nullptr, std::nullopt, MapGridDimensions(1025, 9)),
+  EXPECT_THROW(map.ConfigureLayout(0, MapSize::Small, MapTheme::Mixed, SupportedGameModes::None, 2,
+                                   nullptr, std::nullopt, MapGridDimensions(1025, 9)),
                std::invalid_argument);
-  EXPECT_THROW(map.ConfigureLayout(0, MapSize::Small, MapTheme::Mixed, SupportedGameModes::None,
-                                   2, nullptr, std::nullopt, MapGridDimensions()),
+  EXPECT_THROW(map.ConfigureLayout(0, MapSize::Small, MapTheme::Mixed, SupportedGameModes::None, 2,
+                                   nullptr, std::nullopt, MapGridDimensions()),
                std::invalid_argument);
   EXPECT_EQ(map.Dimensions(), MapGridDimensions(19, 15)) << "a refused layout changes nothing";
 
@@ -125,8 +125,8 @@ TEST(MapDefinitionTest, RecordsApplyTheirFloorsAndClamps) {
   EXPECT_EQ(p.Scale(), Vector3(2, -1, 0)) << "the scale is kept as given";
   EXPECT_EQ(MapMarkerDefinition(MapMarkerKind::FFASpawn, {}, {}, 0.0f).Radius(), 0.1f);
   EXPECT_EQ(MapMarkerDefinition(MapMarkerKind::FFASpawn, {}, {}, std::nanf("")).Radius(), 0.1f);
-  const MapGenerationMetadata m(GameModeKind::SoloFFA, MapLayoutArchetype::SoloDistributedRing,
-                                "x", -4, MapGenerationStrategy::Organic, 1.7f, 0, -0.5f, 2.0f,
+  const MapGenerationMetadata m(GameModeKind::SoloFFA, MapLayoutArchetype::SoloDistributedRing, "x",
+                                -4, MapGenerationStrategy::Organic, 1.7f, 0, -0.5f, 2.0f,
                                 std::nanf(""), -1, 3, -1, 0, 0, -9, 0, -2);
   EXPECT_EQ(m.ContestRadiusCells(), 0);
   EXPECT_EQ(m.Symmetry(), 1.0f);
@@ -194,10 +194,9 @@ TEST(MapDefinitionTest, SignatureIgnoresMarkersRegionsEdgesHeightsScalesAndKinds
                     nullptr, std::nullopt);
   a.ReplaceContent({Placement(1, {2, 0, 4}, 0)}, {});
   MapDefinition b = a;
-  b.ReplaceContent(
-      {MapPlacedAsset(nullptr, 1, "other", MapPlacementKind::Decoration, {2, 9, 4}, {45, 0, 30},
-                      {3, 3, 3}, {2, 2}, false, false)},
-      {MapMarkerDefinition(MapMarkerKind::RedSpawn, {1, 0, 1}, {}, 1)});
+  b.ReplaceContent({MapPlacedAsset(nullptr, 1, "other", MapPlacementKind::Decoration, {2, 9, 4},
+                                   {45, 0, 30}, {3, 3, 3}, {2, 2}, false, false)},
+                   {MapMarkerDefinition(MapMarkerKind::RedSpawn, {1, 0, 1}, {}, 1)});
   b.SetRegions({MapRegion("r", MapRegionRole::OpenArea, {1, 1}, 2)}, {});
   b.SetEdges(MapEdgeTreatment::CloudBorder, {Placement(5, {1, 1, 1}, 3)});
   EXPECT_EQ(a.ComputeLayoutSignature(), b.ComputeLayoutSignature());

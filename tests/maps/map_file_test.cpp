@@ -47,8 +47,7 @@ class MapFileTest : public ::testing::Test {
                               0.09f, 0.12f, 0.025f, 21, 14, 7, 3, 5, 3, 2, 1));
     map.ReplaceContent(
         {MapPlacedAsset(crate_, 0, "BW_Crate", MapPlacementKind::DestructibleCover,
-                        {-3.1f, 0.0f, 4.0f}, {0, 270, 0}, {0.5f, 0.25f, 0.5f}, {2, 1}, true,
-                        false),
+                        {-3.1f, 0.0f, 4.0f}, {0, 270, 0}, {0.5f, 0.25f, 0.5f}, {2, 1}, true, false),
          MapPlacedAsset(nullptr, -1, "", MapPlacementKind::Hazard, {1e-7f, -0.25f, 1.0f / 3.0f},
                         {10, 20, 30}, {1, 1, 1}, {1, 3}, false, true)},
         {MapMarkerDefinition(MapMarkerKind::ReactorCore, {0, 0, 0}, {0, 0, 0}, 2.0f),
@@ -56,10 +55,10 @@ class MapFileTest : public ::testing::Test {
     map.SetRegions({MapRegion("Blue Base", MapRegionRole::ObjectiveArea, {16, 1}, 2),
                     MapRegion("Red Base", MapRegionRole::ObjectiveArea, {16, 25}, 2)},
                    {MapRegionConnection(0, 1, {{16, 1}, {16, 25}}), MapRegionConnection(0, 7, {})});
-    map.SetEdges(MapEdgeTreatment::CloudBorder,
-                 {MapPlacedAsset(crate_, 0, "BW_Crate", MapPlacementKind::Decoration,
-                                 {40.5f, -1.2f, -3}, {0, 123.456f, 0}, {1.1f, 1.1f, 1.1f}, {1, 1},
-                                 false, false)});
+    map.SetEdges(
+        MapEdgeTreatment::CloudBorder,
+        {MapPlacedAsset(crate_, 0, "BW_Crate", MapPlacementKind::Decoration, {40.5f, -1.2f, -3},
+                        {0, 123.456f, 0}, {1.1f, 1.1f, 1.1f}, {1, 1}, false, false)});
     return map;
   }
 
@@ -117,7 +116,10 @@ TEST_F(MapFileTest, BadFilesNameWhatIsWrong) {
       {"unknown name", [](auto& j) { j["theme"] = "Lunar"; }, "unknown name \"Lunar\""},
       {"zero grid size", [](auto& j) { j["gridSize"] = 0; }, "invalid bounds"},
       {"negative grid size", [](auto& j) { j["gridSize"] = -2; }, "invalid bounds"},
-      {"too many cells", [](auto& j) { j["bounds"]["extents"] = {4000, 4, 27}; },
+      {"too many cells",
+       [](auto& j) {
+         j["bounds"]["extents"] = {4000, 4, 27};
+       },
        "at most 1024 cells on a side"},
       {"not a map", [](auto& j) { j["format"] = "brasswold-save"; }, "not a map file"},
       {"future version", [](auto& j) { j["version"] = 9; }, "version 9 is not known"},

@@ -15,8 +15,15 @@ using engine::Vector3;
 const MapGridDimensions k19x15(19, 15);
 
 TEST(MapGridTest, NearestGoesToTheEvenNeighbourOnTies) {
-  for (auto [v, n] : {std::pair{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.51, 3},
-                      {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {std::nan(""), 0}}) {
+  for (auto [v, n] : {std::pair{0.5, 0},
+                      {1.5, 2},
+                      {2.5, 2},
+                      {-0.5, 0},
+                      {-1.5, -2},
+                      {2.51, 3},
+                      {1e12, INT32_MAX},
+                      {-1e12, INT32_MIN},
+                      {std::nan(""), 0}}) {
     EXPECT_EQ(MapGrid::Nearest(v), n) << v;
   }
 }
@@ -26,10 +33,10 @@ TEST(MapGridTest, WorldPointsMapToCellsWithTiesToEven) {
     Vector3 world;
     Vector2Int cell;
   };
-  for (const Case& c : {Case{{0, 0, 0}, {9, 7}}, Case{{1, 5, 0}, {9, 7}}, Case{{3, 0, 0}, {11, 7}},
-                        Case{{5, 0, 0}, {11, 7}}, Case{{-1, 0, 0}, {9, 7}},
-                        Case{{-3, 0, 0}, {7, 7}}, Case{{0, 0, -14}, {9, 0}},
-                        Case{{-40, 0, 0}, {-11, 7}}}) {
+  for (const Case& c :
+       {Case{{0, 0, 0}, {9, 7}}, Case{{1, 5, 0}, {9, 7}}, Case{{3, 0, 0}, {11, 7}},
+        Case{{5, 0, 0}, {11, 7}}, Case{{-1, 0, 0}, {9, 7}}, Case{{-3, 0, 0}, {7, 7}},
+        Case{{0, 0, -14}, {9, 0}}, Case{{-40, 0, 0}, {-11, 7}}}) {
     EXPECT_EQ(MapGrid::WorldToCell(c.world, k19x15, 2.0f), c.cell) << c.world.x << "," << c.world.z;
   }
   // A cell size below the floor is taken as 0.25 m.
@@ -76,9 +83,12 @@ TEST(MapGridTest, BoundsAreCentredWithEightMetresHeight) {
 TEST(MapGridTest, SnappingPositionsAndRotations) {
   EXPECT_EQ(MapGrid::Snap({1, 0.9f, -3}, 2.0f, 123.0f), Vector3(0, 0, -4));
   EXPECT_EQ(MapGrid::Snap({3, 0, 0}, 2.0f, 0.0f), Vector3(4, 0, 0));
-  for (auto [degrees, increment, snapped] :
-       {std::tuple{-90.0f, 90.0f, 270.0f}, {45.0f, 90.0f, 0.0f}, {135.0f, 90.0f, 180.0f},
-        {370.0f, 0.5f, 10.0f}, {720.0f, 90.0f, 0.0f}, {-405.0f, 45.0f, 315.0f}}) {
+  for (auto [degrees, increment, snapped] : {std::tuple{-90.0f, 90.0f, 270.0f},
+                                             {45.0f, 90.0f, 0.0f},
+                                             {135.0f, 90.0f, 180.0f},
+                                             {370.0f, 0.5f, 10.0f},
+                                             {720.0f, 90.0f, 0.0f},
+                                             {-405.0f, 45.0f, 315.0f}}) {
     EXPECT_EQ(MapGrid::SnapRotation(degrees, increment), snapped) << degrees << " by " << increment;
   }
 }

@@ -43,8 +43,8 @@ TEST(MapPoolTest, WeightedPickAvoidsThePreviousMap) {
 TEST(MapPoolTest, ThePreviousMapStaysWhenItIsAllThereIs) {
   EXPECT_EQ(Picks(Pool({Entry("A", 1)}), "A", 10), (std::map<std::string, int>{{"A", 10}}));
   // Two candidates that both carry the previous id both stay.
-  const auto counts = Picks(Pool({Entry("A", 1, "Scenes/One"), Entry("A", 1, "Scenes/Two")}), "A",
-                            100);
+  const auto counts =
+      Picks(Pool({Entry("A", 1, "Scenes/One"), Entry("A", 1, "Scenes/Two")}), "A", 100);
   EXPECT_EQ(counts.at("A"), 100);
 }
 
