@@ -93,6 +93,9 @@ class Runtime {
   static void RunFrame(double realDelta);
   static void OnComponentAttached(Component* c);
   static void QueueAwake(Component* c);
+  // Awake and OnEnable of components whose objects became active: at once, or when the
+  // outermost construction scope closes.
+  static void ActivateComponents(std::vector<Component*>& comps);
   static void CallAwake(Component* c);
   static void CallOnEnable(Component* c);
   static void CallOnDisable(Component* c);
