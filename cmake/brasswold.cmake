@@ -1,6 +1,8 @@
 # Shared helpers for the project's libraries, programs and tests.
 
 set(BRASSWOLD_ASSET_DIR ${PROJECT_SOURCE_DIR}/assets CACHE PATH "Authored data the game loads")
+# The game's sounds are synthesised at build time (apps/brasswold-sounds) into this folder.
+set(BRASSWOLD_SOUND_DIR ${PROJECT_BINARY_DIR}/sounds CACHE PATH "Generated sound files the game loads")
 
 # bw_library(NAME SOURCES a.cpp ... DEPS lib ...): a static library whose headers are included
 # from the repository root ("engine/core/object.h").

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/core.h"
 #include "engine/input/devices.h"
 #include "engine/platform/paths.h"
@@ -212,6 +213,12 @@ int Run(const Options& options) {
     Log::OpenFile(
         engine::platform::Paths::Join(engine::platform::Paths::DataDirectory(), "brasswold.log"));
   }
+  // Without a sound device the window build plays on silently (one warning).
+  if (options.headless) {
+    engine::audio::AudioSystem::StartNull();
+  } else {
+    engine::audio::AudioSystem::StartDevice();
+  }
   SceneManager::LoadImmediate(scene);
   if (options.mode) QuitOnEscape();
 
@@ -251,6 +258,7 @@ int Run(const Options& options) {
   }
   int code = Runtime::exitCode();
   Runtime::Reset();
+  engine::audio::AudioSystem::Stop();
   engine::render::Host::Close();
   Log::CloseFile();
   return code != 0 ? code : screenshotFailed;
