@@ -55,6 +55,20 @@ btTransform PoseOf(const WorldShape& s) {
   return btTransform(Bt(s.rotation), Bt(s.centre));
 }
 
+// World sizes come out of the transform's matrix, so turning an object moves them by an ulp
+// or two. A Bullet shape is kept while every size stays within this share of the shape's
+// largest size of what it was built with: rebuilding would take the body out of the world and
+// drop its contacts every time it turns.
+constexpr float kShapeTolerance = 1e-5f;
+
+bool SameShape(const ShapeKey& built, const ShapeKey& now) {
+  if (built.kind != now.kind || built.axis != now.axis) return false;
+  const Vector3 scale = glm::max(glm::abs(built.dims), glm::abs(now.dims));
+  const float tolerance = kShapeTolerance * std::max({scale.x, scale.y, scale.z});
+  const Vector3 moved = glm::abs(built.dims - now.dims);
+  return moved.x <= tolerance && moved.y <= tolerance && moved.z <= tolerance;
+}
+
 ShapeKey KeyOf(const Collider& c, const WorldShape& s) {
   ShapeKey k;
   k.kind = s.kind;
@@ -503,7 +517,7 @@ void World::ProcessCollider(ColliderSlot* cs) {
   cs->shape = ws;
   bool shapeChanged = false;
   ShapeKey key = KeyOf(*c, ws);
-  if (!cs->btShape || !(key == cs->key)) {
+  if (!cs->btShape || !SameShape(cs->key, key)) {
     if (cs->btShape) retiredShapes_.push_back(std::move(cs->btShape));
     cs->btShape = MakeBulletShape(key);
     cs->btShape->setUserPointer(cs);

@@ -49,11 +49,11 @@ struct Record {
   BodySlot* body = nullptr;          // Body
 };
 
+// The sizes a collider's Bullet shape was built with (world scale applied).
 struct ShapeKey {
   ShapeKind kind = ShapeKind::Sphere;
   Vector3 dims{0, 0, 0};
   int axis = 1;
-  friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
 struct ColliderSlot {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/world.h"
 #include "tests/physics/fixture.h"
 
 namespace engine::physics::testing {
@@ -129,6 +130,39 @@ TEST_F(BodyTest, FrozenAxesStillTurnByMoveRotationAndByTheirFreeAxis) {
   EXPECT_EQ(body->angularVelocity().z, 0.0f);
   EXPECT_NEAR(body->angularVelocity().y, 3.0f * std::pow(1.0f / (1.0f + 0.05f * kStep), 10.0f),
               1e-3f);
+}
+
+TEST_F(BodyTest, TurningKeepsTheBulletShapeAndAResizeStillReachesIt) {
+  // A turning hero must stay in the broadphase with the shapes it has: taking it out to
+  // rebuild drops its contacts every frame. A real change of size still gets a new shape.
+  Floor();
+  auto* capsule = Capsule("Hero", {0, 1, 0}, 0.4f, 2.0f);
+  Box("Shield", {0.6f, 0, 0}, {0.2f, 1, 1}, 0, capsule->gameObject());
+  Rigidbody* body = Body(capsule);
+  body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  core::FrameDriver::Step(kStep);
+  btRigidBody* bullet = detail::World::Get().BulletBody(body);
+  ASSERT_NE(bullet, nullptr);
+  auto* compound = static_cast<btCompoundShape*>(bullet->getCollisionShape());
+  ASSERT_EQ(compound->getNumChildShapes(), 2);
+  const btCollisionShape* capsuleShape = compound->getChildShape(0);
+  const btCollisionShape* boxShape = compound->getChildShape(1);
+  const int proxy = bullet->getBroadphaseHandle()->m_uniqueId;
+  for (int i = 1; i <= 90; ++i) {
+    body->MoveRotation(math::Euler(0, 4.0f * static_cast<float>(i) + 0.37f, 0));
+    core::FrameDriver::Step(kStep);
+    ASSERT_EQ(compound->getChildShape(0), capsuleShape) << "capsule rebuilt at step " << i;
+    ASSERT_EQ(compound->getChildShape(1), boxShape) << "box rebuilt at step " << i;
+    ASSERT_EQ(bullet->getBroadphaseHandle()->m_uniqueId, proxy) << "re-added at step " << i;
+  }
+
+  capsule->SetHeight(2.5f);
+  core::FrameDriver::Step(kStep);
+  compound = static_cast<btCompoundShape*>(bullet->getCollisionShape());
+  auto* resized = static_cast<const btCapsuleShape*>(compound->getChildShape(0));
+  EXPECT_NE(resized, capsuleShape);
+  EXPECT_NEAR(2 * resized->getHalfHeight(), 2.5f - 2 * 0.4f, 1e-5f);
+  EXPECT_NEAR(resized->getRadius(), 0.4f, 1e-6f);
 }
 
 TEST_F(BodyTest, KinematicMovePositionArrivesInTheStepAndPushesDynamicBodies) {

@@ -326,7 +326,7 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
 TEST_F(ArenaTest, HeadlessReactorRushIsDecidedByHeldCells) {
   // Seeds whose matches end by the control countdown and by the clock.
   bool byCountdown = false;
-  for (int32_t seed : {5, 3}) {
+  for (int32_t seed : {1, 3}) {
     SCOPED_TRACE(seed);
     engine::core::Runtime::Reset();
     match::HeadlessMatchOptions options;
