@@ -43,7 +43,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (detail::World* w = detail::World::Existing()) w->Unregister(this);
+  if (detail::World* w = detail::World::Existing()) w->Deactivate(this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {

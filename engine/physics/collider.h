@@ -60,7 +60,7 @@ class Collider : public core::Component {
 
  private:
   friend class detail::World;
-  detail::ColliderSlot* slot_ = nullptr;  // owned by the world while registered
+  detail::ColliderSlot* slot_ = nullptr;  // owned by the world from the first enable on
   uint64_t serial_ = 0;
   Vector3 center_{0, 0, 0};
   bool isTrigger_ = false;

@@ -56,7 +56,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (detail::World* w = detail::World::Existing()) w->Unregister(this);
+  if (detail::World* w = detail::World::Existing()) w->Deactivate(this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -135,7 +135,7 @@ void Rigidbody::SetRotation(Quaternion q) {
 }
 
 void Rigidbody::MovePosition(Vector3 p) {
-  if (!slot_) {
+  if (!slot_ || !slot_->active) {
     transform().SetPosition(p);
     return;
   }
@@ -145,7 +145,7 @@ void Rigidbody::MovePosition(Vector3 p) {
 
 void Rigidbody::MoveRotation(Quaternion q) {
   q = glm::normalize(q);
-  if (!slot_) {
+  if (!slot_ || !slot_->active) {
     transform().SetRotation(q);
     return;
   }
@@ -155,7 +155,7 @@ void Rigidbody::MoveRotation(Quaternion q) {
 
 bool Rigidbody::SweepTest(Vector3 direction, RaycastHit& hit, float maxDistance) {
   hit = RaycastHit{};
-  if (!slot_) return false;
+  if (!slot_ || !slot_->active) return false;
   return detail::World::Get().Sweep(this, direction, maxDistance, hit);
 }
 

@@ -102,7 +102,7 @@ class Rigidbody final : public core::Component {
 
  private:
   friend class detail::World;
-  detail::BodySlot* slot_ = nullptr;  // owned by the world while registered
+  detail::BodySlot* slot_ = nullptr;  // owned by the world from the first enable on
   float mass_ = 1.0f;
   float linearDamping_ = 0.0f;
   float angularDamping_ = 0.05f;

@@ -121,6 +121,7 @@ ColliderSlot* SlotOf(const btCollisionObject* o, int child) {
 }
 
 bool Accepts(const ColliderSlot* cs, LayerMask mask, bool triggers) {
+  if (!cs->active) return false;
   const Collider* c = cs->owner;
   if (c->isTrigger() && !triggers) return false;
   return MaskContains(mask, c->gameObject()->layer());
@@ -333,7 +334,7 @@ World::~World() {
 }
 
 btRigidBody* World::BulletBody(const Rigidbody* rb) const {
-  return rb->slot_ ? rb->slot_->body.get() : nullptr;
+  return rb->slot_ && rb->slot_->active ? rb->slot_->body.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- registration
@@ -348,13 +349,13 @@ void World::OnTransformStale(core::GameObject* object) {
 }
 
 void World::MarkDirty(ColliderSlot* cs) {
-  if (cs->dirty) return;
+  if (cs->dirty || !cs->active) return;
   cs->dirty = true;
   dirtyColliders_.push_back(cs);
 }
 
 void World::MarkDirty(BodySlot* b) {
-  if (b->dirty) return;
+  if (b->dirty || !b->active) return;
   b->dirty = true;
   dirtyBodies_.push_back(b);
 }
@@ -383,7 +384,13 @@ void World::RemoveWatch(core::GameObject* g, ColliderSlot* cs, BodySlot* b) {
 }
 
 void World::Register(Collider* c) {
-  if (c->slot_) return;
+  if (ColliderSlot* kept = c->slot_) {
+    if (kept->active) return;
+    kept->active = true;
+    kept->pendingResolve = true;
+    MarkDirty(kept);
+    return;
+  }
   auto* cs = new ColliderSlot();
   cs->owner = c;
   cs->index = colliders_.size();
@@ -392,6 +399,22 @@ void World::Register(Collider* c) {
   c->slot_ = cs;
   AddWatch(c->gameObject(), cs, nullptr);
   MarkDirty(cs);
+}
+
+void World::Deactivate(Collider* c) {
+  ColliderSlot* cs = c->slot_;
+  if (!cs || !cs->active) return;
+  if (cs->body) {
+    BodySlot* b = cs->body;
+    DetachFromBody(cs);
+    // Rebuilt now: the compound must not keep the shape of a collider that is gone.
+    RebuildBody(b);
+  }
+  if (cs->objectInWorld && cs->record.kind != Record::Kind::Trigger) RemoveOwnObject(cs);
+  cs->attached = nullptr;
+  cs->pendingResolve = true;
+  cs->active = false;
+  DropPairs(c->serial());
 }
 
 void World::Unregister(Collider* c) {
@@ -426,7 +449,16 @@ void World::ColliderChanged(Collider* c, bool placement) {
 }
 
 void World::Register(Rigidbody* rb) {
-  if (rb->slot_) return;
+  if (BodySlot* kept = rb->slot_) {
+    if (kept->active) return;
+    kept->active = true;
+    kept->body->setLinearVelocity(Bt(rb->velocity_));
+    kept->body->setAngularVelocity(Bt(rb->angularVelocity_));
+    kept->rebuild = true;
+    MarkDirty(kept);
+    ClaimCollidersBelow(rb);
+    return;
+  }
   auto* b = new BodySlot();
   b->owner = rb;
   b->record.kind = Record::Kind::Body;
@@ -443,23 +475,36 @@ void World::Register(Rigidbody* rb) {
   AddWatch(rb->gameObject(), nullptr, b);
   b->rebuild = true;
   MarkDirty(b);
-  // Colliders below may now belong to this body.
-  std::vector<Collider*> below;
-  rb->gameObject()->GetComponentsInChildren(below);
-  for (Collider* c : below) {
+  ClaimCollidersBelow(rb);
+}
+
+// Colliders below may now belong to this body.
+void World::ClaimCollidersBelow(Rigidbody* rb) {
+  below_.clear();
+  rb->gameObject()->GetComponentsInChildren(below_);
+  for (Collider* c : below_) {
     if (!c->slot_) continue;
     c->slot_->pendingResolve = true;
     MarkDirty(c->slot_);
   }
+  below_.clear();
 }
 
-void World::Unregister(Rigidbody* rb) {
-  BodySlot* b = rb->slot_;
-  if (!b) return;
-  rb->velocity_ = Glm(b->body->getLinearVelocity());
-  rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
+// Takes the body out of Bullet's world and hands its colliders back: they stand on their own
+// (or join a body above) until it returns.
+void World::LeaveBody(BodySlot* b) {
+  Rigidbody* rb = b->owner;
+  if (b->active) {
+    rb->velocity_ = Glm(b->body->getLinearVelocity());
+    rb->angularVelocity_ = Glm(b->body->getAngularVelocity());
+  }
   if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
   b->inWorld = false;
+  btCompoundShape* compound = b->compound.get();
+  while (compound->getNumChildShapes() > 0) {
+    compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+  }
+  b->body->setCollisionShape(b->empty.get());
   for (ColliderSlot* cs : b->children) {
     cs->body = nullptr;
     cs->pendingResolve = true;
@@ -473,6 +518,20 @@ void World::Unregister(Rigidbody* rb) {
       MarkDirty(cs);
     }
   }
+  b->hasMovePosition = b->hasMoveRotation = false;
+}
+
+void World::Deactivate(Rigidbody* rb) {
+  BodySlot* b = rb->slot_;
+  if (!b || !b->active) return;
+  LeaveBody(b);
+  b->active = false;
+}
+
+void World::Unregister(Rigidbody* rb) {
+  BodySlot* b = rb->slot_;
+  if (!b) return;
+  LeaveBody(b);
   if (b->dirty) {
     dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), b),
                        dirtyBodies_.end());
@@ -502,9 +561,24 @@ void World::Sync() {
   syncing_ = true;
   // Processing reads transforms (making them fresh) but writes none, so the lists do not grow
   // while they are walked; indices keep it safe regardless.
-  for (size_t i = 0; i < dirtyColliders_.size(); ++i) ProcessCollider(dirtyColliders_[i]);
+  // A slot marked before it was deactivated waits for its return.
+  for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+    ColliderSlot* cs = dirtyColliders_[i];
+    if (cs->active) {
+      ProcessCollider(cs);
+    } else {
+      cs->dirty = false;
+    }
+  }
   dirtyColliders_.clear();
-  for (size_t i = 0; i < dirtyBodies_.size(); ++i) ProcessBody(dirtyBodies_[i]);
+  for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+    BodySlot* b = dirtyBodies_[i];
+    if (b->active) {
+      ProcessBody(b);
+    } else {
+      b->dirty = false;
+    }
+  }
   dirtyBodies_.clear();
   retiredShapes_.clear();
   syncing_ = false;
@@ -704,6 +778,7 @@ void World::Step(float dt) {
   if (!(dt > 0)) return;
   Sync();
   for (BodySlot* b : bodies_) {
+    if (!b->active) continue;
     Rigidbody* rb = b->owner;
     btRigidBody* body = b->body.get();
     if (b->hasMovePosition || b->hasMoveRotation) {
@@ -733,6 +808,7 @@ void World::Step(float dt) {
 }
 
 void World::WriteBack(BodySlot* b) {
+  if (!b->active) return;
   Rigidbody* rb = b->owner;
   btRigidBody* body = b->body.get();
   const bool movedPosition = b->hasMovePosition;
@@ -785,7 +861,9 @@ void World::DispatchTriggers() {
   Sync();
   currentPairs_.clear();
   for (ColliderSlot* t : colliders_) {
-    if (t->body || !t->objectInWorld || t->record.kind != Record::Kind::Trigger) continue;
+    if (!t->active || t->body || !t->objectInWorld || t->record.kind != Record::Kind::Trigger) {
+      continue;
+    }
     Bounds tb = ShapeBounds(t->shape);
     Candidates(broadphase_.get(), tb, candidates_);
     uint64_t ts = t->owner->serial();
@@ -793,6 +871,7 @@ void World::DispatchTriggers() {
       Record* r = RecordOf(o);
       if (!r || r == &t->record) continue;
       auto consider = [&](ColliderSlot* other) {
+        if (!other->active) return;
         uint64_t os = other->owner->serial();
         // Two triggers find each other twice; the lower serial keeps the pair.
         if (other->owner->isTrigger() && os < ts) return;
@@ -1002,7 +1081,7 @@ bool World::Sweep(Rigidbody* rb, Vector3 direction, float maxDistance, RaycastHi
   Sync();
   BodySlot* b = rb->slot_;
   float len = glm::length(direction);
-  if (!b || !(len > 1e-12f) || !(maxDistance > 0)) return false;
+  if (!b || !b->active || !(len > 1e-12f) || !(maxDistance > 0)) return false;
   direction /= len;
   hits_.clear();
   for (ColliderSlot* cs : b->children) {

@@ -12,6 +12,12 @@
 // Transforms are watched: a change marks the collider or body dirty, and Sync() (run before
 // every query and step) pulls the new placement into Bullet. After a step dynamic bodies
 // write their poses back to their transforms.
+//
+// A disabled collider or body keeps its slot and its Bullet objects until it is destroyed, so
+// pooled objects come and go without building anything. While inactive it takes part in
+// nothing: a body and a solid collider leave Bullet's world (their contacts must go); a
+// trigger, which Bullet never pairs, stays in the broadphase where it was and is skipped by
+// every query and by the trigger scan.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -72,6 +78,7 @@ struct ColliderSlot {
   uint64_t resolvedVersion = 0;
   bool pendingResolve = true;
   bool dirty = false;
+  bool active = true;
 };
 
 struct BodySlot {
@@ -82,6 +89,7 @@ struct BodySlot {
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderSlot*> children;  // solid colliders, by creation serial
   bool inWorld = false;
+  bool active = true;
   bool rebuild = true;
   bool aabbDirty = false;
   bool dirty = false;
@@ -115,10 +123,14 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Register joins the world (again, for one deactivated before); Deactivate leaves it but
+  // keeps the slot; Unregister forgets it (its component is going).
   void Register(Collider* c);
+  void Deactivate(Collider* c);
   void Unregister(Collider* c);
   void ColliderChanged(Collider* c, bool placement);
   void Register(Rigidbody* rb);
+  void Deactivate(Rigidbody* rb);
   void Unregister(Rigidbody* rb);
   void BodySettingsChanged(Rigidbody* rb);
   void BodyTeleported(Rigidbody* rb);
@@ -139,6 +151,7 @@ class World {
   static void SetGravity(Vector3 g);
   static Vector3 gravity();
 
+  // The body's Bullet object while it is active in the world; none otherwise.
   btRigidBody* BulletBody(const Rigidbody* rb) const;
 
  private:
@@ -172,6 +185,8 @@ class World {
   void ProcessCollider(ColliderSlot* cs);
   void Resolve(ColliderSlot* cs);
   void DetachFromBody(ColliderSlot* cs);
+  void LeaveBody(BodySlot* b);
+  void ClaimCollidersBelow(Rigidbody* rb);
   void AddOwnObject(ColliderSlot* cs);
   void RemoveOwnObject(ColliderSlot* cs);
   void ProcessBody(BodySlot* b);
@@ -210,6 +225,7 @@ class World {
   std::vector<Collider*> found_;
   std::vector<const btCollisionObject*> candidates_;
   std::vector<ColliderSlot*> foundSlots_;
+  std::vector<Collider*> below_;
 };
 
 }  // namespace engine::physics::detail

@@ -165,6 +165,35 @@ TEST_F(BodyTest, TurningKeepsTheBulletShapeAndAResizeStillReachesIt) {
   EXPECT_NEAR(resized->getRadius(), 0.4f, 1e-6f);
 }
 
+TEST_F(BodyTest, ASwitchedOffBodyHoldsStillAndResumesWithItsVelocity) {
+  Floor();
+  auto* ball = Sphere("Ball", {0, 5, 0}, 0.5f);
+  Rigidbody* body = Body(ball);
+  body->SetVelocity({1, 0, 0});
+  core::FrameDriver::StepFrames(10, kStep);
+  btRigidBody* bullet = detail::World::Get().BulletBody(body);
+  ASSERT_NE(bullet, nullptr);
+  const Vector3 velocity = body->velocity();
+  const Vector3 position = body->position();
+  ASSERT_LT(velocity.y, 0.0f);
+
+  ball->gameObject()->SetActive(false);
+  EXPECT_EQ(detail::World::Get().BulletBody(body), nullptr);
+  core::FrameDriver::StepFrames(10, kStep);
+  EXPECT_EQ(body->position(), position);
+  EXPECT_FALSE(Physics::CheckSphere(position, 0.1f));
+
+  ball->gameObject()->SetActive(true);
+  EXPECT_EQ(detail::World::Get().BulletBody(body), bullet);
+  EXPECT_EQ(body->velocity(), velocity);
+  EXPECT_TRUE(Physics::CheckSphere(position, 0.1f));
+  core::FrameDriver::Step(kStep);
+  EXPECT_LT(body->position().y, position.y);
+  EXPECT_GT(body->position().x, position.x);
+  core::FrameDriver::StepFrames(150, kStep);
+  EXPECT_NEAR(body->position().y, 0.5f, 0.03f);
+}
+
 TEST_F(BodyTest, KinematicMovePositionArrivesInTheStepAndPushesDynamicBodies) {
   Floor();
   auto* pusher = Box("Pusher", {0, 0.5f, 0}, {1, 1, 1});

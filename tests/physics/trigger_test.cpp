@@ -1,5 +1,6 @@
 // Trigger callbacks: enter, stay and exit on both sides, how overlaps begin, and dispatch that
 // stops for objects switched off by an earlier callback.
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -196,6 +197,48 @@ TEST_F(TriggerTest, LeavingTheWorldSendsNoExitAndComingBackEntersAgain) {
   EXPECT_EQ(Take(), (Journal{"Zone.Enter(Mover)", "Mover.Enter(Zone)"}));
   GameObject::Destroy(m->gameObject());
   core::FrameDriver::Step(kStep);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), Journal{});
+}
+
+// A pooled shot is switched off where it hit and comes back, in place or somewhere else: while
+// off it is seen by nothing, and back on it enters anew and is found only where it now is.
+TEST_F(TriggerTest, ASwitchedOffTriggerIsSeenByNothingAndComesBackWhereItNowIs) {
+  using Names = std::vector<std::string>;
+  auto namesAt = [](Vector3 at) {
+    std::array<Collider*, 8> found{};
+    int n = Physics::OverlapSphereNonAlloc(at, 0.1f, found, kAllLayers,
+                                           QueryTriggerInteraction::Collide);
+    Names names;
+    for (int i = 0; i < n; ++i) names.push_back(NameOf(found[static_cast<size_t>(i)]));
+    for (const RaycastHit& h : Physics::RaycastAll(at - Vector3(3, 0, 0), {1, 0, 0}, 6, kAllLayers,
+                                                   QueryTriggerInteraction::Collide)) {
+      names.push_back("ray:" + NameOf(h.collider));
+    }
+    return names;
+  };
+  Zone();
+  auto* shot = Sphere("Shot", {0, 0, 0}, 0.3f);
+  shot->SetIsTrigger(true);
+  shot->gameObject()->AddComponent<Listener>(&j);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Shot)", "Shot.Enter(Zone)"}));
+
+  shot->gameObject()->SetActive(false);
+  core::FrameDriver::StepFrames(2, kStep);
+  EXPECT_EQ(Take(), Journal{});
+  EXPECT_EQ(namesAt({0, 0, 0}), (Names{"Zone", "ray:Zone"}));
+  shot->gameObject()->SetActive(true);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Shot)", "Shot.Enter(Zone)"}));
+
+  shot->gameObject()->SetActive(false);
+  shot->transform().SetPosition({10, 0, 0});
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(namesAt({10, 0, 0}), Names{});
+  shot->gameObject()->SetActive(true);
+  EXPECT_EQ(namesAt({10, 0, 0}), (Names{"Shot", "ray:Shot"}));
+  EXPECT_EQ(namesAt({0, 0, 0}), (Names{"Zone", "ray:Zone"}));
   core::FrameDriver::Step(kStep);
   EXPECT_EQ(Take(), Journal{});
 }
