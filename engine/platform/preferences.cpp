@@ -1,6 +1,7 @@
 #include "engine/platform/preferences.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -8,10 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -22,6 +22,15 @@ namespace engine::platform {
 namespace {
 
 using Value = std::variant<int32_t, float, std::string>;
+
+// Far above what any preference file holds, yet small enough that a runaway file cannot take
+// the start's memory or time; a save that would pass it is refused, so the store never writes
+// a file it would not read back.
+constexpr size_t kMaxFileBytes = size_t{16} << 20;
+// The document, "values", an entry and its value are four levels; room is left for entries of
+// later versions. Deeper files are refused before parsing, so no copy or dump of what was read
+// ever recurses far.
+constexpr int kMaxDepth = 64;
 
 struct Store {
   bool loaded = false;
@@ -75,6 +84,115 @@ void MoveAside(const std::string& path, const std::string& why) {
                                         "\" and defaults are used");
 }
 
+// Whether valid JSON nests arrays and objects deeper than `limit`. Brackets inside strings do
+// not count; text that is not JSON is refused by the parser anyway.
+bool NestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+enum class FileRead { Missing, Read, Refused };
+
+// Reads the whole file into `text`. Only a regular file of a sane size is read: a FIFO, a device
+// or a link to one in its place would block or never end, so it is refused with `why` set.
+FileRead ReadFile(const std::string& path, std::string& text, std::string& why) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    // ENOTDIR: a file stands where a folder of the path should be; nothing is stored there.
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    why = std::strerror(errno);
+    return FileRead::Refused;
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    return FileRead::Refused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    return FileRead::Refused;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileBytes) {
+    why = tooLarge;
+    return FileRead::Refused;
+  }
+  text.clear();
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      return FileRead::Refused;
+    }
+    if (n == 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+    // The file may still be growing under us.
+    if (text.size() > kMaxFileBytes) {
+      why = tooLarge;
+      return FileRead::Refused;
+    }
+  }
+  return FileRead::Read;
+}
+
+// A save that was killed before its rename leaves its temporary file; the real file is then
+// the old one, whole, and the leftover is worth nothing.
+void RemoveStaleTemporary(const std::string& path) {
+  ::unlink((path + ".tmp").c_str());
+}
+
+// The entry's value when it is one this version reads.
+std::optional<Value> ReadEntry(const nlohmann::json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+  if (auto it = entry.find("int"); it != entry.end()) {
+    // An unsigned number does not fit an int64_t either: 18446744073709551615 must not read
+    // as -1.
+    if (it->is_number_unsigned()) {
+      const uint64_t v = it->get<uint64_t>();
+      if (v <= static_cast<uint64_t>(INT32_MAX)) return Value(static_cast<int32_t>(v));
+    } else if (it->is_number_integer()) {
+      const int64_t v = it->get<int64_t>();
+      if (v >= INT32_MIN && v <= INT32_MAX) return Value(static_cast<int32_t>(v));
+    }
+    return std::nullopt;
+  }
+  if (auto it = entry.find("float"); it != entry.end()) {
+    float f = 0;
+    if (it->is_string() && ParseFloat(it->get_ref<const std::string&>(), f)) return Value(f);
+    return std::nullopt;
+  }
+  if (auto it = entry.find("string"); it != entry.end() && it->is_string()) {
+    return Value(it->get<std::string>());
+  }
+  return std::nullopt;
+}
+
 // File format: {"version":1,"values":{"key":{"int":1} | {"float":"0.8"} | {"string":"x"}}}.
 // Floats are kept as text so that no JSON reader can round them.
 void Load() {
@@ -85,42 +203,36 @@ void Load() {
   s.unreadable.clear();
   s.saveBlocked = false;
   std::string path = Preferences::FilePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  RemoveStaleTemporary(path);
+  std::string text;
+  std::string why;
+  switch (ReadFile(path, text, why)) {
+    case FileRead::Missing:
+      return;
+    case FileRead::Refused:
+      MoveAside(path, why);
+      return;
+    case FileRead::Read:
+      break;
+  }
+  if (NestedDeeperThan(text, kMaxDepth)) {
+    MoveAside(path, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    return;
+  }
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") ||
       !doc["values"].is_object()) {
     MoveAside(path, "not a preference file");
     return;
   }
   for (auto& [key, entry] : doc["values"].items()) {
-    bool read = false;
-    if (entry.is_object() && entry.size() == 1) {
-      if (entry.contains("int") && entry["int"].is_number_integer()) {
-        int64_t v = entry["int"].get<int64_t>();
-        if (v >= INT32_MIN && v <= INT32_MAX) {
-          s.values[key] = static_cast<int32_t>(v);
-          read = true;
-        }
-      } else if (entry.contains("float") && entry["float"].is_string()) {
-        float f = 0;
-        if (ParseFloat(entry["float"].get<std::string>(), f)) {
-          s.values[key] = f;
-          read = true;
-        }
-      } else if (entry.contains("string") && entry["string"].is_string()) {
-        s.values[key] = entry["string"].get<std::string>();
-        read = true;
-      }
+    if (std::optional<Value> value = ReadEntry(entry)) {
+      s.values[key] = std::move(*value);
+      continue;
     }
-    if (!read) {
-      core::Log::Warning("Preferences",
-                         "the stored value of \"" + key + "\" cannot be read; it is kept as it is");
-      s.unreadable[key] = entry;
-    }
+    core::Log::Warning("Preferences",
+                       "the stored value of \"" + key + "\" cannot be read; it is kept as it is");
+    s.unreadable[key] = std::move(entry);
   }
 }
 
@@ -216,14 +328,24 @@ bool Preferences::Save() {
   }
   for (auto& [key, raw] : S().unreadable) values[key] = nlohmann::ordered_json::parse(raw.dump());
   nlohmann::ordered_json doc = {{"version", 1}, {"values", values}};
-  std::string text = doc.dump(1);
+  // A string that is not valid UTF-8 (a name cut inside a character) is saved with the
+  // replacement character instead of failing the whole save.
+  std::string text = doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   text.push_back('\n');
 
   std::string path = FilePath();
+  if (text.size() > kMaxFileBytes) {
+    core::Log::Error("Preferences", "not saved: the values take more than " +
+                                        std::to_string(kMaxFileBytes >> 20) + " MiB; \"" + path +
+                                        "\" is kept as it was");
+    return false;
+  }
   std::string tmp = path + ".tmp";
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A fresh file, never one found in its place (a stale leftover, or a link to elsewhere).
+  RemoveStaleTemporary(path);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     core::Log::Error("Preferences", "cannot write \"" + tmp + "\": " + std::strerror(errno));
     return false;
