@@ -1,0 +1,32 @@
+# Built into every program of a sanitizer build: the leak suppressions for third-party
+# libraries (cmake/lsan.supp). Call once, after every folder is added.
+
+function(bw_collect_programs dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    bw_collect_programs(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(bw_add_leak_suppressions)
+  set(list_file ${PROJECT_SOURCE_DIR}/cmake/lsan.supp)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  file(READ ${list_file} BW_LSAN_SUPPRESSIONS)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.cpp.in
+                 ${PROJECT_BINARY_DIR}/lsan_suppressions.cpp @ONLY)
+  add_library(bw_lsan_suppressions OBJECT ${PROJECT_BINARY_DIR}/lsan_suppressions.cpp)
+  bw_collect_programs(${PROJECT_SOURCE_DIR} programs)
+  foreach(program IN LISTS programs)
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:bw_lsan_suppressions>)
+  endforeach()
+endfunction()
