@@ -37,7 +37,8 @@ std::map<std::string, std::string> LoadAndWrite(bool mustLoad) {
     try {
       Resources::Load<DataAsset>(path);
     } catch (const AssetError& e) {
-      if (mustLoad) brasswold::fuzz::Broken(std::string("a written asset does not load: ") + e.what());
+      if (mustLoad)
+        brasswold::fuzz::Broken(std::string("a written asset does not load: ") + e.what());
     }
   }
   for (const char* path : kPaths) {
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Resources::UnloadAll();
   const std::map<std::string, std::string> first = LoadAndWrite(false);
 
-  for (const auto& [path, json] : first) brasswold::fuzz::WriteFile(rewritten / (path + ".json"), json);
+  for (const auto& [path, json] : first)
+    brasswold::fuzz::WriteFile(rewritten / (path + ".json"), json);
   Resources::UnloadAll();
   Resources::SetRoot(rewritten.string());
   const std::map<std::string, std::string> second = LoadAndWrite(true);

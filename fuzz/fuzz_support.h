@@ -20,8 +20,8 @@ inline const std::filesystem::path& ScratchDir() {
   static const std::filesystem::path* dir = [] {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     auto* made = new fs::path(base / ("brasswold-fuzz-" + std::to_string(::getpid())));
     fs::remove_all(*made, ec);
     fs::create_directories(*made);

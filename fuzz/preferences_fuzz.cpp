@@ -32,7 +32,8 @@ Reading Read(const std::string& key) {
   Reading r;
   r.has = Preferences::HasKey(key);
   // Two different defaults tell a stored value from a missing one.
-  if (Preferences::GetInt(key, 1) == Preferences::GetInt(key, 2)) r.asInt = Preferences::GetInt(key);
+  if (Preferences::GetInt(key, 1) == Preferences::GetInt(key, 2))
+    r.asInt = Preferences::GetInt(key);
   const float a = Preferences::GetFloat(key, 1.0f);
   if (a == Preferences::GetFloat(key, 2.0f)) {
     uint32_t bits = 0;
