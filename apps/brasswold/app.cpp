@@ -19,6 +19,8 @@
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_table.h"
 #include "game/game.h"
+#include "game/localization/game_localization.h"
+#include "game/localization/text_tables.h"
 #include "game/match/headless_match.h"
 #include "game/match/match_types.h"
 #include "game/match_ui/frontend_session_state.h"
@@ -168,8 +170,12 @@ int Run(const Options& options) {
   // Half-read data is worse than no start: every authored asset must read cleanly.
   try {
     engine::assets::Resources::ValidateAll();
+    localization::GameLocalization::CheckTables();
   } catch (const engine::assets::AssetError& e) {
     std::fprintf(stderr, "brasswold: cannot start: %s\n", e.what());
+    return 1;
+  } catch (const localization::TextTableError& e) {
+    std::fprintf(stderr, "brasswold: cannot start: %s\n", e.Where().c_str());
     return 1;
   }
   if (options.listHeroes) {
@@ -179,6 +185,11 @@ int Run(const Options& options) {
 
   StartupHooks::Run(StartupHooks::Stage::Reset);
   StartupHooks::Run(StartupHooks::Stage::BeforeFirstScene);
+  if (options.language) {
+    localization::GameLanguage language = localization::GameLanguage::English;
+    localization::GameLocalization::TryLanguage(*options.language, language);
+    localization::GameLocalization::UseForThisRun(language);
+  }
   if (options.mode && options.headless && !options.frames) {
     return PlayHeadlessMatch(options, ModeOf(options));
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/localization/game_localization.h"
+
 #ifndef BRASSWOLD_VERSION
 #define BRASSWOLD_VERSION "0.0.0"
 #endif
@@ -55,6 +57,7 @@ std::string UsageText() {
          "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"
          "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
+         "  --language CODE     show this run in en, fr, es, pt or it (the stored choice stays)\n"
          "  --mode MODE         start a match directly: annihilation, reactor-rush, solo-ffa,\n"
          "                      battle-royale\n"
          "  --hero ID           the hero of that match (default recruit)\n"
@@ -143,6 +146,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       if (!takeValue(v)) return r;
       o.screenshot = v;
+    } else if (arg == "--language") {
+      if (!takeValue(v)) return r;
+      localization::GameLanguage language;
+      if (!localization::GameLocalization::TryLanguage(v, language)) {
+        r.error = "--language needs en, fr, es, pt or it, got \"" + v + "\"";
+        return r;
+      }
+      o.language = v;
     } else if (arg == "--mode") {
       if (!takeValue(v)) return r;
       o.mode = ModeName(v);

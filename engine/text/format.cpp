@@ -1,5 +1,6 @@
 #include "engine/text/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -322,65 +323,87 @@ void SkipSpaces(std::string_view format, std::size_t& i) {
   while (i < format.size() && format[i] == ' ') ++i;
 }
 
-std::optional<std::string> TryFormat(std::string_view format, std::span<const FormatArg> args) {
-  std::string out;
-  out.reserve(format.size() + 16);
+struct Item {
+  int index = 0;
+  int alignment = 0;
+  std::string_view spec;
+};
+
+// Walks a composite format: literal runs (with "{{" and "}}" already turned into one brace) go
+// to onText, items to onItem. False at the first malformed item or unmatched brace, or when a
+// callback gives false.
+template <class OnText, class OnItem>
+bool Walk(std::string_view format, OnText onText, OnItem onItem) {
   std::size_t i = 0;
   while (i < format.size()) {
     std::size_t run = format.find_first_of("{}", i);
     if (run == std::string_view::npos) run = format.size();
-    out.append(format, i, run - i);
+    onText(format.substr(i, run - i));
     i = run;
     if (i >= format.size()) break;
     if (format[i] == '}') {
       if (i + 1 < format.size() && format[i + 1] == '}') {
-        out += '}';
+        onText("}");
         i += 2;
         continue;
       }
-      return std::nullopt;
+      return false;
     }
     if (i + 1 < format.size() && format[i + 1] == '{') {
-      out += '{';
+      onText("{");
       i += 2;
       continue;
     }
     ++i;
+    Item item;
     auto index = ParseNumber(format, i, kMaxIndex);
-    if (!index) return std::nullopt;
+    if (!index) return false;
+    item.index = *index;
     SkipSpaces(format, i);
-    int alignment = 0;
     if (i < format.size() && format[i] == ',') {
       ++i;
       SkipSpaces(format, i);
       bool left = i < format.size() && format[i] == '-';
       if (left) ++i;
       auto width = ParseNumber(format, i, kMaxAlignment);
-      if (!width) return std::nullopt;
-      alignment = left ? -*width : *width;
+      if (!width) return false;
+      item.alignment = left ? -*width : *width;
       SkipSpaces(format, i);
     }
-    std::string_view spec;
     if (i < format.size() && format[i] == ':') {
       std::size_t start = ++i;
       while (i < format.size() && format[i] != '}') {
-        if (format[i] == '{') return std::nullopt;
+        if (format[i] == '{') return false;
         ++i;
       }
-      spec = format.substr(start, i - start);
+      item.spec = format.substr(start, i - start);
     }
-    if (i >= format.size() || format[i] != '}') return std::nullopt;
+    if (i >= format.size() || format[i] != '}') return false;
     ++i;
-    if (static_cast<std::size_t>(*index) >= args.size()) return std::nullopt;
-    auto text = FormatValue(args[*index], spec);
-    if (!text) return std::nullopt;
-    std::size_t width = static_cast<std::size_t>(alignment < 0 ? -alignment : alignment);
-    std::size_t length = CodePoints(*text);
-    std::size_t pad = width > length ? width - length : 0;
-    if (alignment > 0) out.append(pad, ' ');
-    out += *text;
-    if (alignment < 0) out.append(pad, ' ');
+    if (!onItem(item)) return false;
   }
+  return true;
+}
+
+std::optional<std::string> TryFormat(std::string_view format, std::span<const FormatArg> args) {
+  std::string out;
+  out.reserve(format.size() + 16);
+  const bool formatted = Walk(
+      format, [&](std::string_view text) { out.append(text); },
+      [&](const Item& item) {
+        if (static_cast<std::size_t>(item.index) >= args.size()) return false;
+        auto text = FormatValue(args[item.index], item.spec);
+        if (!text) return false;
+        const int alignment = item.alignment;
+        std::size_t width = static_cast<std::size_t>(alignment < 0 ? -alignment : alignment);
+        std::size_t length = CodePoints(*text);
+        std::size_t pad = width > length ? width - length : 0;
+        if (alignment > 0) out.append(pad, ' ');
+        out += *text;
+        if (alignment < 0) out.append(pad, ' ');
+        return true;
+      });
+  if (!formatted) return std::nullopt;
   return out;
 }
 
@@ -401,6 +424,32 @@ std::string FormatNumber(const FormatArg& value, std::string_view spec) {
   } catch (...) {
   }
   return std::string(spec);
+}
+
+std::optional<std::vector<std::string>> FormatItemsOf(std::string_view format) {
+  std::vector<std::string> items;
+  const bool wellFormed = Walk(
+      format, [](std::string_view) {},
+      [&](const Item& item) {
+        std::string written = "{" + std::to_string(item.index);
+        if (item.alignment != 0) written += "," + std::to_string(item.alignment);
+        if (!item.spec.empty()) written += ":" + std::string(item.spec);
+        items.push_back(written + "}");
+        return true;
+      });
+  if (!wellFormed) return std::nullopt;
+  return items;
+}
+
+bool UsesOnlyItemsOf(std::string_view text, std::string_view reference) {
+  if (text.find_first_of("{}") == std::string_view::npos) return true;
+  const auto used = FormatItemsOf(text);
+  if (!used) return false;
+  const auto allowed = FormatItemsOf(reference).value_or(std::vector<std::string>{});
+  for (const std::string& item : *used) {
+    if (std::find(allowed.begin(), allowed.end(), item) == allowed.end()) return false;
+  }
+  return true;
 }
 
 std::string Group(std::int64_t value) {

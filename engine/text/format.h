@@ -29,10 +29,12 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine::text {
 
@@ -99,6 +101,16 @@ std::string Format(std::string_view format, const Args&... args) {
 // One value with one spec, as "{0:spec}" would show it ("N0", "0.#", "" for the plain form).
 // An unsupported specifier returns the specifier text unchanged.
 std::string FormatNumber(const FormatArg& value, std::string_view spec);
+
+// The format items of a text in order, each written in one form ("{0}", "{1,-4}", "{0:0.0}")
+// whatever spaces it was written with; none when the text is not a well-formed format (an
+// unmatched brace or a bad item). "{{" and "}}" are literal braces, not items.
+std::optional<std::vector<std::string>> FormatItemsOf(std::string_view format);
+
+// Whether every format item of text is one that reference has too, so that text can stand in
+// for reference wherever reference is filled: a translation against its English key. A text
+// that is not a well-formed format never can, unless it has no braces at all.
+bool UsesOnlyItemsOf(std::string_view text, std::string_view reference);
 
 // Whole number with thousands groups: 1234567 -> "1,234,567", -1234 -> "-1,234".
 std::string Group(std::int64_t value);

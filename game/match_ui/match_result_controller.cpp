@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/text/case_mapping.h"
+
 namespace brasswold::match_ui {
 
 namespace {
@@ -11,7 +13,7 @@ char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Ordinal search ignoring ASCII case; titles and scene paths are ASCII.
+// Ordinal search ignoring ASCII case: the fragments looked for are ASCII.
 bool ContainsIgnoringCase(std::string_view text, std::string_view fragment) {
   auto it = std::search(text.begin(), text.end(), fragment.begin(), fragment.end(),
                         [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
@@ -46,8 +48,9 @@ std::string MatchResultController::ResolveMapLabel(std::string_view scenePath) {
   for (size_t at = label.find("BW_"); at != std::string::npos; at = label.find("BW_", at)) {
     label.erase(at, 3);
   }
-  for (char& c : label) c = c == '_' ? ' ' : AsciiUpper(c);
-  return label;
+  std::replace(label.begin(), label.end(), '_', ' ');
+  // Scene names may carry accented letters ("BW_Forêt_Noire"): they upper-case too.
+  return engine::text::ToUpperInvariant(label);
 }
 
 }  // namespace brasswold::match_ui

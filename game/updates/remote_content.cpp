@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/text/format.h"
 
 namespace brasswold::updates {
 
@@ -80,8 +82,17 @@ void RemoteContent::SetIdentity(std::string version, int32_t catalogVersion) {
   S().catalogVersion = catalogVersion;
 }
 
-void RemoteContent::SetText(std::string_view language, std::string_view key, std::string value) {
+bool RemoteContent::SetText(std::string_view language, std::string_view key, std::string value) {
+  // Callers fill a translation as they would fill its key: a placeholder the key lacks would
+  // break that, so such a text is refused and the built-in one keeps answering.
+  if (!engine::text::UsesOnlyItemsOf(value, key)) {
+    engine::core::Log::Warning("RemoteContent", "refused the " + std::string(language) +
+                                                    " text for \"" + std::string(key) +
+                                                    "\": it uses a placeholder its key lacks");
+    return false;
+  }
   S().texts[TextKey(language, key)] = std::move(value);
+  return true;
 }
 
 void RemoteContent::RegisterObject(const std::string& typeName, const std::string& name,

@@ -53,7 +53,9 @@ class RemoteContent {
 
   // Filling, used by content activation (and tests).
   static void SetIdentity(std::string version, int32_t catalogVersion);
-  static void SetText(std::string_view language, std::string_view key, std::string value);
+  // A text whose format placeholders are not all among its key's is refused (false, with a
+  // warning): callers fill it as they would fill the key.
+  static bool SetText(std::string_view language, std::string_view key, std::string value);
   template <class T>
   static void RegisterAsset(const std::string& name, std::shared_ptr<T> asset) {
     RegisterObject(TypeNameOf<T>(), name, std::move(asset), typeid(T));

@@ -35,6 +35,15 @@ TEST(CommandLineTest, ReadsTheMatchToStartByAnyWrittenFormOfTheMode) {
   EXPECT_FALSE(r.options.hero.has_value());
 }
 
+TEST(CommandLineTest, ReadsTheLanguageOfTheRunByItsCode) {
+  for (const char* code : {"en", "fr", "es", "pt", "it", "pt_BR", "FR"}) {
+    auto r = ParseCommandLine({"--language", code});
+    ASSERT_EQ(r.error, "") << code;
+    EXPECT_EQ(*r.options.language, code);
+  }
+  EXPECT_NE(UsageText().find("--language CODE"), std::string::npos);
+}
+
 TEST(CommandLineTest, RejectsBadLinesWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -53,6 +62,8 @@ TEST(CommandLineTest, RejectsBadLinesWithAReason) {
       {{"--hero", "scout"}, "--hero needs --mode"},
       {{"--mode", "annihilation", "--hero="}, "needs a hero id"},
       {{"--mode", "annihilation", "--scene", "ui-demo"}, "cannot be used together"},
+      {{"--language", "de"}, "--language needs en, fr, es, pt or it, got \"de\""},
+      {{"--language"}, "--language needs a value"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);

@@ -1,6 +1,7 @@
 // The authored heroes and plain tanks: every hero loads with a complete loadout within the
 // clamps, the roster covers every delivery, special action and ultimate type, and every
-// description states its own hero's durations, percentages, damage and distances.
+// description, in every language, states its own hero's durations, percentages, damage and
+// distances.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "game/combat/weapon_definition.h"
 #include "game/game.h"
 #include "game/localization/game_localization.h"
+#include "game/localization/text_tables.h"
 #include "game/tanks/tank_definition.h"
 #include "game/tanks/tank_loadout_definition.h"
 
@@ -37,6 +39,8 @@ using brasswold::combat::AttackDelivery;
 using brasswold::combat::AttackPattern;
 using brasswold::combat::SpecialAction;
 using brasswold::combat::WeaponDefinition;
+using brasswold::localization::BuiltInTexts;
+using brasswold::localization::HeroTextRow;
 using brasswold::tanks::TankLoadoutDefinition;
 using engine::assets::Resources;
 
@@ -249,12 +253,34 @@ Claims ClaimsOfWeapon(const WeaponDefinition& w) {
   return c;
 }
 
-std::set<double> Find(const std::string& text, const std::string& unit) {
+// How a language writes the numbers the descriptions state.
+struct Units {
+  size_t language;  // column of the hero text tables: English, French, Spanish, Portuguese, Italian
+  char decimal;     // "2.5" or "2,5"
+  std::string seconds, percent, damage, metres;
+  std::vector<std::string> banned;  // durations only in seconds, percentages only as numerals
+};
+
+const std::vector<Units>& Languages() {
+  static const std::vector<Units> languages = {
+      {0, '.', " seconds?\\b", "%", " (?:extra )?damage", " m\\b", {" s ", "percent"}},
+      {1, ',', " secondes?\\b", " %", " dégâts", " m\\b", {" s ", "pour cent", "secs"}},
+      {2, ',', " segundos?\\b", " %", " de daño", " m\\b", {" s ", "por ciento", "seg."}},
+      {3, ',', " segundos?\\b", " %", " de dano", " m\\b", {" s ", "por cento", "seg."}},
+      {4, ',', " second[oi]\\b", " %", " danni", " m\\b", {" s ", "per cento", "sec."}},
+  };
+  return languages;
+}
+
+std::set<double> Find(const std::string& text, const std::string& unit, char decimal = '.') {
   std::set<double> found;
-  const std::regex number("(\\d+(?:\\.\\d+)?)" + unit);
+  const std::string point = decimal == '.' ? "\\." : std::string(1, decimal);
+  const std::regex number("(\\d+(?:" + point + "\\d+)?)" + unit);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
        it != std::sregex_iterator(); ++it) {
-    found.insert(std::round(std::stod((*it)[1].str()) * 1000) / 1000);
+    std::string digits = (*it)[1].str();
+    std::replace(digits.begin(), digits.end(), decimal, '.');
+    found.insert(std::round(std::stod(digits) * 1000) / 1000);
   }
   return found;
 }
@@ -263,22 +289,59 @@ bool Within(const std::set<double>& found, const std::set<double>& allowed) {
   return std::includes(allowed.begin(), allowed.end(), found.begin(), found.end());
 }
 
-void CheckText(const std::string& text, const Claims& c) {
+void CheckText(const std::string& text, const Claims& c, const Units& units) {
   SCOPED_TRACE(text);
-  EXPECT_EQ(Find(text, " seconds?\\b"), c.seconds);
-  EXPECT_EQ(Find(text, "%"), c.percentages);
-  EXPECT_TRUE(Within(Find(text, " (?:extra )?damage"), c.damage));
-  EXPECT_TRUE(Within(Find(text, " m\\b"), c.metres));
-  // Durations only ever in seconds, percentages only as numerals.
-  EXPECT_EQ(text.find(" s "), std::string::npos);
-  EXPECT_EQ(text.find("percent"), std::string::npos);
+  EXPECT_EQ(Find(text, units.seconds, units.decimal), c.seconds);
+  EXPECT_EQ(Find(text, units.percent, units.decimal), c.percentages);
+  EXPECT_TRUE(Within(Find(text, units.damage, units.decimal), c.damage));
+  EXPECT_TRUE(Within(Find(text, units.metres, units.decimal), c.metres));
+  // A decimal point among commas (or the reverse) is a number written the other way.
+  const char other = units.decimal == '.' ? ',' : '.';
+  EXPECT_FALSE(std::regex_search(text, std::regex(std::string("\\d\\") + other + "\\d")));
+  for (const std::string& word : units.banned) EXPECT_EQ(text.find(word), std::string::npos);
 }
 
 TEST_F(AuthoredHeroes, DescriptionsStateTheirOwnNumbers) {
   for (const HeroDefinition* hero : Heroes()) {
     SCOPED_TRACE(hero->Id());
-    CheckText(hero->AttackDescription(), ClaimsOfWeapon(*hero->Loadout()->Weapon()));
-    CheckText(hero->UltimateDescription(), ClaimsOfUltimate(*hero->Loadout()->Ultimate()));
+    CheckText(hero->AttackDescription(), ClaimsOfWeapon(*hero->Loadout()->Weapon()),
+              Languages()[0]);
+    CheckText(hero->UltimateDescription(), ClaimsOfUltimate(*hero->Loadout()->Ultimate()),
+              Languages()[0]);
+  }
+}
+
+// Every language states the same numbers its hero's data holds.
+TEST_F(AuthoredHeroes, TranslatedDescriptionsStateTheirOwnNumbers) {
+  using brasswold::localization::HeroTextKind;
+  for (const HeroDefinition* hero : Heroes()) {
+    const HeroTextRow* texts = BuiltInTexts::Get().FindHero(hero->Id());
+    ASSERT_NE(texts, nullptr) << hero->Id();
+    for (const Units& units : Languages()) {
+      SCOPED_TRACE(hero->Id() + " in language " + std::to_string(units.language));
+      const auto& row = texts->texts[units.language];
+      CheckText(row[size_t(HeroTextKind::AttackDescription)],
+                ClaimsOfWeapon(*hero->Loadout()->Weapon()), units);
+      CheckText(row[size_t(HeroTextKind::UltimateDescription)],
+                ClaimsOfUltimate(*hero->Loadout()->Ultimate()), units);
+    }
+  }
+}
+
+// The English column of the hero text table is the translators' source: it must be the text
+// the game shows, so a change to a hero's texts shows up there for them.
+TEST_F(AuthoredHeroes, TheHeroTextTableCarriesEachHerosEnglishTexts) {
+  using brasswold::localization::HeroTextKind;
+  ASSERT_EQ(BuiltInTexts::Get().heroes().size(), Heroes().size());
+  for (const HeroDefinition* hero : Heroes()) {
+    const HeroTextRow* texts = BuiltInTexts::Get().FindHero(hero->Id());
+    ASSERT_NE(texts, nullptr) << hero->Id();
+    const auto& english = texts->texts[0];
+    EXPECT_EQ(english[size_t(HeroTextKind::Name)], hero->DisplayName());
+    EXPECT_EQ(english[size_t(HeroTextKind::AttackName)], hero->AttackDisplayName());
+    EXPECT_EQ(english[size_t(HeroTextKind::AttackDescription)], hero->AttackDescription());
+    EXPECT_EQ(english[size_t(HeroTextKind::UltimateName)], hero->UltimateDisplayName());
+    EXPECT_EQ(english[size_t(HeroTextKind::UltimateDescription)], hero->UltimateDescription());
   }
 }
 
@@ -290,6 +353,7 @@ TEST_F(AuthoredHeroes, TheTextCheckCatchesAWrongNumber) {
   smoke.damage = 0;
   const Claims c = ClaimsOfPattern(smoke);
   EXPECT_EQ(Find("for 5 seconds that slows by 30%", " seconds?\\b"), std::set<double>{5});
+  EXPECT_EQ(Find("pendant 1,5 seconde", " secondes?\\b", ','), std::set<double>{1.5});
   EXPECT_NE(Find("for 5 seconds that slows by 30%", " seconds?\\b"), c.seconds);
   EXPECT_NE(Find("slows by 35%", "%"), c.percentages);
   EXPECT_EQ(Find("for 4 seconds that slows by 30%", " seconds?\\b"), c.seconds);

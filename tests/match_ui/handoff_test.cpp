@@ -133,6 +133,8 @@ TEST(MapLabelTest, ResolveMapLabel) {
            Case{"Scenes/", "ARENA"},
            Case{"bw_x", "BW X"},
            Case{"Maps/BW_Dune_BW_Sea", "DUNE SEA"},
+           Case{"Scenes/BW_Forêt_Noire.unity", "FORÊT NOIRE"},
+           Case{"Scenes/BW_Ciudad_Señorial", "CIUDAD SEÑORIAL"},
        }) {
     EXPECT_EQ(MatchResultController::ResolveMapLabel(c.path), c.label) << c.path;
   }

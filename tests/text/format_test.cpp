@@ -263,5 +263,36 @@ TEST(GroupTest, ThousandsSeparators) {
   for (const auto& c : cases) EXPECT_EQ(Group(c.value), c.expected) << c.value;
 }
 
+// Translations stand in for their keys as format strings, so the items of both are compared.
+TEST(FormatItemsTest, ItemsAreReadInOneWrittenForm) {
+  EXPECT_EQ(FormatItemsOf("RELOAD {0:0.0}s  {1}/{2}"),
+            (std::vector<std::string>{"{0:0.0}", "{1}", "{2}"}));
+  EXPECT_EQ(FormatItemsOf("{1 , -4 }{{0}}"), (std::vector<std::string>{"{1,-4}"}));
+  EXPECT_EQ(FormatItemsOf("no items"), std::vector<std::string>{});
+  EXPECT_EQ(FormatItemsOf("{0"), std::nullopt);
+  EXPECT_EQ(FormatItemsOf("}"), std::nullopt);
+}
+
+TEST(FormatItemsTest, ATextMayUseOnlyItemsItsReferenceHas) {
+  struct Case {
+    const char* text;
+    const char* reference;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"PV {0:0} / {1:0}", "HP {0:0} / {1:0}", true},
+      {"{1}/{0}", "{0}/{1}", true},      // reordered
+      {"PRÊT", "READY  {0}/{1}", true},  // dropped
+      {"{{3}} braces", "TARGET", true},  // escaped, no item
+      {"OBJECTIF {3}", "TARGET {0}", false},
+      {"{0:0.00}", "{0:0.0}", false},  // another format of the same value
+      {"OBJECTIF {0", "TARGET {0}", false},
+      {"{0}", "broken {0", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UsesOnlyItemsOf(c.text, c.reference), c.fits) << c.text << " for " << c.reference;
+  }
+}
+
 }  // namespace
 }  // namespace engine::text

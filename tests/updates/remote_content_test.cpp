@@ -76,6 +76,19 @@ TEST_F(Content, TextsAreKeyedByLanguageAndExactKey) {
   EXPECT_FALSE(RemoteContent::TryText("", "fr\nPLAY", value));
 }
 
+// Callers fill a downloaded text as they fill its key: one that could not be filled the same
+// way is refused, and an earlier good text for the key stays.
+TEST_F(Content, TextsWithPlaceholdersTheirKeyLacksAreRefused) {
+  EXPECT_TRUE(RemoteContent::SetText("fr", "TARGET {0}", "OBJECTIF : {0}"));
+  EXPECT_FALSE(RemoteContent::SetText("fr", "TARGET {0}", "OBJECTIF {3}"));
+  EXPECT_FALSE(RemoteContent::SetText("fr", "TARGET {0}", "OBJECTIF {0"));
+  EXPECT_FALSE(RemoteContent::SetText("es", "PLAY", "JUGAR {0}"));
+  std::string value;
+  EXPECT_TRUE(RemoteContent::TryText("fr", "TARGET {0}", value));
+  EXPECT_EQ(value, "OBJECTIF : {0}");
+  EXPECT_FALSE(RemoteContent::TryText("es", "PLAY", value));
+}
+
 TEST_F(Content, ResetDropsEverythingAndUnloadsTheArchives) {
   int unloads = 0;
   RemoteContent::SetIdentity("c-42", 7);
