@@ -16,7 +16,7 @@ endfunction()
 # bw_test(NAME SOURCES a_test.cpp ... DEPS lib ...): a GoogleTest program discovered by CTest.
 function(bw_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fakes/private_data_dir.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE BRASSWOLD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -28,7 +28,7 @@ endfunction()
 # bw_bench(NAME SOURCES a.cpp ... DEPS lib ...): a Google Benchmark program (never a test).
 function(bw_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fakes/private_data_dir.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()

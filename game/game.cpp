@@ -5,6 +5,7 @@
 #include "game/bots/registration.h"
 #include "game/characters/registration.h"
 #include "game/characters/rigs/hero_rigs.h"
+#include "game/cloud/registration.h"
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
 #include "game/input/registration.h"
@@ -41,6 +42,7 @@ void RegisterGame() {
   match::RegisterMatch();
   bots::RegisterBots();
   match_ui::RegisterMatchUi();
+  cloud::RegisterCloud();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();
   scenes::RegisterCombatRange();

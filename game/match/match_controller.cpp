@@ -10,6 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/input/devices.h"
 #include "game/bots/character_roster_rotation.h"
+#include "game/characters/character_catalog.h"
+#include "game/characters/hero_definition.h"
 #include "game/maps/bush_stealth_settings.h"
 #include "game/maps/bush_stealth_world.h"
 #include "game/match/annihilation_game_mode.h"
@@ -21,13 +23,28 @@
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "game/progression/local_hero_progression.h"
+#include "game/progression/local_player_name.h"
 #include "game/tanks/tank_loadout_controller.h"
+#include "game/tanks/tank_loadout_definition.h"
 
 namespace brasswold::match {
 
 namespace {
 
 constexpr const char* kLogTag = "Match";
+
+// The player never enters with a hero the profile does not own: a locked hero gives way to the
+// catalog's default hero.
+void KeepPlayerHeroPlayable(MatchCombatant& player) {
+  auto* loadouts = player.GetComponent<tanks::TankLoadoutController>();
+  if (!loadouts || !loadouts->Current() || !loadouts->Current()->Hero()) return;
+  if (progression::LocalHeroProgression::IsUnlocked(loadouts->Current()->Hero()->Id())) return;
+  const auto catalog = characters::CharacterCatalog::Load();
+  const auto recruit =
+      catalog ? catalog->Resolve(characters::CharacterCatalog::DefaultHeroId) : nullptr;
+  if (recruit) loadouts->Apply(recruit);
+}
 
 // The controllers alive in the loaded scenes, for the damage gate.
 std::vector<engine::core::Ref<MatchController>>& LiveControllers() {
@@ -123,9 +140,8 @@ void MatchController::InitializeRuntime() {
     c->BindMatch(this, spawnSystem_.get());
     if (!playerCombatant_ && c->IsPlayerControlled()) {
       playerCombatant_ = c;
-      // The locked-hero replacement and the player's display name come with the
-      // loadout switch and the progression store; until then the player keeps
-      // the authored hero and is shown as "Player".
+      KeepPlayerHeroPlayable(*c);
+      c->ConfigureIdentity(progression::LocalPlayerName::Value());
       continue;
     }
     c->ConfigureIdentity("Bot " + std::to_string(botNumber));

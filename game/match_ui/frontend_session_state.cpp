@@ -5,6 +5,7 @@
 
 #include "engine/core/scene.h"
 #include "game/characters/character_catalog.h"
+#include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_loadout_definition.h"
 
 namespace brasswold::match_ui {
@@ -27,18 +28,6 @@ HandOff& State() {
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-// The progression store decides which heroes are unlocked and which one the
-// profile selected. Until it exists every hero the catalog knows is playable
-// and the profile keeps the default.
-std::string PlayableHeroOrRecruit(const std::string& heroId) {
-  std::optional<std::string> id = FrontendSessionState::NormalizeTankId(heroId);
-  return id ? *id : std::string(FrontendSessionState::kDefaultTankId);
-}
-void TrySelectHero(const std::string&) {}
-std::string ProfileSelectedHeroId() {
-  return FrontendSessionState::kDefaultTankId;
 }
 
 }  // namespace
@@ -75,12 +64,12 @@ void FrontendSessionState::SetSelection(match::GameModeKind mode, const std::str
     s.selectionError = kUnknownHeroError;
     return;
   }
-  const std::string playable = PlayableHeroOrRecruit(*id);
+  const std::string playable = progression::LocalHeroProgression::PlayableHeroOrRecruit(*id);
   s.selectionError.reset();
   s.selectedMode = mode;
   s.selectedTankId = playable;
   s.hasSelection = true;
-  TrySelectHero(playable);
+  progression::LocalHeroProgression::TrySelectHero(playable);
 }
 
 void FrontendSessionState::BeginMatch(match::GameModeKind mode, const std::string& tankId) {
@@ -100,8 +89,9 @@ bool FrontendSessionState::CanEnterMatch(bool editorPreview) {
 
 bool FrontendSessionState::TryGetSelectedTank(std::string& tankId) {
   HandOff& s = State();
-  const std::string source = s.hasSelection ? s.selectedTankId : ProfileSelectedHeroId();
-  tankId = PlayableHeroOrRecruit(source);
+  const std::string source =
+      s.hasSelection ? s.selectedTankId : progression::LocalHeroProgression::SelectedHeroId();
+  tankId = progression::LocalHeroProgression::PlayableHeroOrRecruit(source);
   s.selectedTankId = tankId;
   return s.hasSelection;
 }

@@ -2,7 +2,8 @@
 
 namespace brasswold::progression {
 
-// A fresh power-level store between tests.
+// The economy and season asset types, and the profile's seams into the account client (its
+// change notification and the guest export).
 void RegisterProgression();
 
 }  // namespace brasswold::progression

@@ -13,6 +13,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/preferences.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/character_catalog.h"
@@ -22,7 +23,6 @@
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
-#include "game/progression/local_hero_progression.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
@@ -56,7 +56,8 @@ class BotTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    progression::LocalHeroProgression::ResetForProgramStart();
+    // Each case starts from an empty profile.
+    engine::platform::Preferences::DeleteAll();
     match_ui::FrontendSessionState::Clear();
     CharacterRosterRotation::ResetSession(1);
     teamsObject_ = GameObject::Create("Teams");

@@ -10,13 +10,13 @@
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/character_catalog.h"
 #include "game/maps/bush_patch_builder.h"
-#include "game/progression/local_hero_progression.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/tanks/tank_motor.h"
 #include "tests/bushes/bush_fixture.h"
@@ -30,7 +30,8 @@ class BushBotsTest : public BushTest {
  protected:
   void SetUp() override {
     BushTest::SetUp();
-    progression::LocalHeroProgression::ResetForProgramStart();
+    // Each case starts from an empty profile.
+    engine::platform::Preferences::DeleteAll();
     bots::CharacterRosterRotation::ResetSession(1);
     GameObject* floor = GameObject::Create("Floor");
     floor->transform().SetPosition(Vector3(0, -0.27f, 0));

@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
 #include "engine/math/vector_math.h"
+#include "engine/platform/preferences.h"
 #include "game/abilities/ability_definition.h"
 #include "game/abilities/tank_ability_controller.h"
 #include "game/characters/character_catalog.h"
@@ -16,7 +17,6 @@
 #include "game/combat/character_attack_area.h"
 #include "game/combat/weapon_definition.h"
 #include "game/game.h"
-#include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_definition.h"
 #include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
@@ -228,7 +228,7 @@ TEST_F(PresentationTest, AResetEndsEffectsAreasAndTheCastWithoutFinishing) {
 TEST_F(PresentationTest, ThePlayersHeroHitsHarderWithItsPowerLevel) {
   auto catalog = std::make_shared<characters::CharacterCatalog>();
   characters::CharacterCatalog::InjectForTests(catalog);
-  progression::LocalHeroProgression::InMemoryPowerLevels()->SetStoredPowerLevel("bear", 5);
+  engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.bear.Power", 5);
   auto loadout = Loadout("bear", Pattern(AttackDelivery::Hitscan), Rig({}));
   catalog->Configure({loadout->Hero()});
 

@@ -14,6 +14,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/renderer.h"
 #include "game/abilities/ability_definition.h"
 #include "game/abilities/rocket_barrage_launcher.h"
@@ -34,7 +35,6 @@
 #include "game/game.h"
 #include "game/input/command_source.h"
 #include "game/match/match_combatant.h"
-#include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_actor.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_definition.h"
@@ -269,7 +269,8 @@ class CombatantTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    progression::LocalHeroProgression::ResetForProgramStart();
+    // Each case starts from an empty profile.
+    engine::platform::Preferences::DeleteAll();
   }
   void TearDown() override {
     engine::core::Time::SetTimeScale(1.0f);

@@ -209,7 +209,7 @@ class PlayerPowerTest : public LoadoutSwitchTest {
  protected:
   void SetUp() override {
     LoadoutSwitchTest::SetUp();
-    progression::LocalHeroProgression::InMemoryPowerLevels()->SetStoredPowerLevel("recruit", 11);
+    engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.recruit.Power", 11);
   }
   static void ExpectScaled(const Combatant& c, float health, float regeneration) {
     EXPECT_FLOAT_EQ(c.health->MaxHealth(), health);

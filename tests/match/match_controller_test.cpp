@@ -67,7 +67,7 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
     EXPECT_FLOAT_EQ(x, c.match->Team() == TeamId::Blue ? -12.0f : 12.0f) << NameOf(c.match);
     EXPECT_FALSE(c.weapon->enabled()) << "frozen during the countdown";
   }
-  EXPECT_EQ(a.combatants[0].match->DisplayName(), "Player");
+  EXPECT_EQ(a.combatants[0].match->DisplayName(), kPlayerName);
   EXPECT_EQ(a.combatants[1].match->DisplayName(), "Bot 1");
   EXPECT_EQ(a.combatants[5].match->DisplayName(), "Bot 5");
 
@@ -298,14 +298,14 @@ TEST_F(MatchControllerTest, SoloFreeForAllWinsOnTheTargetAndRanksTheStandings) {
   EXPECT_EQ(standings[0], top.match);     // 2 kills, 1 death
   EXPECT_EQ(standings[1], second.match);  // 1 kill
   // Then the rest: no deaths before one death, then by name.
-  EXPECT_EQ(NameOf(standings[2]), "Player");
+  EXPECT_EQ(NameOf(standings[2]), kPlayerName);
   EXPECT_EQ(standings.back()->Deaths(), 1);
   EXPECT_EQ(std::count(events.begin(), events.end(), "Score 0:0"), 3);
 
   FrameDriver::StepSeconds(1.1, kFrame);  // respawns
   events.clear();
   a.combatants[0].health->ApplyDamage(1000.0f, top.object);
-  EXPECT_EQ(events, (std::vector<std::string>{"Killed Player by Bot 1", "Score 0:0",
+  EXPECT_EQ(events, (std::vector<std::string>{"Killed Pilot by Bot 1", "Score 0:0",
                                               "State Finished", "Finished none"}));
   EXPECT_EQ(a.controller->WinningCombatant(), top.match);
   EXPECT_EQ(a.soloFFA->Winner(), top.match);
@@ -454,7 +454,7 @@ TEST_F(MatchControllerTest, ExtraPlayerControlledCombatantsAreNamedAsBots) {
   controller->Configure(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, roster,
                         GameModeKind::Annihilation, false);
   EXPECT_EQ(controller->PlayerCombatant(), all[0].match);
-  EXPECT_EQ(all[0].match->DisplayName(), "Player");
+  EXPECT_EQ(all[0].match->DisplayName(), kPlayerName);
   EXPECT_EQ(all[1].match->DisplayName(), "Bot 1");
   EXPECT_EQ(all[2].match->DisplayName(), "Bot 2");
   EXPECT_EQ(all[3].match->DisplayName(), "Bot 3");

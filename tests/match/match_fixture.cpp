@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/platform/preferences.h"
 #include "game/combat/projectile.h"
+#include "game/progression/local_player_name.h"
 #include "tests/fakes/test_shot.h"
 
 namespace brasswold::match::testing {
@@ -124,6 +126,9 @@ void MatchTest::SetUp() {
   engine::core::Runtime::SetDevMode(false);
   engine::assets::Resources::UnloadAll();
   match_ui::FrontendSessionState::Clear();
+  // The player's combatant carries the profile's display name.
+  engine::platform::Preferences::DeleteAll();
+  progression::LocalPlayerName::TrySave(kPlayerName);
 }
 
 void MatchTest::TearDown() {

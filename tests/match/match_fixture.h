@@ -114,6 +114,9 @@ struct Arena {
 // Blue points on the west side, red on the east, free-for-all markers on a wide ring.
 Arena BuildArena(const ArenaOptions& options);
 
+// The display name the profile of every match test holds.
+inline constexpr const char* kPlayerName = "Pilot";
+
 // Every test starts and ends with an empty runtime, a cleared hand-off and no dev mode.
 class MatchTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
+#include "engine/platform/preferences.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/match_ui/frontend_session_state.h"
@@ -11,6 +12,7 @@
 #include "game/match_ui/match_result_controller.h"
 #include "game/match_ui/match_scene_routing.h"
 #include "game/match_ui/registration.h"
+#include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_loadout_definition.h"
 
 namespace brasswold::match_ui {
@@ -34,8 +36,12 @@ class HandOffTest : public ::testing::Test {
     engine::core::Runtime::Reset();
     State::Clear();
     auto catalog = std::make_shared<characters::CharacterCatalog>();
-    catalog->Configure({Hero("recruit"), nullptr, Hero("vexa")});
+    catalog->Configure({Hero("recruit"), nullptr, Hero("vexa"), Hero("orin")});
     characters::CharacterCatalog::InjectForTests(catalog);
+    // A profile that owns "vexa" but not "orin".
+    engine::platform::Preferences::DeleteAll();
+    engine::platform::Preferences::SetInt("Brasswold.Progression.v1.SchemaVersion", 4);
+    engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.vexa.Unlocked", 1);
   }
   void TearDown() override {
     characters::CharacterCatalog::ResetCache();
@@ -115,6 +121,21 @@ TEST_F(HandOffTest, SelectedTankWithAndWithoutSelection) {
   State::SetSelection(GameModeKind::SoloFFA, "vexa");
   EXPECT_TRUE(State::TryGetSelectedTank(id));
   EXPECT_EQ(id, "vexa");
+  EXPECT_EQ(progression::LocalHeroProgression::SelectedHeroId(), "vexa")
+      << "the profile keeps the selection";
+}
+
+TEST_F(HandOffTest, ALockedHeroIsPlayedAsRecruit) {
+  State::SetSelection(GameModeKind::Annihilation, "Orin");
+  EXPECT_TRUE(State::HasSelection());
+  EXPECT_FALSE(State::SelectionError().has_value()) << "a locked hero is known, not refused";
+  EXPECT_EQ(State::SelectedTankId(), "recruit");
+  // Without a selection the profile's stored hero is made playable the same way.
+  State::Clear();
+  engine::platform::Preferences::SetString("Brasswold.Progression.v1.SelectedHero", "orin");
+  std::string id;
+  EXPECT_FALSE(State::TryGetSelectedTank(id));
+  EXPECT_EQ(id, "recruit");
 }
 
 TEST(MapLabelTest, ResolveMapLabel) {

@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/math/rounding.h"
 #include "engine/math/vector_math.h"
+#include "engine/platform/preferences.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/camera/top_down_camera_follow.h"
@@ -27,7 +28,6 @@
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_scene_routing.h"
-#include "game/progression/local_hero_progression.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/tanks/tank_loadout_controller.h"
@@ -52,7 +52,8 @@ class ArenaTest : public ::testing::Test {
       return true;
     }();
     (void)registered;
-    progression::LocalHeroProgression::ResetForProgramStart();
+    // Each case starts from an empty profile.
+    engine::platform::Preferences::DeleteAll();
     match_ui::FrontendSessionState::Clear();
     bots::CharacterRosterRotation::ResetSession(11);
   }

@@ -1,0 +1,35 @@
+#pragma once
+// The account operations that the profile store, the display name and the progression commands
+// start on the account: economy actions, the match completion, the profile's presentation and
+// the hero selection. The backend request pipeline implements them; until one is installed the
+// account answers each as not configured.
+//
+// Each follows the account client's rules: it never throws (a failure goes through
+// CloudAccountService::Report and gives the empty result), and an accepted answer passes
+// CloudAccountService::Apply, which raises the change notifications.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/task.h"
+#include "game/cloud/backend_records.h"
+#include "game/cloud/match_progress_reward.h"
+
+namespace brasswold::cloud {
+
+class IAccountClient {
+ public:
+  virtual ~IAccountClient() = default;
+  // None when refused (busy, not synced: "CLOUD_READ_ONLY") or failed.
+  virtual engine::core::Task<std::optional<CloudActionResult>> ActionAsync(
+      std::string type, CloudActionInput input) = 0;
+  // The server's reward, or all zeros after any failure.
+  virtual engine::core::Task<MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
+                                                                     int32_t placement) = 0;
+  virtual engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
+                                                         std::string heroId) = 0;
+  virtual engine::core::Task<void> SelectHeroAsync(std::string heroId) = 0;
+};
+
+}  // namespace brasswold::cloud

@@ -1,0 +1,14 @@
+#include "game/cloud/wire_json.h"
+
+namespace brasswold::cloud {
+
+void NullableText::Read(const engine::assets::Json& j, std::string& out,
+                        engine::assets::ReadContext& ctx) {
+  if (j.is_null()) {
+    out.clear();
+    return;
+  }
+  engine::assets::Codec<std::string>::Read(j, out, ctx);
+}
+
+}  // namespace brasswold::cloud
