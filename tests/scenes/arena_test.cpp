@@ -28,6 +28,8 @@
 #include "game/match/team_system.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_scene_routing.h"
+#include "game/progression/local_hero_progression.h"
+#include "game/progression/local_player_name.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/tanks/tank_loadout_controller.h"
@@ -182,6 +184,28 @@ TEST_F(ArenaTest, FoundryHoldsTwoTeamsOfThreeOnTheirSpawnsWithVariedHeroes) {
   auto* camera = engine::core::FindFirstObjectByType<camera::TopDownCameraFollow>();
   ASSERT_TRUE(camera);
   EXPECT_EQ(camera->target.get(), match->PlayerCombatant()->gameObject());
+}
+
+TEST_F(ArenaTest, ThePlayerEntersWithAnOwnedHeroAndTheStoredName) {
+  ASSERT_TRUE(progression::LocalPlayerName::TrySave("Ada Quill"));
+  // A locked hero handed to the match is played as recruit.
+  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
+  ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
+  FrameDriver::Step(0.02);
+  auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
+  ASSERT_TRUE(match && match->PlayerCombatant());
+  EXPECT_EQ(HeroOf(match->PlayerCombatant()), "recruit");
+  EXPECT_EQ(match->PlayerCombatant()->DisplayName(), "Ada Quill");
+
+  // Once owned, the same hero is played.
+  engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.bear.Unlocked", 1);
+  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "Bear");
+  ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
+  FrameDriver::Step(0.02);
+  match = engine::core::FindFirstObjectByType<match::MatchController>();
+  ASSERT_TRUE(match && match->PlayerCombatant());
+  EXPECT_EQ(HeroOf(match->PlayerCombatant()), "bear");
+  EXPECT_EQ(progression::LocalHeroProgression::SelectedHeroId(), "bear");
 }
 
 TEST_F(ArenaTest, QuarryHoldsTenOnTheFreeForAllMarkers) {
