@@ -46,7 +46,9 @@ TEST_F(DisplayName, NamesAreTrimmedAndJudgedByUnicodeCategory) {
   for (const Case& c : cases) {
     std::string name = "unchanged";
     EXPECT_EQ(LocalPlayerName::TryNormalize(c.value, name), c.valid) << c.value;
-    if (c.normalized) EXPECT_EQ(name, c.normalized) << c.value;
+    if (c.normalized) {
+      EXPECT_EQ(name, c.normalized) << c.value;
+    }
   }
 }
 
