@@ -3,7 +3,9 @@
 // the animated object ("Torso/ArmL"). Heroes are rigs of primitives, so a pose is just where
 // each part sits: position, rotation (authored as Euler degrees) and scale.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,37 +20,25 @@ struct Keyframe {
   Vector3 value{0, 0, 0};  // rotations: Euler degrees (engine order)
 };
 
+struct RotationKey {
+  float time = 0;
+  Quaternion value{1, 0, 0, 0};
+};
+
 struct Track {
   std::string path;  // "" = the animated object itself
   TrackProperty property = TrackProperty::LocalPosition;
-  std::vector<Keyframe> keys;  // sorted by time
+  std::vector<Keyframe> keys;  // as authored, sorted by time
+  // A rotation track's keys as quaternions, sampled by slerp. Two authored keys further apart
+  // than an eighth of a turn on an axis get keys in between, so the part still turns the way
+  // the Euler keys say (a slerp alone would take the shorter way round).
+  std::vector<RotationKey> rotations;
 };
 
 // One sampled property value of a part.
 struct PoseValue {
   Vector3 vector{0, 0, 0};          // position or scale
   Quaternion rotation{1, 0, 0, 0};  // rotation
-};
-
-// Sampled values by (path, property). A small flat list: poses are rebuilt every frame and a
-// rig has a handful of parts, so reusing one list (Clear keeps its capacity) allocates nothing.
-class Pose {
- public:
-  struct Entry {
-    const std::string* path;  // points into a clip's track, which outlives the pose's use
-    TrackProperty property;
-    PoseValue value;
-  };
-  PoseValue* Find(const std::string& path, TrackProperty property);
-  const PoseValue* Find(const std::string& path, TrackProperty property) const;
-  PoseValue& At(const std::string& path, TrackProperty property);
-  void Clear() { entries_.clear(); }
-  bool empty() const { return entries_.empty(); }
-  const std::vector<Entry>& entries() const { return entries_; }
-  std::vector<Entry>& entries() { return entries_; }
-
- private:
-  std::vector<Entry> entries_;
 };
 
 class AnimationClip {
@@ -63,9 +53,11 @@ class AnimationClip {
   AnimationClip& Key(const std::string& path, TrackProperty property, float time, Vector3 value);
   const std::vector<Track>& tracks() const { return tracks_; }
 
-  // Samples every track at `time` seconds (wrapped when looping, held at the ends otherwise)
-  // into `out`.
-  void Sample(float time, Pose& out) const;
+  // Samples every track at `time` seconds (wrapped when looping, held at the ends otherwise):
+  // track i lands in out[channels[i]], which is marked in `set`; a track mapped to a negative
+  // channel is skipped. The animator maps tracks to its rig's parts once.
+  void Sample(float time, std::span<const int> channels, std::span<PoseValue> out,
+              std::span<uint8_t> set) const;
 
  private:
   std::string name_;

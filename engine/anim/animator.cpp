@@ -94,8 +94,7 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
   ctrl_ = std::move(controller);
   params_.clear();
   layers_.clear();
-  rest_.clear();
-  restRecorded_ = false;
+  bound_ = false;
   if (!ctrl_) return;
   for (const auto& p : ctrl_->parameters()) params_.push_back({p.defaultValue, 0});
   for (size_t i = 0; i < ctrl_->layers().size(); ++i) {
@@ -217,6 +216,11 @@ float Animator::StateLength(const AnimatorLayer& layer, int state) const {
   return s.length;
 }
 
+std::string AnimatorStateInfo::fullPath() const {
+  if (!valid) return {};
+  return std::string(layer) + "." + std::string(name);
+}
+
 AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
   AnimatorStateInfo info;
   if (layer < 0 || layer >= layerCount() || state < 0) return info;
@@ -224,7 +228,7 @@ AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
   const AnimatorState& s = l.states[size_t(state)];
   info.valid = true;
   info.name = s.name;
-  info.fullPath = l.name + "." + s.name;
+  info.layer = l.name;
   info.length = StateLength(l, state);
   info.loop = s.motion.clip ? s.motion.clip->loop() : s.loop;
   info.normalizedTime = info.length > 0 ? time / info.length : 0;
@@ -256,9 +260,11 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   r.next = -1;
 }
 
-bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+bool Animator::ConditionsHold(size_t layer, size_t transition) const {
+  const AnimatorTransition& t = ctrl_->layers()[layer].transitions[transition];
+  const int* param = &conditionParams_[transitions_[layer][transition].firstCondition];
   for (const Condition& c : t.conditions) {
-    int i = ctrl_->FindParameter(c.parameter);
+    int i = *param++;
     if (i < 0) return false;
     float v = params_[size_t(i)].value;
     switch (c.mode) {
@@ -285,9 +291,11 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransition& t) {
-  for (const Condition& c : t.conditions) {
-    int i = ctrl_->FindParameter(c.parameter);
+void Animator::ConsumeTriggers(size_t layer, size_t transition) {
+  const AnimatorTransition& t = ctrl_->layers()[layer].transitions[transition];
+  const int* param = &conditionParams_[transitions_[layer][transition].firstCondition];
+  for (size_t c = 0; c < t.conditions.size(); ++c) {
+    int i = *param++;
     if (i >= 0 && ctrl_->parameters()[size_t(i)].type == ParameterType::Trigger)
       params_[size_t(i)].value = 0;
   }
@@ -295,7 +303,7 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 
 void Animator::Step(float dt) {
   if (!ctrl_) return;
-  if (!restRecorded_) RecordRest();
+  if (!bound_) Bind();
   dt *= speed_;
   if (dt < 0) dt = 0;
   for (size_t li = 0; li < layers_.size(); ++li) {
@@ -319,19 +327,20 @@ void Animator::Step(float dt) {
     // Any-state transitions first, then the current state's, in the order they were added.
     const AnimatorTransition* taken = nullptr;
     for (int pass = 0; pass < 2 && !taken; ++pass) {
-      for (const AnimatorTransition& t : layer.transitions) {
+      for (size_t ti = 0; ti < layer.transitions.size(); ++ti) {
+        const AnimatorTransition& t = layer.transitions[ti];
         bool fromAny = t.from < 0;
         if (pass == 0 ? !fromAny : (fromAny || t.from != r.current)) continue;
         if (fromAny && t.to == r.current && !t.canTransitionToSelf) continue;
         if (t.hasExitTime && normalized < t.exitTime) continue;
         if (!t.hasExitTime && t.conditions.empty()) continue;  // would fire every frame
-        if (!ConditionsHold(t)) continue;
+        if (!ConditionsHold(li, ti)) continue;
         taken = &t;
+        ConsumeTriggers(li, ti);
         break;
       }
     }
     if (!taken) continue;
-    ConsumeTriggers(*taken);
     if (taken->duration <= 0) {
       r.current = taken->to;
       r.time = 0;
@@ -353,10 +362,6 @@ void Animator::LateUpdate() {
 
 namespace {
 
-Transform* FindPart(Transform& root, const std::string& path) {
-  return path.empty() ? &root : root.Find(path);
-}
-
 void Blend(PoseValue& into, const PoseValue& to, TrackProperty p, float f) {
   if (p == TrackProperty::LocalRotation) {
     into.rotation = math::Slerp(into.rotation, to.rotation, f);
@@ -367,52 +372,89 @@ void Blend(PoseValue& into, const PoseValue& to, TrackProperty p, float f) {
 
 }  // namespace
 
-void Animator::RecordRest() {
-  restRecorded_ = true;
-  rest_.clear();
+int Animator::ChannelOf(const std::string& path, TrackProperty property) {
+  for (size_t c = 0; c < channels_.size(); ++c) {
+    if (channels_[c].property == property && *channelPaths_[c] == path) return int(c);
+  }
   Transform& root = transform();
-  for (const AnimatorLayer& l : ctrl_->layers()) {
+  Transform* part = path.empty() ? &root : root.Find(path);
+  if (!part) return -1;
+  Channel channel{engine::core::Ref<engine::core::GameObject>(part->gameObject()), property, {}};
+  if (property == TrackProperty::LocalPosition) channel.rest.vector = part->localPosition();
+  if (property == TrackProperty::LocalScale) channel.rest.vector = part->localScale();
+  if (property == TrackProperty::LocalRotation) channel.rest.rotation = part->localRotation();
+  channels_.push_back(channel);
+  channelPaths_.push_back(&path);
+  return int(channels_.size()) - 1;
+}
+
+void Animator::Bind() {
+  bound_ = true;
+  channels_.clear();
+  channelPaths_.clear();
+  clips_.clear();
+  states_.clear();
+  transitions_.clear();
+  conditionParams_.clear();
+  const auto& layers = ctrl_->layers();
+  auto bindClip = [&](const AnimationClip* clip) {
+    ClipBinding binding;
+    binding.clip = clip;
+    if (clip) {
+      for (const Track& t : clip->tracks())
+        binding.channels.push_back(ChannelOf(t.path, t.property));
+    }
+    clips_.push_back(std::move(binding));
+  };
+  for (const AnimatorLayer& l : layers) {
+    auto& states = states_.emplace_back();
     for (const AnimatorState& s : l.states) {
-      std::vector<const AnimationClip*> clips;
-      if (s.motion.clip) clips.push_back(s.motion.clip.get());
-      for (auto& c : s.motion.children)
-        if (c.clip) clips.push_back(c.clip.get());
-      for (const AnimationClip* clip : clips) {
-        for (const Track& t : clip->tracks()) {
-          bool known = false;
-          for (const Rest& r : rest_)
-            if (r.property == t.property && *r.path == t.path) known = true;
-          if (known) continue;
-          Transform* part = FindPart(root, t.path);
-          if (!part) continue;
-          Rest r{&t.path, t.property, {}};
-          if (t.property == TrackProperty::LocalPosition) r.value.vector = part->localPosition();
-          if (t.property == TrackProperty::LocalScale) r.value.vector = part->localScale();
-          if (t.property == TrackProperty::LocalRotation) r.value.rotation = part->localRotation();
-          rest_.push_back(r);
-        }
+      StateBinding binding;
+      binding.firstClip = clips_.size();
+      if (s.motion.clip) bindClip(s.motion.clip.get());
+      for (const auto& child : s.motion.children) bindClip(child.clip.get());
+      if (s.motion.isBlendTree()) {
+        binding.blendX = ctrl_->FindParameter(s.motion.blendX);
+        binding.blendY = ctrl_->FindParameter(s.motion.blendY);
+      }
+      states.push_back(binding);
+    }
+    auto& transitions = transitions_.emplace_back();
+    for (const AnimatorTransition& t : l.transitions) {
+      transitions.push_back({conditionParams_.size()});
+      for (const Condition& c : t.conditions) {
+        conditionParams_.push_back(ctrl_->FindParameter(c.parameter));
       }
     }
   }
+  layerMasks_.assign(channels_.size() * layers.size(), 0);
+  for (size_t c = 0; c < channels_.size(); ++c) {
+    for (size_t li = 0; li < layers.size(); ++li) {
+      layerMasks_[c * layers.size() + li] = layers[li].Masks(*channelPaths_[c]) ? 1 : 0;
+    }
+  }
+  channelPaths_.clear();
 }
 
-void Animator::SampleState(const AnimatorLayer& layer, int state, float time, Pose& out) {
-  out.Clear();
+void Animator::SampleState(size_t li, int state, float time, Pose& out) {
+  out.Clear(channels_.size());
+  const AnimatorLayer& layer = ctrl_->layers()[li];
   const AnimatorState& s = layer.states[size_t(state)];
+  const StateBinding& binding = states_[li][size_t(state)];
   if (s.motion.clip) {
-    s.motion.clip->Sample(time, out);
+    const ClipBinding& clip = clips_[binding.firstClip];
+    clip.clip->Sample(time, clip.channels, out.values, out.set);
     return;
   }
   if (!s.motion.isBlendTree()) return;
   // Inverse-distance weights of the children around the point (x, y); a child exactly at the
   // point takes it all.
   Vector2 p(0);
-  int ix = ctrl_->FindParameter(s.motion.blendX);
-  int iy = ctrl_->FindParameter(s.motion.blendY);
-  if (ix >= 0) p.x = params_[size_t(ix)].value;
-  if (iy >= 0) p.y = params_[size_t(iy)].value;
+  if (binding.blendX >= 0) p.x = params_[size_t(binding.blendX)].value;
+  if (binding.blendY >= 0) p.y = params_[size_t(binding.blendY)].value;
   const auto& kids = s.motion.children;
-  std::vector<float> w(kids.size(), 0.0f);
+  std::vector<float>& w = blendWeights_;
+  w.assign(kids.size(), 0.0f);
   float total = 0;
   for (size_t i = 0; i < kids.size(); ++i) {
     Vector2 d = kids[i].position - p;
@@ -431,93 +473,87 @@ void Animator::SampleState(const AnimatorLayer& layer, int state, float time, Po
     float wi = total > 0 ? w[i] / total : 0;
     if (wi <= 1e-5f || !kids[i].clip) continue;
     Pose& child = blendScratch_[i];
-    child.Clear();
+    child.Clear(channels_.size());
     // Children play in step: the same normalised time.
     float len = StateLength(layer, state);
     float norm = len > 0 ? time / len : 0;
-    kids[i].clip->Sample(norm * kids[i].clip->length(), child);
-    for (const Pose::Entry& e : child.entries()) {
-      PoseValue* existing = out.Find(*e.path, e.property);
-      if (!existing) {
-        PoseValue& v = out.At(*e.path, e.property);
-        v.vector = e.value.vector * wi;
-        v.rotation = e.value.rotation * wi;
+    const ClipBinding& clip = clips_[binding.firstClip + i];
+    clip.clip->Sample(norm * kids[i].clip->length(), clip.channels, child.values, child.set);
+    for (size_t c = 0; c < channels_.size(); ++c) {
+      if (!child.set[c]) continue;
+      const PoseValue& e = child.values[c];
+      PoseValue& v = out.values[c];
+      if (!out.set[c]) {
+        out.set[c] = 1;
+        v.vector = e.vector * wi;
+        v.rotation = e.rotation * wi;
         continue;
       }
-      existing->vector += e.value.vector * wi;
-      Quaternion q = e.value.rotation;
-      if (math::Dot(q, existing->rotation) < 0) q = -q;
-      existing->rotation += q * wi;
+      v.vector += e.vector * wi;
+      Quaternion q = e.rotation;
+      if (math::Dot(q, v.rotation) < 0) q = -q;
+      v.rotation += q * wi;
     }
   }
-  for (Pose::Entry& e : out.entries()) e.value.rotation = math::Normalize(e.value.rotation);
+  for (size_t c = 0; c < channels_.size(); ++c) {
+    if (out.set[c]) out.values[c].rotation = math::Normalize(out.values[c].rotation);
+  }
 }
 
 void Animator::ApplyPose() {
-  finalPose_.Clear();
+  const size_t channels = channels_.size();
+  finalPose_.Clear(channels);
   for (size_t li = 0; li < layers_.size(); ++li) {
-    const AnimatorLayer& layer = ctrl_->layers()[li];
     const LayerRuntime& r = layers_[li];
     if (r.current < 0) continue;
     float weight = li == 0 ? 1.0f : r.weight;
     if (weight <= 0) continue;
-    SampleState(layer, r.current, r.time, layerPose_);
+    SampleState(li, r.current, r.time, layerPose_);
     if (r.next >= 0) {
-      SampleState(layer, r.next, r.nextTime, scratchB_);
+      SampleState(li, r.next, r.nextTime, nextPose_);
       float f = r.transitionDuration > 0 ? r.transitionElapsed / r.transitionDuration : 1.0f;
       f = math::Clamp01(f);
       // A part posed by only one side blends with its rest placement on the other.
-      for (const Pose::Entry& e : scratchB_.entries()) {
-        PoseValue* a = layerPose_.Find(*e.path, e.property);
-        if (!a) {
-          PoseValue restValue;
-          for (const Rest& rs : rest_)
-            if (rs.property == e.property && *rs.path == *e.path) restValue = rs.value;
-          a = &layerPose_.At(*e.path, e.property);
-          *a = restValue;
+      for (size_t c = 0; c < channels; ++c) {
+        const Channel& channel = channels_[c];
+        PoseValue& a = layerPose_.values[c];
+        if (nextPose_.set[c]) {
+          if (!layerPose_.set[c]) {
+            layerPose_.set[c] = 1;
+            a = channel.rest;
+          }
+          Blend(a, nextPose_.values[c], channel.property, f);
+        } else if (layerPose_.set[c]) {
+          Blend(a, channel.rest, channel.property, f);
         }
-        Blend(*a, e.value, e.property, f);
-      }
-      for (Pose::Entry& e : layerPose_.entries()) {
-        if (scratchB_.Find(*e.path, e.property)) continue;
-        for (const Rest& rs : rest_)
-          if (rs.property == e.property && *rs.path == *e.path)
-            Blend(e.value, rs.value, e.property, f);
       }
     }
-    for (const Pose::Entry& e : layerPose_.entries()) {
-      if (li > 0 && !layer.Masks(*e.path)) continue;
-      PoseValue* below = finalPose_.Find(*e.path, e.property);
-      if (!below) {
-        PoseValue base;
-        bool hasRest = false;
-        for (const Rest& rs : rest_)
-          if (rs.property == e.property && *rs.path == *e.path) {
-            base = rs.value;
-            hasRest = true;
-          }
-        below = &finalPose_.At(*e.path, e.property);
-        *below = hasRest ? base : e.value;
+    for (size_t c = 0; c < channels; ++c) {
+      if (!layerPose_.set[c] || !LayerPoses(li, c)) continue;
+      PoseValue& below = finalPose_.values[c];
+      if (!finalPose_.set[c]) {
+        finalPose_.set[c] = 1;
+        below = channels_[c].rest;
       }
-      Blend(*below, e.value, e.property, weight);
+      Blend(below, layerPose_.values[c], channels_[c].property, weight);
     }
   }
   // Parts the controller animates but nothing poses now go back to rest.
-  Transform& root = transform();
-  for (const Rest& rs : rest_) {
-    const PoseValue* v = finalPose_.Find(*rs.path, rs.property);
-    const PoseValue& value = v ? *v : rs.value;
-    Transform* part = FindPart(root, *rs.path);
+  for (size_t c = 0; c < channels; ++c) {
+    const Channel& channel = channels_[c];
+    engine::core::GameObject* part = channel.part.get();
     if (!part) continue;
-    switch (rs.property) {
+    const PoseValue& value = finalPose_.set[c] ? finalPose_.values[c] : channel.rest;
+    Transform& t = part->transform();
+    switch (channel.property) {
       case TrackProperty::LocalPosition:
-        part->SetLocalPosition(value.vector);
+        t.SetLocalPosition(value.vector);
         break;
       case TrackProperty::LocalRotation:
-        part->SetLocalRotation(value.rotation);
+        t.SetLocalRotation(value.rotation);
         break;
       case TrackProperty::LocalScale:
-        part->SetLocalScale(value.vector);
+        t.SetLocalScale(value.vector);
         break;
     }
   }

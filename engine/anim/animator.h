@@ -24,9 +24,10 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace engine::core {
-class Transform;
+class GameObject;
 }
 
 namespace engine::anim {
@@ -143,15 +144,23 @@ class AnimatorController {
   std::deque<AnimatorLayer> layers_;
 };
 
+// Names are views into the controller, valid while it lives and its layers stay as they are:
+// asking every frame builds nothing.
 struct AnimatorStateInfo {
-  std::string name;      // "Rest"
-  std::string fullPath;  // "UpperBody.Rest"
+  std::string_view name;   // "Rest"
+  std::string_view layer;  // "UpperBody"
   float normalizedTime = 0;
   float length = 0;
   bool loop = true;
   bool valid = false;
   // True for the short name or the full "Layer.State" path.
-  bool IsName(std::string_view n) const { return valid && (n == name || n == fullPath); }
+  bool IsName(std::string_view n) const {
+    if (!valid) return false;
+    if (n == name) return true;
+    return n.size() == layer.size() + 1 + name.size() && n.starts_with(layer) &&
+           n[layer.size()] == '.' && n.ends_with(name);
+  }
+  std::string fullPath() const;  // "UpperBody.Rest"
 };
 
 class Animator : public engine::core::Component {
@@ -219,11 +228,20 @@ class Animator : public engine::core::Component {
     float value = 0;
     float velocity = 0;  // damping state
   };
+  // A value per channel, and whether the pose sets it.
+  struct Pose {
+    std::vector<PoseValue> values;
+    std::vector<uint8_t> set;
+    void Clear(size_t channels) {
+      values.resize(channels);
+      set.assign(channels, 0);
+    }
+  };
   int Param(std::string_view name, ParameterType type) const;
-  bool ConditionsHold(const AnimatorTransition& t) const;
-  void ConsumeTriggers(const AnimatorTransition& t);
+  bool ConditionsHold(size_t layer, size_t transition) const;
+  void ConsumeTriggers(size_t layer, size_t transition);
   float StateLength(const AnimatorLayer& layer, int state) const;
-  void SampleState(const AnimatorLayer& layer, int state, float time, Pose& out);
+  void SampleState(size_t layer, int state, float time, Pose& out);
   void ApplyPose();
   void Warn(std::string_view name) const;
   AnimatorStateInfo Info(int layer, int state, float time) const;
@@ -233,17 +251,45 @@ class Animator : public engine::core::Component {
   std::vector<LayerRuntime> layers_;
   bool rootMotion_ = false;
   float speed_ = 1.0f;
-  // Rest placement of every posed part, recorded at binding.
-  struct Rest {
-    const std::string* path;  // into a clip track of the controller
+
+  // The rig as the controller sees it, resolved by name once, at the first step: every part
+  // and property its clips animate (a channel) with the rest placement it had then, which
+  // layers may pose it, the channel each clip track feeds and the parameter each condition and
+  // blend tree reads. Tracks naming a part the rig lacks feed nothing.
+  struct Channel {
+    engine::core::Ref<engine::core::GameObject> part;
     TrackProperty property;
-    PoseValue value;
+    PoseValue rest;
   };
-  void RecordRest();
-  std::vector<Rest> rest_;
-  bool restRecorded_ = false;
-  Pose scratchA_, scratchB_, layerPose_, finalPose_;
+  struct ClipBinding {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> channels;  // per track; -1 for a part the rig lacks
+  };
+  struct StateBinding {
+    size_t firstClip = 0;  // into clips_: the state's clip, or its blend children in order
+    int blendX = -1;       // parameters of a blend tree
+    int blendY = -1;
+  };
+  struct TransitionBinding {
+    size_t firstCondition = 0;  // into conditionParams_, one per condition
+  };
+  void Bind();
+  int ChannelOf(const std::string& path, TrackProperty property);
+  bool LayerPoses(size_t layer, size_t channel) const {
+    return layer == 0 || layerMasks_[channel * layers_.size() + layer] != 0;
+  }
+  bool bound_ = false;
+  std::vector<Channel> channels_;
+  std::vector<const std::string*> channelPaths_;  // into the controller's tracks, while binding
+  std::vector<uint8_t> layerMasks_;               // [channel * layers + layer]
+  std::vector<ClipBinding> clips_;
+  std::vector<std::vector<StateBinding>> states_;            // per layer, per state
+  std::vector<std::vector<TransitionBinding>> transitions_;  // per layer, per transition
+  std::vector<int> conditionParams_;
+
+  Pose layerPose_, nextPose_, finalPose_;
   std::vector<Pose> blendScratch_;
+  std::vector<float> blendWeights_;
   mutable std::vector<std::string> warned_;
 };
 

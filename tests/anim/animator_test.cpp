@@ -4,6 +4,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/mathf.h"
+#include "engine/math/vector_math.h"
 
 namespace engine::anim {
 namespace {
@@ -166,6 +167,60 @@ TEST_F(AnimatorTest, AnyStateTransitionFiresOnceAndPartsReturnToRestAfterwards) 
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Base.Locomotion"));
   // Locomotion does not animate the scale: it goes back to the rest scale.
   EXPECT_NEAR(hero->transform().localScale().y, 1.0f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, StateNamesMatchTheShortNameOrTheWholeLayerPath) {
+  const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(1);
+  EXPECT_EQ(info.fullPath(), "UpperBody.Rest");
+  struct Case {
+    const char* name;
+    bool matches;
+  } cases[] = {{"Rest", true},
+               {"UpperBody.Rest", true},
+               {"Base.Rest", false},
+               {"UpperBodyXRest", false},
+               {"UpperBody.", false},
+               {".Rest", false},
+               {"UpperBody.Res", false},
+               {"pperBody.Rest", false},
+               {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(info.IsName(c.name), c.matches) << c.name;
+  EXPECT_FALSE(animator->GetNextAnimatorStateInfo(1).IsName(""));
+  EXPECT_EQ(animator->GetNextAnimatorStateInfo(1).fullPath(), "");
+}
+
+TEST_F(AnimatorTest, APartDestroyedAfterTheFirstStepIsLeftAloneAndTheOthersStillPose) {
+  animator->SetFloat("MoveZ", 1.0f);
+  animator->Step(0.016f);
+  GameObject::Destroy(arm);
+  engine::core::FrameDriver::Step(0.016f);  // the arm's memory goes at the end of the frame
+  animator->SetFloat("MoveZ", 0.0f);
+  animator->SetFloat("MoveX", 1.0f);
+  animator->Step(0.016f);
+  EXPECT_NEAR(legs->transform().localPosition().x, 1.0f, 1e-4f);
+}
+
+TEST(AnimationClipTest, RotationKeysTurnTheWayTheirEulerAnglesGo) {
+  // 60 to -150 degrees about X: the Euler keys swing down through 0, the long way round, where
+  // a plain slerp between the two would go up over the top. Keys may come in any order.
+  AnimationClip clip("Throw", 1.0f, false);
+  clip.Key("Arm", TrackProperty::LocalRotation, 1, Vector3(-150, 0, 20));
+  clip.Key("Arm", TrackProperty::LocalRotation, 0, Vector3(60, 0, 0));
+  const std::vector<int> channels{0};
+  std::vector<PoseValue> pose(1);
+  std::vector<uint8_t> set(1);
+  struct Case {
+    float time;
+    Vector3 euler;
+  } cases[] = {{0, {60, 0, 0}},      {0.25f, {7.5f, 0, 5}},    {0.5f, {-45, 0, 10}},
+               {0.6f, {-66, 0, 12}}, {0.75f, {-97.5f, 0, 15}}, {1, {-150, 0, 20}},
+               {2, {-150, 0, 20}}};
+  for (const Case& c : cases) {
+    set[0] = 0;
+    clip.Sample(c.time, channels, pose, set);
+    EXPECT_EQ(set[0], 1);
+    EXPECT_LT(math::Angle(pose[0].rotation, math::Euler(c.euler)), 1.0f) << "t " << c.time;
+  }
 }
 
 TEST_F(AnimatorTest, UnknownParametersAreIgnoredWithOneWarning) {
