@@ -9,6 +9,7 @@
 #include "game/combat/character_attack_executor.h"
 #include "game/combat/registration.h"
 #include "game/input/registration.h"
+#include "game/maps/authoring/registration.h"
 #include "game/maps/registration.h"
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
@@ -39,6 +40,7 @@ void RegisterGame() {
   characters::rigs::RegisterHeroRigs();
   input::RegisterInput();
   maps::RegisterMaps();
+  maps::authoring::RegisterMapAuthoring();
   match::RegisterMatch();
   bots::RegisterBots();
   match_ui::RegisterMatchUi();

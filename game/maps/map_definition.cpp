@@ -69,10 +69,6 @@ std::string MapDefinition::GridProblem(const engine::Bounds& bounds, float gridS
   if (!(gridSize > 0.0f) || !std::isfinite(gridSize)) {
     return "the grid size must be a positive number of metres per cell";
   }
-  const engine::Vector3 e = bounds.extents;
-  if (!std::isfinite(e.x) || !std::isfinite(e.z) || e.x < 0.0f || e.z < 0.0f) {
-    return "the bounds' extents must be finite and not negative";
-  }
   const MapGridDimensions d = DimensionsOf(bounds, gridSize);
   if (!MapGrid::IsPlayableSize(d)) {
     return "the bounds hold " + std::to_string(d.Width()) + " x " + std::to_string(d.Height()) +

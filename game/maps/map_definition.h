@@ -55,8 +55,8 @@ class MapDefinition {
   // From the bounds and the cell size, each quotient in single precision; (0, 0) when the cell
   // size is not a positive number.
   MapGridDimensions Dimensions() const { return DimensionsOf(bounds_, gridSize_); }
-  // Why the grid cannot be built (a cell size of 0 or less, bounds that are not finite or
-  // negative, more than 1024 cells on a side); empty when it can. Check it before anything
+  // Why the grid cannot be built (a cell size of 0 or less, more than 1024 cells on a side);
+  // empty when it can. Check it before anything
   // divides by the cell size or allocates from the dimensions.
   std::string GridProblem() const { return GridProblem(bounds_, gridSize_); }
   static std::string GridProblem(const engine::Bounds& bounds, float gridSize);

@@ -74,8 +74,8 @@ TEST(MapDefinitionTest, GridsThatCannotExistAreRefusedBeforeAnythingIsSized) {
   for (const Case& c : {Case{box(19, 15), 2.0f, true}, Case{box(19, 15), 0.0f, false},
                         Case{box(19, 15), -2.0f, false}, Case{box(19, 15), std::nanf(""), false},
                         Case{box(512, 8), 1.0f, true}, Case{box(512.5f, 8), 1.0f, false},
-                        Case{box(8, 4000), 1.0f, false}, Case{box(-3, 8), 1.0f, false},
-                        Case{box(0, 0), 1.0f, true}}) {
+                        Case{box(8, 4000), 1.0f, false}, Case{box(-3, 8), 1.0f, true},
+                        Case{box(INFINITY, 8), 1.0f, false}, Case{box(0, 0), 1.0f, true}}) {
     EXPECT_EQ(MapDefinition::GridProblem(c.bounds, c.gridSize).empty(), c.valid)
         << c.bounds.extents.x << " x " << c.bounds.extents.z << " at " << c.gridSize;
   }

@@ -1,0 +1,14 @@
+#include "game/maps/authoring/registration.h"
+
+#include "engine/assets/resources.h"
+#include "game/maps/authoring/map_candidate_batch_report.h"
+#include "game/maps/authoring/map_validation_settings.h"
+
+namespace brasswold::maps::authoring {
+
+void RegisterMapAuthoring() {
+  engine::assets::Resources::RegisterType<MapValidationSettings>();
+  engine::assets::Resources::RegisterType<MapCandidateBatchReport>();
+}
+
+}  // namespace brasswold::maps::authoring

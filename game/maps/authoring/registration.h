@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brasswold::maps::authoring {
+
+// The map tools' asset types (validation settings, candidate batch reports).
+void RegisterMapAuthoring();
+
+}  // namespace brasswold::maps::authoring
