@@ -1,7 +1,6 @@
 #include "game/maps/authoring/map_candidate_scorer.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "game/maps/map_grid.h"
 
@@ -15,6 +14,10 @@ float Shortfall(int32_t target, int32_t value) {
   return static_cast<float>(std::max(0, target - value));
 }
 
+float Count(int32_t value) {
+  return static_cast<float>(value);
+}
+
 // The mode whose penalties apply: the metadata's, else Reactor Rush for a map that supports it,
 // else Annihilation (a missing map too).
 GameModeKind PenaltyMode(const MapDefinition* map) {
@@ -25,33 +28,48 @@ GameModeKind PenaltyMode(const MapDefinition* map) {
 
 }  // namespace
 
-int32_t MapCandidateScorer::Score(const MapDefinition* map, const MapValidationReport* report) {
-  if (!report) return 0;
+std::vector<MapScoreTerm> MapCandidateScorer::Breakdown(const MapDefinition* map,
+                                                        const MapValidationReport* report) {
+  if (!report) return {};
   const MapValidationMetrics& m = report->Metrics();
-  float s = 100.0f - 35.0f * static_cast<float>(report->ErrorCount()) -
-            4.0f * static_cast<float>(report->WarningCount()) -
-            2.0f * static_cast<float>(m.directSpawnSightlines) -
-            20.0f * (1.0f - m.spawnDistanceBalance) - 20.0f * (1.0f - m.objectiveDistanceBalance);
-  const bool soloMetadata = map && map->GenerationMetadata() &&
-                            map->GenerationMetadata()->TargetMode() == GameModeKind::SoloFFA;
-  if (!soloMetadata) s -= 12.0f * (1.0f - m.symmetryRatio);
-  s -= 8.0f * (1.0f - m.assetVarietyRatio);
-  s -= 20.0f * (1.0f - m.reachableRatio);
+  std::vector<MapScoreTerm> terms = {
+      {"errors (35 each)", 35.0f * Count(report->ErrorCount())},
+      {"warnings (4 each)", 4.0f * Count(report->WarningCount())},
+      {"direct spawn sightlines (2 each)", 2.0f * Count(m.directSpawnSightlines)},
+      {"spawn distance imbalance", 20.0f * (1.0f - m.spawnDistanceBalance)},
+      {"objective distance imbalance", 20.0f * (1.0f - m.objectiveDistanceBalance)},
+  };
+  const bool solo = map && map->GenerationMetadata() &&
+                    map->GenerationMetadata()->TargetMode() == GameModeKind::SoloFFA;
+  if (!solo) terms.push_back({"asymmetry", 12.0f * (1.0f - m.symmetryRatio)});
+  terms.push_back({"missing asset variety", 8.0f * (1.0f - m.assetVarietyRatio)});
+  terms.push_back({"disconnected walkable space", 20.0f * (1.0f - m.reachableRatio)});
   switch (PenaltyMode(map)) {
     case GameModeKind::ReactorRush:
-      s -= 7.0f * Shortfall(3, m.approachRouteCount) +
-           12.0f * static_cast<float>(m.contestAreaBlockedCells) +
-           3.0f * Shortfall(4, m.contestRingCoverCount) +
-           6.0f * Shortfall(3, m.alternateRouteCount);
+      terms.push_back({"Reactor Rush approaches, contest area, ring cover and open sectors",
+                       7.0f * Shortfall(3, m.approachRouteCount) +
+                           12.0f * Count(m.contestAreaBlockedCells) +
+                           3.0f * Shortfall(4, m.contestRingCoverCount) +
+                           6.0f * Shortfall(3, m.alternateRouteCount)});
       break;
     case GameModeKind::Annihilation:
-      s -= 5.0f * Shortfall(3, m.approachRouteCount) + 8.0f * Shortfall(2, m.flankRouteCount) +
-           5.0f * Shortfall(3, m.combatPocketRegionCount);
-      if (m.centralChokeMandatory) s -= 15.0f;
+      terms.push_back({"Annihilation lanes, flanks and combat pockets",
+                       5.0f * Shortfall(3, m.approachRouteCount) +
+                           8.0f * Shortfall(2, m.flankRouteCount) +
+                           5.0f * Shortfall(3, m.combatPocketRegionCount)});
+      terms.push_back({"Annihilation central choke", m.centralChokeMandatory ? 15.0f : 0.0f});
       break;
     default:
       break;
   }
+  return terms;
+}
+
+int32_t MapCandidateScorer::Score(const MapDefinition* map, const MapValidationReport* report) {
+  if (!report) return 0;
+  // Taken off one at a time in single precision, as the terms are listed.
+  float s = 100.0f;
+  for (const MapScoreTerm& term : Breakdown(map, report)) s -= term.points;
   return std::clamp(MapGrid::Nearest(s), 0, 100);
 }
 

@@ -2,7 +2,8 @@
 
 namespace brasswold::maps::authoring {
 
-// The map tools' asset types (validation settings, candidate batch reports).
+// The map tools' object templates and asset types (validation settings, candidate batch
+// reports).
 void RegisterMapAuthoring();
 
 }  // namespace brasswold::maps::authoring

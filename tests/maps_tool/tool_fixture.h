@@ -1,0 +1,53 @@
+#pragma once
+// Runs the map tool in-process, with the game registered as the program registers it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/brasswold-maps/map_tool.h"
+#include "engine/core/core.h"
+#include "game/game.h"
+
+namespace brasswold::maps_tool::test {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline ToolRun RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  ToolRun run;
+  run.status = RunMapTool(args, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      engine::core::Runtime::SetHeadless(true);
+      brasswold::RegisterGame();
+      return true;
+    }();
+    (void)registered;
+  }
+  void TearDown() override { engine::core::Runtime::Reset(); }
+
+  // A file under the test's temporary folder holding the text.
+  static std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "/maps_tool_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+};
+
+}  // namespace brasswold::maps_tool::test
