@@ -24,6 +24,12 @@ std::string MapCodePoints(std::string_view utf8, Map map) {
   const int32_t length = static_cast<int32_t>(utf8.size());
   int32_t i = 0;
   while (i < length) {
+    // ASCII maps the same by every rule; skip the decoder for it.
+    if (bytes[i] < 0x80) {
+      out.push_back(static_cast<char>(map(bytes[i])));
+      ++i;
+      continue;
+    }
     const int32_t start = i;
     UChar32 c = 0;
     U8_NEXT(bytes, i, length, c);
@@ -84,11 +90,17 @@ std::string ToUpperInvariant(std::string_view utf8) {
 }
 
 std::string SimpleUpper(std::string_view utf8) {
-  return MapCodePoints(utf8, [](UChar32 c) { return u_toupper(c); });
+  return MapCodePoints(utf8, [](UChar32 c) {
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    return u_toupper(c);
+  });
 }
 
 std::string SimpleLower(std::string_view utf8) {
-  return MapCodePoints(utf8, [](UChar32 c) { return u_tolower(c); });
+  return MapCodePoints(utf8, [](UChar32 c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    return u_tolower(c);
+  });
 }
 
 }  // namespace engine::text

@@ -35,6 +35,30 @@ std::optional<size_t> ColumnOf(GameLanguage language) {
   return static_cast<size_t>(language) - 1;
 }
 
+struct LanguageNames {
+  std::string_view code;
+  std::string_view native;  // never translated
+};
+
+// By GameLanguage value.
+constexpr std::array<LanguageNames, kAllLanguages> kLanguageNames = {{{"en", "ENGLISH"},
+                                                                      {"fr", "FRANÇAIS"},
+                                                                      {"es", "ESPAÑOL"},
+                                                                      {"pt", "PORTUGUÊS"},
+                                                                      {"it", "ITALIANO"}}};
+
+const LanguageNames& NamesOf(GameLanguage language) {
+  return kLanguageNames[IsDefined(language) ? static_cast<size_t>(language) : 0];
+}
+
+// Makes a language current (English for a value outside the five); gives the previous one.
+GameLanguage MakeCurrent(GameLanguage language) {
+  LanguageState& state = State();
+  const GameLanguage previous = state.current;
+  state.current = IsDefined(language) ? language : GameLanguage::English;
+  return previous;
+}
+
 size_t KindIndex(HeroTextKind kind) {
   const auto value = static_cast<int32_t>(kind);
   // Any other kind reads as the last text, the ultimate's description.
@@ -72,10 +96,8 @@ void GameLocalization::Initialize() {
 
 void GameLocalization::SetLanguage(GameLanguage language) {
   Initialize();
-  LanguageState& state = State();
-  const GameLanguage previous = state.current;
-  state.current = IsDefined(language) ? language : GameLanguage::English;
-  engine::platform::Preferences::SetString(kPreferenceKey, Code(state.current));
+  const GameLanguage previous = MakeCurrent(language);
+  engine::platform::Preferences::SetString(kPreferenceKey, Code(State().current));
   // The player's choice is durable at once; the settings store saves only on its own Save.
   engine::platform::Preferences::Save();
   if (language != previous) Changed().Raise();
@@ -83,10 +105,7 @@ void GameLocalization::SetLanguage(GameLanguage language) {
 
 void GameLocalization::UseForThisRun(GameLanguage language) {
   Initialize();
-  LanguageState& state = State();
-  const GameLanguage previous = state.current;
-  state.current = IsDefined(language) ? language : GameLanguage::English;
-  if (state.current != previous) Changed().Raise();
+  if (MakeCurrent(language) != State().current) Changed().Raise();
 }
 
 engine::core::Event<>& GameLocalization::Changed() {
@@ -155,33 +174,11 @@ std::string GameLocalization::Rarity(characters::HeroRarity rarity) {
 // ---- languages
 
 std::string GameLocalization::Code(GameLanguage language) {
-  switch (language) {
-    case GameLanguage::French:
-      return "fr";
-    case GameLanguage::Spanish:
-      return "es";
-    case GameLanguage::Portuguese:
-      return "pt";
-    case GameLanguage::Italian:
-      return "it";
-    default:
-      return "en";
-  }
+  return std::string(NamesOf(language).code);
 }
 
 std::string GameLocalization::NativeName(GameLanguage language) {
-  switch (language) {
-    case GameLanguage::French:
-      return "FRANÇAIS";
-    case GameLanguage::Spanish:
-      return "ESPAÑOL";
-    case GameLanguage::Portuguese:
-      return "PORTUGUÊS";
-    case GameLanguage::Italian:
-      return "ITALIANO";
-    default:
-      return "ENGLISH";
-  }
+  return std::string(NamesOf(language).native);
 }
 
 bool GameLocalization::TryLanguage(std::string_view code, GameLanguage& language) {

@@ -2,15 +2,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
+#include "engine/text/case_mapping.h"
+#include "engine/text/format.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/sprites.h"
+#include "game/characters/character_catalog.h"
+#include "game/characters/hero_definition.h"
+#include "game/localization/game_localization.h"
 
 namespace brasswold::dev {
 
@@ -22,11 +28,50 @@ using engine::core::GameObject;
 namespace ui = engine::ui;
 namespace controls = engine::ui::controls;
 namespace sprites = engine::ui::sprites;
+using brasswold::localization::GameLanguage;
+using brasswold::localization::GameLocalization;
+using engine::text::Format;
 
-std::string Format(const char* fmt, double v) {
+std::string Printf(const char* fmt, double v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, fmt, v);
   return buf;
+}
+
+// Keeps one label in the current language: it draws when it becomes active and again at every
+// change of the language while it is active.
+class LocalizedLabel : public engine::core::Component {
+ public:
+  std::function<std::string()> make;
+
+  void OnEnable() override {
+    changed_ = GameLocalization::Changed().Subscribe([this] { Redraw(); });
+    Redraw();
+  }
+  void OnDisable() override { changed_.Reset(); }
+  void Redraw() {
+    if (make) GetComponent<ui::Text>()->SetText(make());
+  }
+
+ private:
+  engine::core::Subscription changed_;
+};
+
+LocalizedLabel* Localize(ui::Text* text, std::function<std::string()> make) {
+  auto* label = text->gameObject()->AddComponent<LocalizedLabel>();
+  label->make = std::move(make);
+  label->Redraw();
+  return label;
+}
+
+// A label showing the translation of one English text.
+ui::Text* Translated(ui::Text* text, std::string english) {
+  Localize(text, [english = std::move(english)] { return GameLocalization::T(english); });
+  return text;
+}
+
+ui::Text* LabelOf(ui::Button* button) {
+  return button->GetComponentInChildren<ui::Text>();
 }
 
 // A square pad that shows where a finger or the mouse drags it from the press point. It
@@ -72,7 +117,7 @@ class DragPad : public engine::core::Component,
   void Show(Vector2 offset, const ui::PointerEventData& e) {
     knob->SetAnchoredPosition(offset);
     const char* device = e.device == ui::PointerDevice::Mouse ? "mouse" : "touch";
-    readout->SetText(Format("Drag pad: %.0f", offset.x) + Format(", %.0f", offset.y) + " (" +
+    readout->SetText(Printf("Drag pad: %.0f", offset.x) + Printf(", %.0f", offset.y) + " (" +
                      device + " " + std::to_string(e.pointerId) + ")");
   }
   bool pointer_ = false;
@@ -93,7 +138,12 @@ class DemoDriver : public engine::core::Component {
     float t = float(engine::core::Time::unscaledTime());
     if (radial) radial->SetFillAmount(0.5f + 0.5f * std::sin(t * 0.8f));
     if (bar) bar->SetFillAmount(std::fmod(t * 0.25f, 1.0f));
-    if (clock) clock->SetText(Format("Temps écoulé : %.1f s", t));
+    if (clock) {
+      // The reload read-out of the match interface, counting a three-round magazine.
+      const double reload = std::fmod(t, 1.5);
+      clock->SetText(engine::text::Format(GameLocalization::T("RELOAD {0:0.0}s  {1}/{2}"), reload,
+                                          static_cast<int>(std::fmod(t / 1.5, 3)), 3));
+    }
     if (fadeGroup) {
       float a = fadeGroup->alpha();
       float step = engine::core::Time::unscaledDeltaTime() * 3;
@@ -107,11 +157,12 @@ ui::RectTransform* Rt(engine::core::Component* c) {
   return c->GetComponent<ui::RectTransform>();
 }
 
-ui::Text* SectionTitle(GameObject* parent, const std::string& text, Vector2 at) {
-  ui::Text* t = controls::CreateText("Title", parent, text, 20, ui::UiTheme::Default().accent);
+// A section's title: an English text of the built-in tables, shown translated.
+ui::Text* SectionTitle(GameObject* parent, const std::string& english, Vector2 at) {
+  ui::Text* t = controls::CreateText("Title", parent, english, 20, ui::UiTheme::Default().accent);
   t->SetFontStyle(ui::FontStyle::Bold);
   controls::PlaceTopLeft(t->rectTransform(), at, {400, 28});
-  return t;
+  return Translated(t, english);
 }
 
 void BuildLeftColumn(GameObject* root, DemoDriver* driver) {
@@ -119,29 +170,36 @@ void BuildLeftColumn(GameObject* root, DemoDriver* driver) {
   ui::Image* panel = controls::CreatePanel("Controls", root, theme.panel);
   controls::PlaceTopLeft(panel->rectTransform(), {24, 80}, {400, 560});
   GameObject* p = panel->gameObject();
-  SectionTitle(p, "Boutons • Buttons", {20, 16});
+  SectionTitle(p, "CONTROLS", {20, 16});
 
-  ui::Text* clicks = controls::CreateText("Clicks", p, "Aucun clic", 18, theme.mutedText);
+  ui::Text* clicks = controls::CreateText("Clicks", p, "", 18, theme.mutedText);
   controls::PlaceTopLeft(clicks->rectTransform(), {20, 108}, {360, 24});
-  ui::Button* play = controls::CreateButton("Button_Play", p, "JOUER", {170, 56});
+  ui::Button* play = controls::CreateButton("Button_Play", p, "BATTLE", {170, 56});
   controls::PlaceTopLeft(Rt(play), {20, 50}, {170, 56});
-  ui::Button* locked = controls::CreateButton("Button_Locked", p, "VERROUILLÉ", {170, 56});
+  Translated(LabelOf(play), "BATTLE");
+  ui::Button* locked = controls::CreateButton("Button_Locked", p, "LOCKED", {170, 56});
   controls::PlaceTopLeft(Rt(locked), {210, 50}, {170, 56});
+  Translated(LabelOf(locked), "LOCKED");
   locked->SetInteractable(false);
   auto count = std::make_shared<int>(0);
-  play->onClick().Add([clicks, count] {
+  LocalizedLabel* clickCount = Localize(clicks, [count] {
+    return Format(GameLocalization::T("POWERUPS {0}"), *count) + "  ×  " +
+           GameLocalization::T("BATTLE");
+  });
+  play->onClick().Add([clickCount, count] {
     ++*count;
-    clicks->SetText(std::to_string(*count) + (*count == 1 ? " clic" : " clics") + " × JOUER");
+    clickCount->Redraw();
   });
 
-  SectionTitle(p, "Curseurs • Sliders", {20, 140});
+  SectionTitle(p, "MASTER\nVOLUME", {20, 140});
   ui::Slider* volume = controls::CreateSlider("Slider_Volume", p, {360, 28});
   controls::PlaceTopLeft(Rt(volume), {20, 200}, {360, 28});
   ui::Text* volumeLabel = controls::CreateText("VolumeLabel", p, "", 18, theme.text);
   controls::PlaceTopLeft(volumeLabel->rectTransform(), {20, 172}, {360, 24});
-  volume->onValueChanged().Add([volumeLabel](float v) {
-    volumeLabel->SetText(Format("Volume de la musique : %.0f %%", v * 100));
+  LocalizedLabel* volumeText = Localize(volumeLabel, [volume] {
+    return Format("{0}  {1:P0}", GameLocalization::T("MUSIC"), volume->value());
   });
+  volume->onValueChanged().Add([volumeText](float) { volumeText->Redraw(); });
   volume->SetValue(0.8f);
 
   ui::Slider* power = controls::CreateSlider("Slider_Power", p, {360, 28});
@@ -151,23 +209,35 @@ void BuildLeftColumn(GameObject* root, DemoDriver* driver) {
   power->SetWholeNumbers(true);
   ui::Text* powerLabel = controls::CreateText("PowerLabel", p, "", 18, theme.text);
   controls::PlaceTopLeft(powerLabel->rectTransform(), {20, 234}, {360, 24});
-  power->onValueChanged().Add(
-      [powerLabel](float v) { powerLabel->SetText(Format("NIVEAU DE PUISSANCE %.0f / 11", v)); });
+  LocalizedLabel* powerText = Localize(powerLabel, [power] {
+    return Format("{0}  {1} / 11", GameLocalization::T("POWER LEVEL"), power->value());
+  });
+  power->onValueChanged().Add([powerText](float) { powerText->Redraw(); });
   power->SetValue(5);
 
-  SectionTitle(p, "Champ de texte • Text field", {20, 302});
-  ui::InputField* name = controls::CreateInputField("NameInput", p, "Nom du joueur…");
+  SectionTitle(p, "PLAYER NAME", {20, 302});
+  ui::InputField* name = controls::CreateInputField("NameInput", p, "Your name");
   controls::PlaceTopLeft(Rt(name), {20, 334}, {360, 52});
   name->SetCharacterLimit(16);
-  ui::Text* echo =
-      controls::CreateText("NameEcho", p, "1-16 lettres, chiffres, - ou _", 16, theme.mutedText);
-  controls::PlaceTopLeft(echo->rectTransform(), {20, 390}, {360, 22});
-  name->onEndEdit().Add([echo](const std::string& s) {
-    // The player's text is shown as typed: rich text stays off for it.
-    echo->SetText(s.empty() ? "1-16 lettres, chiffres, - ou _" : "Bonjour, " + s + " !");
+  if (auto* placeholder = dynamic_cast<ui::Text*>(name->placeholder())) {
+    Translated(placeholder, "Your name");
+  }
+  ui::Text* echo = controls::CreateText("NameEcho", p, "", 14, theme.mutedText);
+  controls::PlaceTopLeft(echo->rectTransform(), {20, 388}, {360, 36});
+  // The player's text is shown as typed (rich text stays off for it), after the hint.
+  auto typed = std::make_shared<std::string>();
+  LocalizedLabel* echoText = Localize(echo, [typed] {
+    const std::string hint =
+        GameLocalization::T("1-16 letters, numbers, spaces, - or _\nSaved on this device only");
+    return typed->empty() ? hint
+                          : *typed + "  ·  " + GameLocalization::T("Saved on this device only");
+  });
+  name->onEndEdit().Add([typed, echoText](const std::string& s) {
+    *typed = s;
+    echoText->Redraw();
   });
 
-  SectionTitle(p, "Jauges • Meters", {20, 422});
+  SectionTitle(p, "ULTIMATE", {20, 426});
   ui::Image* ringBack =
       controls::CreateImage("UltimateBack", p, sprites::Ring(128, 14), ui::Color(1, 1, 1, 0.15f));
   controls::PlaceTopLeft(ringBack->rectTransform(), {20, 454}, {92, 92});
@@ -205,7 +275,7 @@ void BuildMiddleColumn(GameObject* root) {
   ui::Image* panel = controls::CreatePanel("Texts", root, theme.panel);
   controls::PlaceTopLeft(panel->rectTransform(), {444, 80}, {400, 560});
   GameObject* p = panel->gameObject();
-  SectionTitle(p, "Langues • Languages", {20, 16});
+  SectionTitle(p, "LANGUAGE", {20, 16});
   ui::ScrollRect* scroll = controls::CreateScrollView("Scroll", p, {360, 490});
   controls::PlaceTopLeft(Rt(scroll), {20, 52}, {360, 490});
   GameObject* content = scroll->content()->gameObject();
@@ -234,12 +304,22 @@ void BuildMiddleColumn(GameObject* root) {
                                         "<color=#ffc440>couleur</color>, <size=28>taille</size>",
                                         20, ui::kWhite, ui::TextAnchor::UpperLeft);
   rich->SetSupportRichText(true);
-  for (int i = 1; i <= 24; ++i) {
-    ui::Button* b =
-        controls::CreateButton("Row", content, "Ligne " + std::to_string(i) + " — appuyer");
-    b->gameObject()->AddComponent<ui::LayoutElement>()->SetPreferredHeight(48);
-    b->GetComponentInChildren<ui::Text>()->SetFontSize(18);
-    if (i % 2 == 0) b->targetGraphic()->SetColor(theme.panelRaised);
+  // A row per hero: its name in capitals and its rarity, both in the current language.
+  int row = 0;
+  if (auto catalog = brasswold::characters::CharacterCatalog::Load()) {
+    for (const auto& hero : catalog->Heroes()) {
+      if (!hero) continue;
+      ui::Button* b = controls::CreateButton("Row", content, hero->Id());
+      b->gameObject()->AddComponent<ui::LayoutElement>()->SetPreferredHeight(48);
+      LabelOf(b)->SetFontSize(18);
+      if (++row % 2 == 0) b->targetGraphic()->SetColor(theme.panelRaised);
+      Localize(LabelOf(b), [definition = hero.get()] {
+        using brasswold::localization::HeroTextKind;
+        return engine::text::ToUpperInvariant(
+                   GameLocalization::Hero(definition, HeroTextKind::Name)) +
+               "  ·  " + GameLocalization::Rarity(definition->Rarity());
+      });
+    }
   }
   ui::Text* bestFit =
       controls::CreateText("BestFit", p, "", 20, theme.accent, ui::TextAnchor::MiddleCenter);
@@ -252,7 +332,7 @@ void BuildRightColumn(GameObject* root, DemoDriver* driver) {
   ui::Image* panel = controls::CreatePanel("Icons", root, theme.panel);
   controls::PlaceTopLeft(panel->rectTransform(), {864, 80}, {392, 560});
   GameObject* p = panel->gameObject();
-  SectionTitle(p, "Icônes • Icons (grille)", {20, 16});
+  SectionTitle(p, "INVENTORY", {20, 16});
   auto* gridGo = ui::CreateUiObject("Grid", p);
   controls::PlaceTopLeft(gridGo->GetComponent<ui::RectTransform>(), {20, 52}, {352, 260});
   auto* grid = gridGo->AddComponent<ui::GridLayoutGroup>();
@@ -269,7 +349,7 @@ void BuildRightColumn(GameObject* root, DemoDriver* driver) {
   }
 
   // A canvas group fading a card in and out, with a button that switches it.
-  SectionTitle(p, "Groupe • Canvas group", {20, 244});
+  SectionTitle(p, "UNLOCKED HEROES", {20, 244});
   ui::Image* card = controls::CreatePanel("FadingCard", p, theme.panelRaised);
   controls::PlaceTopLeft(card->rectTransform(), {20, 276}, {352, 84});
   auto* group = card->gameObject()->AddComponent<ui::CanvasGroup>();
@@ -278,12 +358,16 @@ void BuildRightColumn(GameObject* root, DemoDriver* driver) {
   frame->SetType(ui::Image::Type::Sliced);
   frame->rectTransform()->SetStretch();
   frame->SetRaycastTarget(false);
-  ui::Text* cardText =
-      controls::CreateText("CardText", card->gameObject(), "Héros débloqué : 7 / 21 · DÉBLOQUÉS",
-                           20, theme.text, ui::TextAnchor::MiddleCenter);
+  ui::Text* cardText = controls::CreateText("CardText", card->gameObject(), "", 18, theme.text,
+                                            ui::TextAnchor::MiddleCenter);
   cardText->rectTransform()->SetStretch();
+  Localize(cardText, [] {
+    return GameLocalization::T("HERO UNLOCKED!") + "  7 / 21\n" +
+           GameLocalization::T("NEXT UNLOCK") + " — " + GameLocalization::T("COMING SOON") + "…";
+  });
   driver->fadeGroup = group;
-  ui::Button* fade = controls::CreateButton("Button_Fade", p, "FONDU", {150, 48});
+  ui::Button* fade = controls::CreateButton("Button_Fade", p, "REPLAY", {150, 48});
+  Translated(LabelOf(fade), "REPLAY");
   controls::PlaceTopLeft(Rt(fade), {20, 370}, {150, 48});
   fade->onClick().Add([driver, group] {
     driver->fadeTarget = driver->fadeTarget > 0.5f ? 0.15f : 1.0f;
@@ -291,7 +375,7 @@ void BuildRightColumn(GameObject* root, DemoDriver* driver) {
   });
 
   // A touch pad whose hit area reaches 24 units beyond its ring.
-  SectionTitle(p, "Tactile • Touch", {20, 432});
+  SectionTitle(p, "TOUCH", {20, 432});
   ui::Image* padRing =
       controls::CreateImage("TouchPad", p, sprites::Ring(128, 6), ui::Color(1, 1, 1, 0.6f));
   controls::PlaceTopLeft(padRing->rectTransform(), {232, 392}, {120, 120});
@@ -323,9 +407,10 @@ void BuildWorldCanvas(engine::render::Camera* camera) {
   go->transform().SetLocalEulerAngles({12, 0, 0});
   ui::Image* plate = controls::CreatePanel("Plate", go, ui::Color32(20, 24, 36, 220));
   plate->rectTransform()->SetStretch();
-  ui::Text* label = controls::CreateText("Label", go, "Espace monde · World space", 24,
-                                         ui::Color32(94, 190, 255), ui::TextAnchor::MiddleCenter);
+  ui::Text* label = controls::CreateText("Label", go, "BLUE TEAM", 24, ui::Color32(94, 190, 255),
+                                         ui::TextAnchor::MiddleCenter);
   label->rectTransform()->SetStretch();
+  Translated(label, "BLUE TEAM");
 }
 
 void Build(engine::core::Scene&) {
@@ -341,11 +426,26 @@ void Build(engine::core::Scene&) {
 
   ui::Image* header = controls::CreatePanel("Header", root, ui::Color32(16, 21, 33, 245), 0);
   header->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 64});
-  ui::Text* title = controls::CreateText("Title", header->gameObject(),
-                                         "Brasswold — Interface : tous les widgets", 30,
-                                         ui::UiTheme::Default().text);
+  ui::Text* title =
+      controls::CreateText("Title", header->gameObject(), "", 30, ui::UiTheme::Default().text);
   title->SetFontStyle(ui::FontStyle::Bold);
   title->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {12, 0}, {-48, 0});
+  Localize(title, [] { return "BRASSWOLD  ·  " + GameLocalization::T("SETTINGS"); });
+
+  // Each press shows the next language and keeps it, as the settings' language choice would.
+  ui::Button* language =
+      controls::CreateButton("Button_Language", header->gameObject(), "ENGLISH", {300, 44});
+  Rt(language)->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-68, 0}, {300, 44});
+  LabelOf(language)->SetFontSize(18);
+  Localize(LabelOf(language), [] {
+    return GameLocalization::T("LANGUAGE") + " : " +
+           GameLocalization::NativeName(GameLocalization::Current());
+  });
+  language->onClick().Add([] {
+    const auto next = (static_cast<int32_t>(GameLocalization::Current()) + 1) %
+                      static_cast<int32_t>(GameLocalization::kSupportedLanguages.size());
+    GameLocalization::SetLanguage(static_cast<GameLanguage>(next));
+  });
   ui::Image* pause = controls::CreateImage("Mobile Pause", header->gameObject(),
                                            sprites::Icon("pause"), ui::UiTheme::Default().text);
   pause->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {40, 40});
