@@ -18,6 +18,12 @@
 
 namespace brasswold::cloud {
 
+// A task that has already finished with this value.
+template <class T>
+engine::core::Task<T> CompletedTask(T value) {
+  co_return value;
+}
+
 class IAccountClient {
  public:
   virtual ~IAccountClient() = default;

@@ -187,38 +187,36 @@ void CloudAccountService::LogDiagnostic(const std::string& stage, int64_t status
 
 // ---- operations
 
+// Plain functions, not coroutines: the client's task is handed on as it is.
 engine::core::Task<std::optional<CloudActionResult>> CloudAccountService::ActionAsync(
     std::string type, CloudActionInput input) {
-  if (client_) co_return co_await client_->ActionAsync(std::move(type), std::move(input));
+  if (client_) return client_->ActionAsync(std::move(type), std::move(input));
   ReportCode(kNotConfigured, "CloudException");
-  co_return std::nullopt;
+  return CompletedTask(std::optional<CloudActionResult>());
 }
 
 engine::core::Task<MatchProgressReward> CloudAccountService::CompleteMatchAsync(bool victory,
                                                                                 int32_t kills,
                                                                                 int32_t placement) {
-  if (client_) co_return co_await client_->CompleteMatchAsync(victory, kills, placement);
+  if (client_) return client_->CompleteMatchAsync(victory, kills, placement);
   ReportCode(kNotConfigured, "CloudException");
-  co_return MatchProgressReward{};
+  return CompletedTask(MatchProgressReward{});
 }
 
 engine::core::Task<bool> CloudAccountService::SavePresentationAsync(std::string name,
                                                                     std::string locale,
                                                                     std::string heroId) {
   if (client_) {
-    co_return co_await client_->SavePresentationAsync(std::move(name), std::move(locale),
-                                                      std::move(heroId));
+    return client_->SavePresentationAsync(std::move(name), std::move(locale), std::move(heroId));
   }
   ReportCode(kNotConfigured, "CloudException");
-  co_return false;
+  return CompletedTask(false);
 }
 
 engine::core::Task<void> CloudAccountService::SelectHeroAsync(std::string heroId) {
-  if (client_) {
-    co_await client_->SelectHeroAsync(std::move(heroId));
-    co_return;
-  }
+  if (client_) return client_->SelectHeroAsync(std::move(heroId));
   ReportCode(kNotConfigured, "CloudException");
+  return {};
 }
 
 }  // namespace brasswold::cloud

@@ -24,6 +24,8 @@
 #include "game/match/solo_ffa_game_mode.h"
 #include "game/match_ui/frontend_session_state.h"
 #include "game/match_ui/match_scene_routing.h"
+#include "game/progression/local_hero_progression.h"
+#include "game/progression/progression_commands.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
@@ -215,6 +217,55 @@ bool IsObjectiveMode(GameModeKind mode) {
   return mode == GameModeKind::ReactorRush || mode == GameModeKind::BattleRoyale;
 }
 
+// Frames allowed for an account's answer to a match completion.
+constexpr int kRewardFrames = 1500;
+
+// The reward the result screen grants: victory is the player's team winning, or the player
+// winning a free-for-all; the placement modes send the player's final position.
+std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
+                                             const HeadlessMatchResult& result, double dt) {
+  const MatchCombatant* player = match.PlayerCombatant();
+  if (!result.finished || !player) return std::nullopt;
+  HeadlessReward reward;
+  reward.kills = player->Kills();
+  if (IsFreeForAll(result.mode)) {
+    reward.victory = match.WinningCombatant() == player;
+    for (const HeadlessCombatantResult& c : result.combatants) {
+      if (c.player) reward.placement = c.placement;
+    }
+  } else {
+    reward.victory = match.Winner() && *match.Winner() == player->Team();
+  }
+  if (const auto* loadouts = player->GetComponent<tanks::TankLoadoutController>()) {
+    if (loadouts->Current()) reward.hero = loadouts->Current()->TankId();
+  }
+  try {
+    auto completion = progression::ProgressionCommands::CompleteMatch(
+        reward.hero, reward.victory, reward.kills, result.mode, reward.placement);
+    for (int frame = 0; !completion.IsCompleted() && frame < kRewardFrames; ++frame) {
+      FrameDriver::Step(dt);
+    }
+    if (!completion.IsCompleted()) {
+      engine::core::Log::Warning("Headless", "the match reward did not arrive in time");
+      return std::nullopt;
+    }
+    reward.granted = completion.Result();
+    using progression::LocalHeroProgression;
+    reward.accountXp = LocalHeroProgression::TotalAccountXp();
+    reward.accountLevel = LocalHeroProgression::AccountLevel();
+    reward.coins = LocalHeroProgression::Coins();
+    reward.heroCredits = LocalHeroProgression::HeroCredits();
+    const cloud::SeasonProgress season = LocalHeroProgression::Season();
+    reward.passXp = season.passXp;
+    reward.passTier = season.currentTier;
+  } catch (const std::exception& e) {
+    engine::core::Log::Warning("Headless",
+                               std::string("the match reward was not granted: ") + e.what());
+    return std::nullopt;
+  }
+  return reward;
+}
+
 }  // namespace
 
 HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
@@ -392,6 +443,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
                      [](const auto& a, const auto& b) { return a.placement < b.placement; });
   }
   result.objective = ObjectiveFigures(*match);
+  result.reward = AwardThePlayer(*match, result, dt);
   return HeadlessMatchStatus::Finished;
 }
 
@@ -431,6 +483,17 @@ std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
     out << "objective:";
     for (const auto& [name, value] : r.objective) out << " " << name << " " << Number(value);
     out << "\n";
+  }
+  if (const auto& reward = r.reward) {
+    const cloud::MatchProgressReward& g = reward->granted;
+    out << "reward: " << reward->hero << (reward->victory ? " victory" : " no victory") << ", +"
+        << g.Xp << " XP, +" << g.Coins << " coins, +" << g.HeroCredits << " hero credits, +"
+        << g.PassXp << " pass XP";
+    if (g.UnlockedPassTier > 0) out << ", pass tier " << g.UnlockedPassTier << " reached";
+    out << "\n";
+    out << "profile: level " << reward->accountLevel << " (" << reward->accountXp << " XP), "
+        << reward->coins << " coins, " << reward->heroCredits << " hero credits, pass XP "
+        << reward->passXp << " (tier " << reward->passTier << ")\n";
   }
   return out.str();
 }
@@ -485,6 +548,21 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
     nlohmann::ordered_json objective = nlohmann::ordered_json::object();
     for (const auto& [name, value] : r.objective) objective[name] = Round(value, 2);
     j["objective"] = std::move(objective);
+  }
+  if (const auto& reward = r.reward) {
+    const cloud::MatchProgressReward& g = reward->granted;
+    j["reward"] = {{"hero", reward->hero},
+                   {"victory", reward->victory},
+                   {"kills", reward->kills},
+                   {"placement", reward->placement},
+                   {"xp", g.Xp},
+                   {"coins", g.Coins},
+                   {"heroCredits", g.HeroCredits},
+                   {"passXp", g.PassXp},
+                   {"unlockedPassTier", g.UnlockedPassTier}};
+    j["profile"] = {{"accountXp", reward->accountXp}, {"accountLevel", reward->accountLevel},
+                    {"coins", reward->coins},         {"heroCredits", reward->heroCredits},
+                    {"passXp", reward->passXp},       {"passTier", reward->passTier}};
   }
   j["simulatedSeconds"] = Round(r.simulatedSeconds, 2);
   j["frames"] = r.frames;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/cloud/match_progress_reward.h"
 #include "game/match/match_types.h"
 
 namespace brasswold::match {
@@ -64,6 +65,22 @@ struct HeadlessCombatantResult {
   BotPlayFigures play;
 };
 
+// What a finished match paid the player's profile (the guest profile of the data directory, or
+// the account while one is in use), and where the profile stands afterwards.
+struct HeadlessReward {
+  std::string hero;
+  bool victory = false;
+  int32_t kills = 0;
+  int32_t placement = 0;  // the final position in the placement modes, else 0
+  cloud::MatchProgressReward granted;
+  int32_t accountXp = 0;
+  int32_t accountLevel = 0;
+  int32_t coins = 0;
+  int32_t heroCredits = 0;
+  int32_t passXp = 0;
+  int32_t passTier = 0;
+};
+
 struct HeadlessMatchResult {
   GameModeKind mode = GameModeKind::Annihilation;
   int32_t seed = 0;
@@ -79,6 +96,8 @@ struct HeadlessMatchResult {
   // What the objective modes did, by name in a fixed order: Reactor Rush's cells and control
   // countdowns, Battle Royale's crates, cubes and gas; empty in the kill-count modes.
   std::vector<std::pair<std::string, double>> objective;
+  // None when the match was cut short, had no player or the award failed (logged).
+  std::optional<HeadlessReward> reward;
 };
 
 enum class HeadlessMatchStatus {

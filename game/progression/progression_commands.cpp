@@ -17,8 +17,10 @@ using engine::core::Task;
 
 namespace {
 
-Task<std::optional<CloudActionResult>> Action(std::string_view type, CloudActionInput input = {}) {
-  return CloudAccountService::Current()->ActionAsync(std::string(type), std::move(input));
+// Callers pass a named input: GCC 12 mishandles a default-argument temporary inside co_await.
+Task<std::optional<CloudActionResult>> Action(std::string_view type,
+                                              const CloudActionInput& input) {
+  return CloudAccountService::Current()->ActionAsync(std::string(type), input);
 }
 
 }  // namespace
@@ -45,7 +47,8 @@ Task<int32_t> ProgressionCommands::ClaimAll(std::shared_ptr<SeasonDefinition> se
   if (!CloudAccountService::UsesCloud()) {
     co_return LocalHeroProgression::ClaimAllSeasonRewards(std::move(season));
   }
-  const std::optional<CloudActionResult> result = co_await Action(cloud::actions::ClaimAll);
+  const CloudActionInput none;
+  const std::optional<CloudActionResult> result = co_await Action(cloud::actions::ClaimAll, none);
   co_return result ? result->count : 0;
 }
 

@@ -61,25 +61,27 @@ class ScriptedAccountClient : public cloud::IAccountClient {
   engine::core::Task<std::optional<cloud::CloudActionResult>> ActionAsync(
       std::string type, cloud::CloudActionInput input) override {
     actions.push_back({type, input});
-    if (pendingAction) co_return co_await pendingAction->task();
-    if (actionAnswers.empty()) co_return std::nullopt;
-    auto answer = actionAnswers.front();
-    actionAnswers.pop_front();
-    co_return answer;
+    if (pendingAction) return pendingAction->task();
+    std::optional<cloud::CloudActionResult> answer;
+    if (!actionAnswers.empty()) {
+      answer = actionAnswers.front();
+      actionAnswers.pop_front();
+    }
+    return cloud::CompletedTask(std::move(answer));
   }
   engine::core::Task<cloud::MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
                                                                     int32_t placement) override {
     completions.emplace_back(victory, kills, placement);
-    co_return reward;
+    return cloud::CompletedTask(reward);
   }
   engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
                                                  std::string heroId) override {
     presentations.emplace_back(name, locale, heroId);
-    co_return presentationAnswer;
+    return cloud::CompletedTask(presentationAnswer);
   }
   engine::core::Task<void> SelectHeroAsync(std::string heroId) override {
     selections.push_back(heroId);
-    co_return;
+    return {};
   }
 };
 

@@ -27,9 +27,15 @@ namespace fs = std::filesystem;
 using engine::platform::Preferences;
 
 class ProfileTest : public ::testing::Test {
- protected:
+ public:
   static constexpr const char* kPrefix = "Brasswold.Progression.v1.";
+  // A time inside the season of the fixture.
+  static progression::UtcTime InSeason() {
+    return progression::SeasonDefinition::ParseUtc("2026-06-01T12:00:00Z");
+  }
+  static std::string Key(const std::string& suffix) { return kPrefix + suffix; }
 
+ protected:
   void SetUp() override {
     engine::core::Runtime::Reset();
     static const bool registered = [] {
@@ -58,11 +64,6 @@ class ProfileTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // A time inside the season of the fixture.
-  static progression::UtcTime InSeason() {
-    return progression::SeasonDefinition::ParseUtc("2026-06-01T12:00:00Z");
-  }
-  static std::string Key(const std::string& suffix) { return kPrefix + suffix; }
   static int Stored(const std::string& suffix, int def = -999) {
     return Preferences::GetInt(Key(suffix), def);
   }
