@@ -478,6 +478,13 @@ class Field final : public FieldBase<T> {
     max_ = max;
     return *this;
   }
+  // An authored value above `limit` makes the file malformed (an AssetError naming the field)
+  // instead of being lowered: for a value that must stand as written below the limit, yet past
+  // which nothing that uses it could run.
+  Field& RefuseAbove(Bound limit) requires kClampable {
+    refuseAbove_ = limit;
+    return *this;
+  }
 
   const V& defaultValue() const { return default_; }
 
@@ -487,6 +494,7 @@ class Field final : public FieldBase<T> {
   }
   void Read(T& owner, const Json& value, ReadContext& ctx) const override {
     C::Read(value, owner.*member_, ctx);
+    Refuse(owner.*member_, ctx);
     Clamp(owner.*member_);
   }
   OrderedJson Write(const T& owner) const override { return C::Write(owner.*member_); }
@@ -511,11 +519,30 @@ class Field final : public FieldBase<T> {
       if (max_ && v > *max_) v = *max_;
     }
   }
+  void Refuse(const V& v, const ReadContext& ctx) const {
+    if constexpr (kClampable) {
+      if (!refuseAbove_) return;
+      if constexpr (std::is_arithmetic_v<V>) {
+        RefuseOne(v, ctx);
+      } else {
+        for (const auto& item : v) RefuseOne(item, ctx);
+      }
+    }
+  }
+  void RefuseOne(const Bound& v, const ReadContext& ctx) const {
+    if constexpr (kClampable) {
+      if (v <= *refuseAbove_) return;
+      ctx.Fail("value " + Codec<Bound>::Write(v).dump() +
+               " is more than anything can use (at most " +
+               Codec<Bound>::Write(*refuseAbove_).dump() + ")");
+    }
+  }
 
   V T::*member_;
   V default_;
   std::optional<Bound> min_;
   std::optional<Bound> max_;
+  std::optional<Bound> refuseAbove_;
 };
 
 template <class T>

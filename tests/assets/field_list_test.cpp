@@ -78,6 +78,51 @@ TEST(AssetFields, ArrayClampsApplyToEveryElement) {
   EXPECT_EQ(p.range, 0.f);
 }
 
+// Values kept as authored up to a limit, past which the file is refused rather than lowered.
+struct Bursts {
+  int32_t count = 0;
+  float delay = 0;
+  std::vector<int32_t> waves;
+  static void DescribeFields(FieldList<Bursts>& f) {
+    f.Int("count", &Bursts::count, 1).RefuseAbove(1000);
+    f.Float("delay", &Bursts::delay, 0.f).AtLeast(0.f).RefuseAbove(60.f);
+    f.Array("waves", &Bursts::waves).RefuseAbove(10);
+  }
+};
+
+TEST(AssetFields, ValuesPastARefusalLimitMakeTheFileMalformedAndTheOthersStandAsWritten) {
+  struct Case {
+    const char* json;
+    const char* error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {R"({"count": 1000, "delay": 60, "waves": [10, -5]})", ""},
+      {R"({"count": 0, "delay": -3})", ""},
+      {R"({"count": 1000000})",
+       R"(b.json: field "count": value 1000000 is more than anything can use (at most 1000))"},
+      {R"({"delay": 60.5})",
+       R"(b.json: field "delay": value 60.5 is more than anything can use (at most 60.0))"},
+      {R"({"waves": [1, 11]})",
+       R"(b.json: field "waves": value 11 is more than anything can use (at most 10))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Bursts b;
+    std::string error;
+    try {
+      ReadFields(b, Json::parse(c.json), "b.json");
+    } catch (const AssetError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+  }
+  Bursts b;
+  ReadFields(b, Json::parse(R"({"count": -7, "delay": -3, "waves": [10, -5]})"), "b.json");
+  EXPECT_EQ(b.count, -7);  // no clamp: kept as written
+  EXPECT_EQ(b.delay, 0.f);
+  EXPECT_EQ(b.waves, (std::vector<int32_t>{10, -5}));
+}
+
 TEST(AssetFields, MissingKeysTakeTheDefaultAndUnknownKeysAreIgnored) {
   Pattern p;
   p.range = 99.f;
