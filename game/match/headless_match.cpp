@@ -457,15 +457,16 @@ std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
   if (!IsFreeForAll(r.mode))
     out << "score: Blue " << r.blueScore << " - Red " << r.redScore << "\n";
   char line[256];
-  // The objective modes add the most cells or cubes held at once.
+  // The objective modes add the most cells or cubes held at once. Names are as wide as the
+  // longest display name the profile allows.
   const bool held = IsObjectiveMode(r.mode);
-  std::snprintf(line, sizeof line, "%-5s  %-8s  %-4s  %-10s  %-10s  %5s  %6s", "place", "name",
+  std::snprintf(line, sizeof line, "%-5s  %-16s  %-4s  %-10s  %-10s  %5s  %6s", "place", "name",
                 "team", "hero", "role", "kills", "deaths");
   out << line << (held ? "  held\n" : "\n");
   double longest = 0.0;
   std::string longestName;
   for (const auto& c : r.combatants) {
-    std::snprintf(line, sizeof line, "%-5d  %-8s  %-4s  %-10s  %-10s  %5d  %6d", c.placement,
+    std::snprintf(line, sizeof line, "%-5d  %-16s  %-4s  %-10s  %-10s  %5d  %6d", c.placement,
                   c.name.c_str(), TeamName(c.team).c_str(), c.hero.c_str(), c.role.c_str(), c.kills,
                   c.deaths);
     out << line;

@@ -16,6 +16,8 @@
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/camera/top_down_camera_follow.h"
+#include "game/combat/health.h"
+#include "game/combat/health_regeneration.h"
 #include "game/game.h"
 #include "game/maps/map_marker.h"
 #include "game/match/battle_royale_game_mode.h"
@@ -32,6 +34,7 @@
 #include "game/progression/local_player_name.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/arena_scenes.h"
+#include "game/tanks/tank_definition.h"
 #include "game/tanks/tank_loadout_controller.h"
 #include "game/tanks/tank_loadout_definition.h"
 
@@ -206,6 +209,35 @@ TEST_F(ArenaTest, ThePlayerEntersWithAnOwnedHeroAndTheStoredName) {
   ASSERT_TRUE(match && match->PlayerCombatant());
   EXPECT_EQ(HeroOf(match->PlayerCombatant()), "bear");
   EXPECT_EQ(progression::LocalHeroProgression::SelectedHeroId(), "bear");
+}
+
+TEST_F(ArenaTest, AHeroUpgradedToPowerElevenFightsWithHalfAgainItsHealth) {
+  using progression::LocalHeroProgression;
+  LocalHeroProgression::EnsureUnlockSchema();
+  engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.bear.Unlocked", 1);
+  engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Coins", 1000000);
+  while (LocalHeroProgression::TryUpgrade("bear")) {
+  }
+  ASSERT_EQ(LocalHeroProgression::PowerLevel("bear"), 11);
+  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
+  ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
+  FrameDriver::Step(0.02);
+  auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
+  ASSERT_TRUE(match && match->PlayerCombatant());
+  const auto& loadout =
+      match->PlayerCombatant()->GetComponent<tanks::TankLoadoutController>()->Current();
+  ASSERT_EQ(loadout->TankId(), "bear");
+  const auto* health = match->PlayerCombatant()->GetComponent<combat::Health>();
+  const auto* regeneration = match->PlayerCombatant()->GetComponent<combat::HealthRegeneration>();
+  EXPECT_FLOAT_EQ(health->MaxHealth(), 1.5f * loadout->Tank()->MaxHealth());
+  EXPECT_FLOAT_EQ(regeneration->RegenerationPerSecond(),
+                  1.5f * loadout->Tank()->RegenerationPerSecond());
+  // A bot playing the same hero is not scaled.
+  for (const auto& ref : match->Combatants()) {
+    const auto* c = ref.get();
+    if (c == match->PlayerCombatant() || HeroOf(c) != "bear") continue;
+    EXPECT_FLOAT_EQ(c->GetComponent<combat::Health>()->MaxHealth(), loadout->Tank()->MaxHealth());
+  }
 }
 
 TEST_F(ArenaTest, QuarryHoldsTenOnTheFreeForAllMarkers) {
