@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "apps/brasswold-maps/generate_commands.h"
 #include "apps/brasswold-maps/map_report_text.h"
 #include "game/maps/authoring/map_picture.h"
 #include "game/maps/authoring/map_validator.h"
@@ -128,6 +129,13 @@ std::string UsageText() {
          "  arenas               the shipped arenas\n"
          "  export ARENA [-o FILE]\n"
          "                       a shipped arena as a map file (to standard output without -o)\n"
+         "  generate --mode MODE --size SIZE --seed N [-o FILE]\n"
+         "                       a generated map written to FILE (default: its id + .json), with\n"
+         "                       its summary and picture; MODE is annihilation, reactor-rush,\n"
+         "                       solo-ffa or battle-royale, SIZE small, medium or large\n"
+         "  batch --mode MODE --size SIZE --seeds A..B\n"
+         "                       every seed generated, validated and scored over the cores; the\n"
+         "                       candidates best first, with the checks each one fails\n"
          "exit status 2: a usage error or a map file that cannot be read\n";
 }
 
@@ -150,6 +158,29 @@ int RunMapTool(const std::vector<std::string>& args, std::ostream& out, std::ost
       return Export(parsed, out, err);
     }
     if (command == "arenas") return Arenas(out);
+    if (command == "generate") {
+      const Args parsed = Parse(args, 1, {"--mode", "--size", "--seed", "-o"});
+      if (!parsed.error.empty()) return Usage(err, parsed.error);
+      if (!parsed.positional.empty()) return Usage(err, "generate takes options only");
+      if (!parsed.Option("--mode") || !parsed.Option("--size") || !parsed.Option("--seed")) {
+        return Usage(err, "generate needs --mode, --size and --seed");
+      }
+      GenerateRequest request{*parsed.Option("--mode"), *parsed.Option("--size"),
+                              *parsed.Option("--seed"),
+                              parsed.Option("-o") ? *parsed.Option("-o") : std::string()};
+      return Generate(request, out, err);
+    }
+    if (command == "batch") {
+      const Args parsed = Parse(args, 1, {"--mode", "--size", "--seeds"});
+      if (!parsed.error.empty()) return Usage(err, parsed.error);
+      if (!parsed.positional.empty()) return Usage(err, "batch takes options only");
+      if (!parsed.Option("--mode") || !parsed.Option("--size") || !parsed.Option("--seeds")) {
+        return Usage(err, "batch needs --mode, --size and --seeds");
+      }
+      BatchRequest request{*parsed.Option("--mode"), *parsed.Option("--size"),
+                           *parsed.Option("--seeds")};
+      return Batch(request, out, err);
+    }
   } catch (const std::exception& e) {
     // Nothing a file holds should get here; if it does, say so rather than crash.
     err << "brasswold-maps: " << e.what() << "\n";

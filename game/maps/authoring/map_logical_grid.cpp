@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/maps/authoring/grid_line.h"
 #include "game/maps/map_grid.h"
 
 namespace brasswold::maps::authoring {
@@ -139,25 +140,13 @@ bool MapLogicalGrid::TryFindPath(Vector2Int start, Vector2Int goal,
 }
 
 bool MapLogicalGrid::HasLineOfSight(Vector2Int start, Vector2Int end) const {
-  const int64_t dx = std::llabs(int64_t{end.x} - start.x);
-  const int64_t dy = std::llabs(int64_t{end.y} - start.y);
-  const int32_t sx = start.x < end.x ? 1 : -1;
-  const int32_t sy = start.y < end.y ? 1 : -1;
-  int64_t e = dx - dy;
-  Vector2Int cell = start;
-  while (true) {
-    if (cell != start && cell != end && IsBlocked(cell)) return false;
-    if (cell == end) return true;
-    const int64_t e2 = 2 * e;
-    if (e2 >= -dy) {
-      e -= dy;
-      cell.x += sx;
-    }
-    if (e2 <= dx) {
-      e += dx;
-      cell.y += sy;
-    }
-  }
+  bool clear = true;
+  WalkGridLine(start, end, [&](Vector2Int cell) {
+    // The two end cells never block, even when they are blocked themselves.
+    if (cell != start && cell != end && IsBlocked(cell)) clear = false;
+    return clear;
+  });
+  return clear;
 }
 
 }  // namespace brasswold::maps::authoring

@@ -3,7 +3,7 @@
 namespace brasswold::maps::authoring {
 
 // The map tools' object templates and asset types (validation settings, candidate batch
-// reports).
+// reports, visual themes, generation settings).
 void RegisterMapAuthoring();
 
 }  // namespace brasswold::maps::authoring
