@@ -81,11 +81,11 @@ std::string MapDefinition::GridProblem(const engine::Bounds& bounds, float gridS
 bool MapDefinition::Supports(match::GameModeKind mode) const {
   switch (mode) {
     case match::GameModeKind::SoloFFA:
-      return HasFlag(supportedGameModes_, SupportedGameModes::SoloFFA);
+      return HasFlag(f_.supportedGameModes, SupportedGameModes::SoloFFA);
     case match::GameModeKind::ReactorRush:
-      return HasFlag(supportedGameModes_, SupportedGameModes::ReactorRush);
+      return HasFlag(f_.supportedGameModes, SupportedGameModes::ReactorRush);
     default:
-      return HasFlag(supportedGameModes_, SupportedGameModes::Annihilation);
+      return HasFlag(f_.supportedGameModes, SupportedGameModes::Annihilation);
   }
 }
 
@@ -93,11 +93,11 @@ void MapDefinition::ConfigureIdentity(const std::string& id, const std::string& 
                                       const std::string& author, MapSourceKind source,
                                       MapReviewStatus status) {
   std::string trimmedId = Trim(id);
-  mapId_ = trimmedId.empty() ? NewMapIdentifier() : std::move(trimmedId);
-  displayName_ = TrimmedOr(name, "Untitled Map");
-  author_ = TrimmedOr(author, "Unknown");
-  sourceKind_ = source;
-  reviewStatus_ = status;
+  f_.mapId = trimmedId.empty() ? NewMapIdentifier() : std::move(trimmedId);
+  f_.displayName = TrimmedOr(name, "Untitled Map");
+  f_.author = TrimmedOr(author, "Unknown");
+  f_.sourceKind = source;
+  f_.reviewStatus = status;
 }
 
 void MapDefinition::ConfigureLayout(int32_t seed, MapSize size, MapTheme theme,
@@ -110,70 +110,70 @@ void MapDefinition::ConfigureLayout(int32_t seed, MapSize size, MapTheme theme,
                                 " x " + std::to_string(dimensions->Height()) +
                                 " cells (1 to 1024 on a side)");
   }
-  seed_ = seed;
-  size_ = size;
-  theme_ = theme;
-  supportedGameModes_ = modes;
-  gridSize_ = MapGrid::ClampCellSize(cellSize);
+  f_.seed = seed;
+  f_.size = size;
+  f_.theme = theme;
+  f_.supportedGameModes = modes;
+  f_.gridSize = MapGrid::ClampCellSize(cellSize);
   const MapGridDimensions d = dimensions ? *dimensions : MapGrid::GetDimensions(size);
-  bounds_ = MapGrid::GetBounds(d, gridSize_);
-  assetCatalog_ = std::move(catalog);
-  generationMetadata_ = std::move(metadata);
+  f_.bounds = MapGrid::GetBounds(d, f_.gridSize);
+  f_.assetCatalog = std::move(catalog);
+  f_.generationMetadata = std::move(metadata);
 }
 
 void MapDefinition::ReplaceContent(std::vector<MapPlacedAsset> placements,
                                    std::vector<MapMarkerDefinition> markers) {
-  placedAssets_ = std::move(placements);
-  markers_ = std::move(markers);
+  f_.placedAssets = std::move(placements);
+  f_.markers = std::move(markers);
 }
 
 void MapDefinition::SetRegions(std::vector<MapRegion> regions,
                                std::vector<MapRegionConnection> routes) {
-  regions_ = std::move(regions);
-  connections_ = std::move(routes);
+  f_.regions = std::move(regions);
+  f_.connections = std::move(routes);
 }
 
 void MapDefinition::SetEdges(MapEdgeTreatment treatment, std::vector<MapPlacedAsset> items) {
-  edgeTreatment_ = treatment;
-  edgeDecorations_ = std::move(items);
+  f_.edgeTreatment = treatment;
+  f_.edgeDecorations = std::move(items);
 }
 
 void MapDefinition::CopyFrom(const MapDefinition* source) {
   if (!source || source == this) return;
   const MapDefinition& s = *source;
-  ConfigureIdentity(s.mapId_, s.displayName_, s.author_, s.sourceKind_, s.reviewStatus_);
-  seed_ = s.seed_;
-  size_ = s.size_;
-  theme_ = s.theme_;
-  supportedGameModes_ = s.supportedGameModes_;
-  bounds_ = s.bounds_;
-  gridSize_ = s.gridSize_;
-  assetCatalog_ = s.assetCatalog_;
-  generationMetadata_.reset();
-  if (const auto& m = s.generationMetadata_) {
-    generationMetadata_.emplace(
+  ConfigureIdentity(s.f_.mapId, s.f_.displayName, s.f_.author, s.f_.sourceKind, s.f_.reviewStatus);
+  f_.seed = s.f_.seed;
+  f_.size = s.f_.size;
+  f_.theme = s.f_.theme;
+  f_.supportedGameModes = s.f_.supportedGameModes;
+  f_.bounds = s.f_.bounds;
+  f_.gridSize = s.f_.gridSize;
+  f_.assetCatalog = s.f_.assetCatalog;
+  f_.generationMetadata.reset();
+  if (const auto& m = s.f_.generationMetadata) {
+    f_.generationMetadata.emplace(
         m->TargetMode(), m->Archetype(), m->ProfileName(), m->ContestRadiusCells(), m->Strategy(),
         m->Symmetry(), m->LaneCount(), m->CoverDensity(), m->DestructibleDensity(),
         m->DecorationDensity(), m->MainCoverBudget(), m->SecondaryCoverBudget(),
         m->DestructibleBudget(), m->DecorativeRockBudget(), m->DecorativePropBudget(),
         m->PlantBudget(), m->DecorationSpacingCells(), m->LaneClearHalfWidthCells());
   }
-  ReplaceContent(s.placedAssets_, s.markers_);
-  SetRegions(s.regions_, s.connections_);
-  SetEdges(s.edgeTreatment_, s.edgeDecorations_);
+  ReplaceContent(s.f_.placedAssets, s.f_.markers);
+  SetRegions(s.f_.regions, s.f_.connections);
+  SetEdges(s.f_.edgeTreatment, s.f_.edgeDecorations);
 }
 
 std::string MapDefinition::LayoutSignatureText() const {
   std::string text;
-  text.reserve(32 + placedAssets_.size() * 24);
+  text.reserve(32 + f_.placedAssets.size() * 24);
   const int32_t archetype =
-      generationMetadata_ ? static_cast<int32_t>(generationMetadata_->Archetype()) : -1;
+      f_.generationMetadata ? static_cast<int32_t>(f_.generationMetadata->Archetype()) : -1;
   for (int32_t value :
-       {seed_, static_cast<int32_t>(size_), static_cast<int32_t>(theme_), archetype}) {
+       {f_.seed, static_cast<int32_t>(f_.size), static_cast<int32_t>(f_.theme), archetype}) {
     text += std::to_string(value);
     text += '|';
   }
-  for (const MapPlacedAsset& p : placedAssets_) {
+  for (const MapPlacedAsset& p : f_.placedAssets) {
     const float x = p.Position().x * 100.0f;
     const float z = p.Position().z * 100.0f;
     text += std::to_string(p.CatalogIndex());
@@ -192,40 +192,22 @@ std::string MapDefinition::ComputeLayoutSignature() const {
   return Hash128Hex(LayoutSignatureText());
 }
 
-MapDefinition MapDefinition::FromFields(Fields f) {
+MapDefinition MapDefinition::FromFields(Fields fields) {
   MapDefinition m;
-  m.mapId_ = std::move(f.mapId);
-  m.displayName_ = std::move(f.displayName);
-  m.author_ = std::move(f.author);
-  m.sourceKind_ = f.sourceKind;
-  m.reviewStatus_ = f.reviewStatus;
-  m.seed_ = f.seed;
-  m.size_ = f.size;
-  m.theme_ = f.theme;
-  m.supportedGameModes_ = f.supportedGameModes;
-  m.bounds_ = f.bounds;
-  m.gridSize_ = f.gridSize;
-  m.assetCatalog_ = std::move(f.assetCatalog);
-  m.placedAssets_ = std::move(f.placedAssets);
-  m.markers_ = std::move(f.markers);
-  m.generationMetadata_ = std::move(f.generationMetadata);
-  m.regions_ = std::move(f.regions);
-  m.connections_ = std::move(f.connections);
-  m.edgeTreatment_ = f.edgeTreatment;
-  m.edgeDecorations_ = std::move(f.edgeDecorations);
+  m.f_ = std::move(fields);
   return m;
 }
 
-bool operator==(const MapDefinition& a, const MapDefinition& b) {
-  return a.mapId_ == b.mapId_ && a.displayName_ == b.displayName_ && a.author_ == b.author_ &&
-         a.sourceKind_ == b.sourceKind_ && a.reviewStatus_ == b.reviewStatus_ &&
-         a.seed_ == b.seed_ && a.size_ == b.size_ && a.theme_ == b.theme_ &&
-         a.supportedGameModes_ == b.supportedGameModes_ && a.bounds_.center == b.bounds_.center &&
-         a.bounds_.extents == b.bounds_.extents && a.gridSize_ == b.gridSize_ &&
-         a.assetCatalog_ == b.assetCatalog_ && a.placedAssets_ == b.placedAssets_ &&
-         a.markers_ == b.markers_ && a.generationMetadata_ == b.generationMetadata_ &&
-         a.regions_ == b.regions_ && a.connections_ == b.connections_ &&
-         a.edgeTreatment_ == b.edgeTreatment_ && a.edgeDecorations_ == b.edgeDecorations_;
+bool operator==(const MapDefinitionFields& a, const MapDefinitionFields& b) {
+  return a.mapId == b.mapId && a.displayName == b.displayName && a.author == b.author &&
+         a.sourceKind == b.sourceKind && a.reviewStatus == b.reviewStatus && a.seed == b.seed &&
+         a.size == b.size && a.theme == b.theme && a.supportedGameModes == b.supportedGameModes &&
+         a.bounds.center == b.bounds.center && a.bounds.extents == b.bounds.extents &&
+         a.gridSize == b.gridSize && a.assetCatalog == b.assetCatalog &&
+         a.placedAssets == b.placedAssets && a.markers == b.markers &&
+         a.generationMetadata == b.generationMetadata && a.regions == b.regions &&
+         a.connections == b.connections && a.edgeTreatment == b.edgeTreatment &&
+         a.edgeDecorations == b.edgeDecorations;
 }
 
 }  // namespace brasswold::maps

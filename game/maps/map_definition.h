@@ -26,39 +26,67 @@
 
 namespace brasswold::maps {
 
+// Every field of a map as stored, with the values of a new map.
+struct MapDefinitionFields {
+  std::string mapId;
+  std::string displayName = "New Brasswold Map";
+  std::string author = "Brasswold";
+  MapSourceKind sourceKind = MapSourceKind::Authored;
+  MapReviewStatus reviewStatus = MapReviewStatus::WorkInProgress;
+  int32_t seed = 0;
+  MapSize size = MapSize::Medium;
+  MapTheme theme = MapTheme::Mixed;
+  maps::SupportedGameModes supportedGameModes = SupportedGameModes::Annihilation;
+  engine::Bounds bounds =
+      engine::Bounds::FromCenterExtents(engine::Vector3(0.0f), engine::Vector3(19, 4, 15));
+  float gridSize = 2.0f;
+  std::shared_ptr<MapAssetCatalog> assetCatalog;
+  std::vector<MapPlacedAsset> placedAssets;
+  std::vector<MapMarkerDefinition> markers;
+  std::optional<MapGenerationMetadata> generationMetadata;
+  std::vector<MapRegion> regions;
+  std::vector<MapRegionConnection> connections;
+  MapEdgeTreatment edgeTreatment = MapEdgeTreatment::None;
+  std::vector<MapPlacedAsset> edgeDecorations;
+
+  friend bool operator==(const MapDefinitionFields& a, const MapDefinitionFields& b);
+};
+
 class MapDefinition {
  public:
+  using Fields = MapDefinitionFields;
+
   MapDefinition() = default;
 
-  const std::string& MapId() const { return mapId_; }
-  const std::string& DisplayName() const { return displayName_; }
-  const std::string& Author() const { return author_; }
-  MapSourceKind SourceKind() const { return sourceKind_; }
-  MapReviewStatus ReviewStatus() const { return reviewStatus_; }
-  int32_t Seed() const { return seed_; }
-  MapSize Size() const { return size_; }
-  MapTheme Theme() const { return theme_; }
-  maps::SupportedGameModes SupportedGameModes() const { return supportedGameModes_; }
-  const engine::Bounds& Bounds() const { return bounds_; }
-  float GridSize() const { return gridSize_; }
-  const std::shared_ptr<MapAssetCatalog>& AssetCatalog() const { return assetCatalog_; }
-  const std::vector<MapPlacedAsset>& PlacedAssets() const { return placedAssets_; }
-  const std::vector<MapMarkerDefinition>& Markers() const { return markers_; }
+  const std::string& MapId() const { return f_.mapId; }
+  const std::string& DisplayName() const { return f_.displayName; }
+  const std::string& Author() const { return f_.author; }
+  MapSourceKind SourceKind() const { return f_.sourceKind; }
+  MapReviewStatus ReviewStatus() const { return f_.reviewStatus; }
+  int32_t Seed() const { return f_.seed; }
+  MapSize Size() const { return f_.size; }
+  MapTheme Theme() const { return f_.theme; }
+  maps::SupportedGameModes SupportedGameModes() const { return f_.supportedGameModes; }
+  const engine::Bounds& Bounds() const { return f_.bounds; }
+  float GridSize() const { return f_.gridSize; }
+  const std::shared_ptr<MapAssetCatalog>& AssetCatalog() const { return f_.assetCatalog; }
+  const std::vector<MapPlacedAsset>& PlacedAssets() const { return f_.placedAssets; }
+  const std::vector<MapMarkerDefinition>& Markers() const { return f_.markers; }
   const std::optional<MapGenerationMetadata>& GenerationMetadata() const {
-    return generationMetadata_;
+    return f_.generationMetadata;
   }
-  const std::vector<MapRegion>& Regions() const { return regions_; }
-  const std::vector<MapRegionConnection>& Connections() const { return connections_; }
-  MapEdgeTreatment EdgeTreatment() const { return edgeTreatment_; }
-  const std::vector<MapPlacedAsset>& EdgeDecorations() const { return edgeDecorations_; }
+  const std::vector<MapRegion>& Regions() const { return f_.regions; }
+  const std::vector<MapRegionConnection>& Connections() const { return f_.connections; }
+  MapEdgeTreatment EdgeTreatment() const { return f_.edgeTreatment; }
+  const std::vector<MapPlacedAsset>& EdgeDecorations() const { return f_.edgeDecorations; }
 
   // From the bounds and the cell size, each quotient in single precision; (0, 0) when the cell
   // size is not a positive number.
-  MapGridDimensions Dimensions() const { return DimensionsOf(bounds_, gridSize_); }
+  MapGridDimensions Dimensions() const { return DimensionsOf(f_.bounds, f_.gridSize); }
   // Why the grid cannot be built (a cell size of 0 or less, more than 1024 cells on a side);
   // empty when it can. Check it before anything
   // divides by the cell size or allocates from the dimensions.
-  std::string GridProblem() const { return GridProblem(bounds_, gridSize_); }
+  std::string GridProblem() const { return GridProblem(f_.bounds, f_.gridSize); }
   static std::string GridProblem(const engine::Bounds& bounds, float gridSize);
   static MapGridDimensions DimensionsOf(const engine::Bounds& bounds, float gridSize);
 
@@ -91,55 +119,15 @@ class MapDefinition {
   // The text ComputeLayoutSignature hashes.
   std::string LayoutSignatureText() const;
 
-  // Every field as stored; used by map files, which set fields as read.
-  struct Fields;
+  // A map with every field as given (map files set fields as read, without the configuring
+  // rules).
   static MapDefinition FromFields(Fields fields);
+  const Fields& AllFields() const { return f_; }
 
-  friend bool operator==(const MapDefinition& a, const MapDefinition& b);
+  friend bool operator==(const MapDefinition& a, const MapDefinition& b) { return a.f_ == b.f_; }
 
  private:
-  std::string mapId_;
-  std::string displayName_ = "New Brasswold Map";
-  std::string author_ = "Brasswold";
-  MapSourceKind sourceKind_ = MapSourceKind::Authored;
-  MapReviewStatus reviewStatus_ = MapReviewStatus::WorkInProgress;
-  int32_t seed_ = 0;
-  MapSize size_ = MapSize::Medium;
-  MapTheme theme_ = MapTheme::Mixed;
-  maps::SupportedGameModes supportedGameModes_ = SupportedGameModes::Annihilation;
-  engine::Bounds bounds_ =
-      engine::Bounds::FromCenterExtents(engine::Vector3(0.0f), engine::Vector3(19, 4, 15));
-  float gridSize_ = 2.0f;
-  std::shared_ptr<MapAssetCatalog> assetCatalog_;
-  std::vector<MapPlacedAsset> placedAssets_;
-  std::vector<MapMarkerDefinition> markers_;
-  std::optional<MapGenerationMetadata> generationMetadata_;
-  std::vector<MapRegion> regions_;
-  std::vector<MapRegionConnection> connections_;
-  MapEdgeTreatment edgeTreatment_ = MapEdgeTreatment::None;
-  std::vector<MapPlacedAsset> edgeDecorations_;
-};
-
-struct MapDefinition::Fields {
-  std::string mapId;
-  std::string displayName;
-  std::string author;
-  MapSourceKind sourceKind = MapSourceKind::Authored;
-  MapReviewStatus reviewStatus = MapReviewStatus::WorkInProgress;
-  int32_t seed = 0;
-  MapSize size = MapSize::Medium;
-  MapTheme theme = MapTheme::Mixed;
-  maps::SupportedGameModes supportedGameModes = SupportedGameModes::Annihilation;
-  engine::Bounds bounds;
-  float gridSize = 2.0f;
-  std::shared_ptr<MapAssetCatalog> assetCatalog;
-  std::vector<MapPlacedAsset> placedAssets;
-  std::vector<MapMarkerDefinition> markers;
-  std::optional<MapGenerationMetadata> generationMetadata;
-  std::vector<MapRegion> regions;
-  std::vector<MapRegionConnection> connections;
-  MapEdgeTreatment edgeTreatment = MapEdgeTreatment::None;
-  std::vector<MapPlacedAsset> edgeDecorations;
+  Fields f_;
 };
 
 // A 128-bit identifier from the system's random source, as 32 lower-case hexadecimal digits.

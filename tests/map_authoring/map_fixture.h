@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/maps/authoring/map_validation_report.h"
 #include "game/maps/map_definition.h"
 #include "game/maps/map_grid.h"
 
@@ -124,6 +125,13 @@ inline MapDefinition PictureMap(const std::vector<std::string>& rows,
   map.ReplaceContent(std::move(placements), std::move(markers));
   map.SetRegions(options.regions, options.connections);
   return map;
+}
+
+// The codes of a report's issues, in order.
+inline std::vector<std::string> Codes(const authoring::MapValidationReport& report) {
+  std::vector<std::string> codes;
+  for (const auto& issue : report.Issues()) codes.push_back(issue.Code());
+  return codes;
 }
 
 // A map of nothing but bounds, cell size and markers, for grids that cannot be built.

@@ -13,14 +13,9 @@ namespace {
 
 using engine::Vector2Int;
 using match::GameModeKind;
+using test::Codes;
 using test::PictureMap;
 using test::PictureOptions;
-
-std::vector<std::string> Codes(const MapValidationReport& report) {
-  std::vector<std::string> codes;
-  for (const auto& issue : report.Issues()) codes.push_back(issue.Code());
-  return codes;
-}
 
 MapValidationReport ValidateRegions(const MapDefinition& map) {
   MapValidationReport report;

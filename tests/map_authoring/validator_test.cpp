@@ -14,14 +14,9 @@ namespace {
 using engine::Vector2Int;
 using engine::Vector3;
 using match::GameModeKind;
+using test::Codes;
 using test::PictureMap;
 using test::PictureOptions;
-
-std::vector<std::string> Codes(const MapValidationReport& report) {
-  std::vector<std::string> codes;
-  for (const auto& issue : report.Issues()) codes.push_back(issue.Code());
-  return codes;
-}
 
 // The first n codes (fewer when there are fewer).
 std::vector<std::string> FirstCodes(const MapValidationReport& report, size_t n) {

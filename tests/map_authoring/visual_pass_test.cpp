@@ -132,7 +132,8 @@ TEST_F(VisualPassTest, GroundTilesAreFittedToTheCell) {
     MapGenerationSettings s =
         Settings(GameModeKind::Annihilation, MapSize::Small, 1, MapTheme::Frozen);
     s.ConfigureVisuals({Theme(MapTheme::Frozen, {tile})}, MapEdgeTreatment::None);
-    const MapPlacedAsset& ground = Generate(s).PlacedAssets().front();
+    const MapDefinition map = Generate(s);
+    const MapPlacedAsset& ground = map.PlacedAssets().front();
     EXPECT_EQ(ground.Scale(), scale);
     EXPECT_FLOAT_EQ(ground.Position().y, height) << "its top at height 0";
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 #include "game/maps/map_definition.h"
@@ -111,7 +111,12 @@ TEST(MapDefinitionTest, IdentityTrimsAndFillsBlanks) {
   for (int i = 0; i < 20; ++i) {
     map.ConfigureIdentity("   ", " Dunes ", "Ada", MapSourceKind::Authored,
                           MapReviewStatus::WorkInProgress);
-    EXPECT_TRUE(std::regex_match(map.MapId(), std::regex("[0-9a-f]{32}"))) << map.MapId();
+    const std::string& id = map.MapId();
+    EXPECT_TRUE(
+        id.size() == 32 &&
+        std::all_of(id.begin(), id.end(),
+                    [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        << id;
     ids.insert(map.MapId());
   }
   EXPECT_EQ(ids.size(), 20u);

@@ -48,7 +48,8 @@ struct GenerationState {
   GenerationState(const MapAssetCatalog& catalog, const MapGenerationSettings& settings);
 
   const MapAssetCatalog& catalog;
-  const MapGenerationSettings& settings;
+  // A copy: a state may outlive the settings it was made from (tests keep one past the call).
+  const MapGenerationSettings settings;
   engine::math::Random random;
   MapGenerationProfile profile;
   MapGridDimensions dims;
