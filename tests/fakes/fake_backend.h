@@ -1,0 +1,447 @@
+#pragma once
+// A stand-in for the game's backend service: the profile of one wallet, its economy actions,
+// match registration and completion, as JSON on the service's paths under "/api/". It keeps
+// its own small rules (prices, rewards, revisions) and honours repeated request ids, so tests
+// see what a client would see from a real service. Tests reach it in-process through
+// `FakeBackendClient` (an HTTP client double, answers a frame or more later) or over real
+// HTTPS on 127.0.0.1 through `fake_backend_https.h`.
+//
+// Per-path scripts replace the next answer: a status and body, a transport failure, a delay,
+// or a lost answer (the service applies the request, the client hears a failure).
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/runtime.h"
+#include "engine/net/http.h"
+
+namespace brasswold::testing {
+
+using BackendJson = nlohmann::ordered_json;
+
+struct BackendRequest {
+  std::string method;
+  std::string path;  // below "/api/", query included ("auth/challenge?wallet=...")
+  std::vector<engine::net::HttpHeader> headers;
+  std::string body;
+
+  // The JSON body; null when there is none or it does not parse.
+  BackendJson Json() const {
+    return BackendJson::parse(body, nullptr, /*allow_exceptions=*/false);
+  }
+  std::optional<std::string> Header(std::string_view name) const {
+    engine::net::HttpResponse probe;
+    probe.headers = headers;
+    return probe.Header(name);
+  }
+};
+
+struct BackendAnswer {
+  int status = 200;
+  std::string body;
+  std::vector<engine::net::HttpHeader> headers;
+  // A transport failure instead of an answer (in-process only; over HTTPS the connection is
+  // dropped, which the client sees as a transport failure too).
+  engine::net::HttpFailure failure = engine::net::HttpFailure::None;
+  // Frames before the in-process answer arrives (at least 1).
+  int frames = 1;
+  // The service applies the request first; the client still gets this answer.
+  bool applyFirst = false;
+
+  static BackendAnswer Error(int status, const std::string& code) {
+    BackendAnswer a;
+    a.status = status;
+    a.body = code.empty() ? "" : BackendJson{{"error", code}}.dump();
+    return a;
+  }
+  static BackendAnswer Failure(engine::net::HttpFailure failure, bool applyFirst = false) {
+    BackendAnswer a;
+    a.failure = failure;
+    a.applyFirst = applyFirst;
+    return a;
+  }
+};
+
+class FakeBackend {
+ public:
+  // The hero catalog's ids; the client accepts a profile only with all 21.
+  static const std::vector<std::string>& HeroIds() {
+    static const std::vector<std::string> ids = {
+        "recruit", "scout",  "alien",     "fighter", "bear",    "chemist", "chicken",
+        "cowboy",  "ranger", "hoodie",    "jester",  "knight",  "ninja",   "robot",
+        "salaryman", "samurai", "sniper", "soldier", "spaceman", "veteran", "raider"};
+    return ids;
+  }
+
+  std::string wallet = "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU";
+  std::string token = "test-access-token";
+  int revision = 1;
+  bool localMigrationCompleted = true;
+  BackendJson profile = DefaultProfile();
+
+  static BackendJson DefaultProfile() {
+    BackendJson heroes = BackendJson::array();
+    for (const auto& id : HeroIds())
+      heroes.push_back({{"id", id}, {"unlocked", id == "recruit"}, {"powerLevel", 1}});
+    return {{"schemaVersion", 1},
+            {"accountXp", 0},
+            {"accountLevel", 1},
+            {"coins", 500},
+            {"gems", 200},
+            {"heroCredits", 300},
+            {"displayName", "Server Name"},
+            {"locale", "en"},
+            {"selectedHero", "recruit"},
+            {"heroes", heroes},
+            {"season",
+             {{"seasonId", "season-1"},
+              {"passXp", 0},
+              {"currentTier", 3},
+              {"claimedFreeRewardIds", BackendJson::array()},
+              {"claimedGoldRewardIds", BackendJson::array()},
+              {"hasGoldPass", false}}},
+            {"storedChests", {{"LuckyChest", 0}, {"EpicChest", 0}}}};
+  }
+
+  // The snapshot record as the service sends it.
+  BackendJson Snapshot() const {
+    return {{"wallet", wallet},
+            {"revision", revision},
+            {"localMigrationCompleted", localMigrationCompleted},
+            {"profile", profile},
+            {"result", nullptr},
+            {"reward", nullptr}};
+  }
+
+  BackendJson* Hero(const std::string& id) {
+    for (auto& h : profile["heroes"])
+      if (h["id"] == id) return &h;
+    return nullptr;
+  }
+
+  // Replaces the next answer on this path (the path without its query).
+  void Script(const std::string& path, BackendAnswer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripts_[path].push_back(std::move(answer));
+  }
+
+  // Every request received, in order.
+  std::vector<BackendRequest> requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+  }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& r : requests()) paths.push_back(r.path);
+    return paths;
+  }
+  void ClearLog() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+  }
+  // Matches the service knows, by id: "open", "completed" or "abandoned".
+  std::string MatchStatus(const std::string& matchId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = matches_.find(matchId);
+    return it == matches_.end() ? "" : it->second.status;
+  }
+
+  // Records the request and answers it (scripts first). Thread-safe: the HTTPS server calls
+  // it from its own threads.
+  BackendAnswer Handle(const BackendRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back(request);
+    std::string stage = request.path.substr(0, request.path.find('?'));
+    auto script = scripts_.find(stage);
+    if (script != scripts_.end() && !script->second.empty()) {
+      BackendAnswer scripted = std::move(script->second.front());
+      script->second.pop_front();
+      if (scripted.applyFirst) Route(request, stage);
+      return scripted;
+    }
+    return Route(request, stage);
+  }
+
+ private:
+  struct Match {
+    std::string nonce;
+    std::string status;
+    std::string mode, heroId;
+    std::string completion;  // the answer of its completion, for repeats
+  };
+
+  static BackendAnswer Ok(const BackendJson& body) {
+    BackendAnswer a;
+    a.body = body.dump();
+    a.headers = {{"Content-Type", "application/json"}};
+    return a;
+  }
+
+  BackendAnswer Route(const BackendRequest& request, const std::string& stage) {
+    bool open = stage == "config" || stage == "auth/challenge" || stage == "auth/verify";
+    if (!open && request.Header("Authorization") != "Bearer " + token)
+      return BackendAnswer::Error(401, "");
+    bool post = request.method == "POST";
+    BackendJson body = request.Json();
+    if (stage == "config" && !post)
+      return Ok({{"cloudEnabled", true},
+                 {"paymentsEnabled", false},
+                 {"paymentRecoveryEnabled", false},
+                 {"cluster", "mainnet-beta"},
+                 {"products", BackendJson::array()}});
+    if (stage == "profile" && !post) return Ok(Snapshot());
+    if (stage == "auth/logout" && post) return Ok({{"error", ""}});
+    if (!post || !body.is_object()) return BackendAnswer::Error(404, "");
+    if (stage.rfind("economy/", 0) == 0) return Economy(stage.substr(8), body);
+    if (stage == "matches/abandon") return Abandon(body);
+    if (stage == "matches/start") return Start(body);
+    if (stage == "matches/complete") return Complete(body);
+    return BackendAnswer::Error(404, "");
+  }
+
+  static std::string Text(const BackendJson& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+  }
+  static int Int(const BackendJson& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
+  }
+
+  BackendAnswer Economy(const std::string& type, const BackendJson& action) {
+    std::string requestId = Text(action, "requestId");
+    if (requestId.empty()) return BackendAnswer::Error(400, "INVALID_REQUEST");
+    auto repeat = actions_.find(requestId);
+    if (repeat != actions_.end()) return Ok(BackendJson::parse(repeat->second));
+    if (Int(action, "revision") != revision) return BackendAnswer::Error(409, "REVISION_CONFLICT");
+    const BackendJson input = action.value("input", BackendJson::object());
+    BackendJson result = {{"success", false}, {"converted", false}, {"amount", 0},
+                          {"count", 0},       {"kind", ""},         {"heroId", ""}};
+    bool changed = false;
+    if (type == "unlock") {
+      BackendJson* hero = Hero(Text(input, "heroId"));
+      std::string currency = Text(input, "currency");
+      const char* balance = currency == "Gems" ? "gems" : currency == "HeroCredits" ? "heroCredits" : nullptr;
+      if (!hero || !balance) return BackendAnswer::Error(400, "INVALID_ACTION");
+      if (!(*hero)["unlocked"].get<bool>() && profile[balance].get<int>() >= 100) {
+        profile[balance] = profile[balance].get<int>() - 100;
+        (*hero)["unlocked"] = true;
+        result["success"] = changed = true;
+        result["heroId"] = (*hero)["id"];
+      }
+    } else if (type == "upgrade") {
+      BackendJson* hero = Hero(Text(input, "heroId"));
+      if (!hero) return BackendAnswer::Error(400, "INVALID_ACTION");
+      int level = (*hero)["powerLevel"].get<int>();
+      int price = 50 * level;
+      if ((*hero)["unlocked"].get<bool>() && level < 11 && profile["coins"].get<int>() >= price) {
+        profile["coins"] = profile["coins"].get<int>() - price;
+        (*hero)["powerLevel"] = level + 1;
+        result["success"] = changed = true;
+        result["heroId"] = (*hero)["id"];
+      }
+    } else if (type == "claim") {
+      changed = Claim(Text(input, "track"), Int(input, "tier"), result);
+    } else if (type == "claim-all") {
+      int count = 0;
+      for (int tier = 1; tier <= profile["season"]["currentTier"].get<int>(); ++tier) {
+        BackendJson ignored;
+        if (Claim("Free", tier, ignored)) ++count;
+      }
+      result["count"] = count;
+      result["success"] = changed = count > 0;
+    } else if (type == "shop" || type == "open-chest") {
+      std::string offer = Text(input, "offerId");
+      const char* chest = offer == "lucky-chest" ? "LuckyChest" : offer == "epic-chest" ? "EpicChest" : nullptr;
+      if (!chest) return BackendAnswer::Error(400, "UNKNOWN_OFFER");
+      BackendJson& stored = profile["storedChests"][chest];
+      if (type == "shop" && profile["gems"].get<int>() >= 10) {
+        profile["gems"] = profile["gems"].get<int>() - 10;
+        stored = stored.get<int>() + 1;
+        result["success"] = changed = true;
+      } else if (type == "open-chest" && stored.get<int>() > 0) {
+        stored = stored.get<int>() - 1;
+        profile["coins"] = profile["coins"].get<int>() + 100;
+        result["success"] = changed = true;
+        result["kind"] = "Coins";
+        result["amount"] = 100;
+      }
+    } else {
+      return BackendAnswer::Error(404, "");
+    }
+    if (changed) ++revision;
+    BackendJson snapshot = Snapshot();
+    snapshot["result"] = result;
+    actions_[requestId] = snapshot.dump();
+    return Ok(snapshot);
+  }
+
+  bool Claim(const std::string& track, int tier, BackendJson& result) {
+    BackendJson& season = profile["season"];
+    if ((track != "Free" && track != "Gold") || tier < 1 ||
+        tier > season["currentTier"].get<int>())
+      return false;
+    if (track == "Gold" && !season["hasGoldPass"].get<bool>()) return false;
+    BackendJson& claimed = season[track == "Free" ? "claimedFreeRewardIds" : "claimedGoldRewardIds"];
+    std::string id = (track == "Free" ? "free-" : "gold-") + std::to_string(tier);
+    for (const auto& c : claimed)
+      if (c == id) return false;
+    claimed.push_back(id);
+    int amount = 25 * tier;
+    profile["coins"] = profile["coins"].get<int>() + amount;
+    result["success"] = true;
+    result["kind"] = "Coins";
+    result["amount"] = amount;
+    return true;
+  }
+
+  BackendAnswer Abandon(const BackendJson& body) {
+    auto it = matches_.find(Text(body, "matchId"));
+    if (it != matches_.end() && it->second.status == "open") it->second.status = "abandoned";
+    return Ok({{"error", ""}});
+  }
+
+  BackendAnswer Start(const BackendJson& body) {
+    std::string requestId = Text(body, "requestId");
+    std::string mode = Text(body, "mode");
+    static const std::set<std::string> modes = {"Annihilation", "ReactorRush", "SoloFFA",
+                                                "BattleRoyale"};
+    if (requestId.empty() || !modes.count(mode)) return BackendAnswer::Error(400, "INVALID_MATCH");
+    BackendJson* hero = Hero(Text(body, "heroId"));
+    if (!hero || !(*hero)["unlocked"].get<bool>()) return BackendAnswer::Error(400, "HERO_LOCKED");
+    auto known = starts_.find(requestId);
+    std::string matchId;
+    if (known != starts_.end()) {
+      matchId = known->second;
+    } else {
+      matchId = "match-" + std::to_string(++matchCount_);
+      matches_[matchId] = {"nonce-" + std::to_string(matchCount_ * 7919), "open", mode,
+                           (*hero)["id"].get<std::string>(), ""};
+      starts_[requestId] = matchId;
+    }
+    return Ok({{"matchId", matchId}, {"nonce", matches_[matchId].nonce}});
+  }
+
+  BackendAnswer Complete(const BackendJson& body) {
+    auto it = matches_.find(Text(body, "matchId"));
+    if (it == matches_.end() || it->second.nonce != Text(body, "nonce"))
+      return BackendAnswer::Error(409, "MATCH_NOT_FOUND");
+    Match& match = it->second;
+    if (match.status == "completed") return Ok(BackendJson::parse(match.completion));
+    if (match.status != "open") return BackendAnswer::Error(409, "MATCH_NOT_FOUND");
+    const BackendJson result = body.value("result", BackendJson::object());
+    bool victory = result.value("victory", false);
+    int kills = Int(result, "kills");
+    BackendJson reward = {{"xp", (victory ? 100 : 40) + 5 * kills},
+                          {"coins", victory ? 50 : 20},
+                          {"heroCredits", 5},
+                          {"passXp", 30},
+                          {"unlockedPassTier", 0}};
+    profile["accountXp"] = profile["accountXp"].get<int>() + reward["xp"].get<int>();
+    profile["coins"] = profile["coins"].get<int>() + reward["coins"].get<int>();
+    profile["heroCredits"] = profile["heroCredits"].get<int>() + 5;
+    profile["season"]["passXp"] = profile["season"]["passXp"].get<int>() + 30;
+    ++revision;
+    match.status = "completed";
+    BackendJson snapshot = Snapshot();
+    snapshot["reward"] = reward;
+    match.completion = snapshot.dump();
+    return Ok(snapshot);
+  }
+
+  mutable std::mutex mutex_;
+  std::vector<BackendRequest> log_;
+  std::map<std::string, std::deque<BackendAnswer>> scripts_;
+  std::map<std::string, std::string> actions_;  // request id -> answer
+  std::map<std::string, std::string> starts_;   // request id -> match id
+  std::map<std::string, Match> matches_;
+  int matchCount_ = 0;
+};
+
+// The HTTP client double that carries requests to a FakeBackend in-process. It also keeps the
+// engine-level requests, so tests see limits and redirect settings as the client set them.
+class FakeBackendClient final : public engine::net::IHttpClient {
+ public:
+  explicit FakeBackendClient(FakeBackend& backend, std::string origin = "https://backend.test")
+      : backend_(backend), origin_(std::move(origin)) {
+    hook_ = engine::core::Runtime::AddHook(engine::core::FramePhase::Tasks, [this] { Tick(); },
+                                           -100);
+  }
+  ~FakeBackendClient() override { engine::core::Runtime::RemoveHook(hook_); }
+  FakeBackendClient(const FakeBackendClient&) = delete;
+  FakeBackendClient& operator=(const FakeBackendClient&) = delete;
+
+  const std::string& origin() const { return origin_; }
+  const std::vector<engine::net::HttpRequest>& sent() const { return sent_; }
+  size_t inFlight() const { return pending_.size(); }
+
+  std::shared_ptr<engine::net::HttpExchange> Send(engine::net::HttpRequest request) override {
+    sent_.push_back(request);
+    auto exchange = std::make_shared<engine::net::HttpExchange>();
+    pending_.push_back({exchange, std::move(request), -1});
+    return exchange;
+  }
+
+ private:
+  struct Pending {
+    std::weak_ptr<engine::net::HttpExchange> exchange;
+    engine::net::HttpRequest request;
+    int framesLeft;  // -1 until the service has answered
+    BackendAnswer answer;
+  };
+
+  void Tick() {
+    std::vector<Pending> still;
+    for (auto& p : pending_) {
+      auto exchange = p.exchange.lock();
+      if (!exchange || exchange->done()) continue;
+      if (p.framesLeft < 0) {
+        p.answer = Answer(p.request);
+        p.framesLeft = std::max(1, p.answer.frames);
+      }
+      if (--p.framesLeft > 0) {
+        still.push_back(std::move(p));
+        continue;
+      }
+      engine::net::HttpResponse response;
+      response.failure = p.answer.failure;
+      if (p.answer.failure == engine::net::HttpFailure::None) {
+        response.status = p.answer.status;
+        response.headers = p.answer.headers;
+        response.body = p.answer.body;
+      }
+      exchange->Finish(std::move(response));
+    }
+    pending_ = std::move(still);
+  }
+
+  BackendAnswer Answer(const engine::net::HttpRequest& request) {
+    std::string prefix = origin_ + "/api/";
+    if (request.url.rfind(prefix, 0) != 0)
+      return BackendAnswer::Failure(engine::net::HttpFailure::Connect);
+    BackendRequest r;
+    r.method = request.method == engine::net::HttpMethod::Post ? "POST" : "GET";
+    r.path = request.url.substr(prefix.size());
+    r.headers = request.headers;
+    r.body = request.body;
+    return backend_.Handle(r);
+  }
+
+  FakeBackend& backend_;
+  std::string origin_;
+  int hook_ = 0;
+  std::vector<engine::net::HttpRequest> sent_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace brasswold::testing
