@@ -1,8 +1,8 @@
 #pragma once
 // The account operations that the profile store, the display name and the progression commands
 // start on the account: economy actions, the match completion, the profile's presentation and
-// the hero selection. The backend request pipeline implements them; until one is installed the
-// account answers each as not configured.
+// the hero selection. CloudAccountService runs them against the backend; a test may install a
+// stand-in that answers instead.
 //
 // Each follows the account client's rules: it never throws (a failure goes through
 // CloudAccountService::Report and gives the empty result), and an accepted answer passes
@@ -35,7 +35,8 @@ class IAccountClient {
                                                                      int32_t placement) = 0;
   virtual engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
                                                          std::string heroId) = 0;
-  virtual engine::core::Task<void> SelectHeroAsync(std::string heroId) = 0;
+  // True when the server holds the hero as selected afterwards.
+  virtual engine::core::Task<bool> SelectHeroAsync(std::string heroId) = 0;
 };
 
 }  // namespace brasswold::cloud

@@ -14,7 +14,6 @@ namespace brasswold::cloud {
 
 namespace {
 
-constexpr const char* kNotConfigured = "CLOUD_NOT_CONFIGURED";
 constexpr const char* kServiceUnavailable = "SERVICE_UNAVAILABLE";
 
 engine::core::Event<>& ChangedEvent() {
@@ -183,40 +182,6 @@ void CloudAccountService::LogDiagnostic(const std::string& stage, int64_t status
                                                 " http=" + std::to_string(status) +
                                                 " code=" + SafeDiagnosticValue(code) +
                                                 " exception=" + SafeDiagnosticValue(exception));
-}
-
-// ---- operations
-
-// Plain functions, not coroutines: the client's task is handed on as it is.
-engine::core::Task<std::optional<CloudActionResult>> CloudAccountService::ActionAsync(
-    std::string type, CloudActionInput input) {
-  if (client_) return client_->ActionAsync(std::move(type), std::move(input));
-  ReportCode(kNotConfigured, "CloudException");
-  return CompletedTask(std::optional<CloudActionResult>());
-}
-
-engine::core::Task<MatchProgressReward> CloudAccountService::CompleteMatchAsync(bool victory,
-                                                                                int32_t kills,
-                                                                                int32_t placement) {
-  if (client_) return client_->CompleteMatchAsync(victory, kills, placement);
-  ReportCode(kNotConfigured, "CloudException");
-  return CompletedTask(MatchProgressReward{});
-}
-
-engine::core::Task<bool> CloudAccountService::SavePresentationAsync(std::string name,
-                                                                    std::string locale,
-                                                                    std::string heroId) {
-  if (client_) {
-    return client_->SavePresentationAsync(std::move(name), std::move(locale), std::move(heroId));
-  }
-  ReportCode(kNotConfigured, "CloudException");
-  return CompletedTask(false);
-}
-
-engine::core::Task<void> CloudAccountService::SelectHeroAsync(std::string heroId) {
-  if (client_) return client_->SelectHeroAsync(std::move(heroId));
-  ReportCode(kNotConfigured, "CloudException");
-  return {};
 }
 
 }  // namespace brasswold::cloud

@@ -7,6 +7,12 @@
 // profile store reads it and refuses local changes. Every change here raises Changed first and
 // then the profile-change hook (the profile store's own Changed), so a view that listens to the
 // account always hears of a change before a view that listens to the profile.
+//
+// Every exchange with the backend goes through Request: refusals before anything is sent, the
+// URL, headers and JSON body, one completion check per frame, the answer read as its record or
+// a CloudException with the machine code, and one diagnostic line. The operations offered to
+// other areas (economy actions, match registration and completion, refresh, presentation,
+// hero selection) never throw: a failure goes through Report and gives the empty result.
 
 #include <cstdint>
 #include <exception>
@@ -14,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -24,6 +32,8 @@
 #include "game/cloud/cloud_configuration.h"
 #include "game/cloud/cloud_connection_state.h"
 #include "game/cloud/cloud_snapshot.h"
+#include "game/cloud/wire_json.h"
+#include "game/match/match_types.h"
 
 namespace brasswold::cloud {
 
@@ -87,16 +97,49 @@ class CloudAccountService : public engine::core::Component {
                             const std::string& exception);
   static std::string SafeDiagnosticValue(const std::string& value);
 
-  // ---- operations other areas start on the account (see account_client.h)
+  // ---- the backend request pipeline
+  static constexpr double kRequestTimeoutSeconds = 25;
+
+  // One exchange: GET without a body, POST with one (a JSON text). Refused before sending with
+  // "CLIENT_UPDATE_REQUIRED" while the updater forbids online use, "CLOUD_NOT_CONFIGURED"
+  // without a valid configured origin, "SESSION_EXPIRED" for an authenticated request without
+  // a token. Every refused or failed exchange throws CloudException; a 2xx answer that does not
+  // read as T throws the JSON reader's error. Request<void> does not read the answer.
+  template <class T>
+  engine::core::Task<T> Request(std::string path, std::optional<std::string> body,
+                                bool authenticated);
+  template <class T, engine::assets::DescribedRecord B>
+  engine::core::Task<T> Post(std::string path, const B& body, bool authenticated = true) {
+    return Request<T>(std::move(path), ToJsonText(body), authenticated);
+  }
+  // The machine code of a failure answer: the server's `error` when it is 3 to 64 characters
+  // of A to Z and underscore, else by status (404, 401, anything else).
+  static std::string ResponseError(int64_t status, std::string_view text);
+  // The diagnostic stage of a path: up to its first "?", every "/" made "_".
+  static std::string StageOf(std::string_view path);
+
+  // ---- operations other areas start on the account
+  // An economy action ("economy/" + type); none when busy, not synced ("CLOUD_READ_ONLY") or
+  // failed. An action whose answer was lost to the network stays pending and is sent again,
+  // with its first request id and revision, when the same action is asked for next.
   engine::core::Task<std::optional<CloudActionResult>> ActionAsync(std::string type,
                                                                    CloudActionInput input);
+  // Registers a launched match (the previous one is abandoned first); never fails. The
+  // completion waits for it.
+  engine::core::Task<void> BeginMatchAsync(match::GameModeKind mode, std::string heroId);
+  // The server's reward for the registered match, or zeros after any failure. A completion the
+  // network lost is sent again (same match and nonce) when the next match is launched.
   engine::core::Task<MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
                                                              int32_t placement);
+  // Reloads the server's profile: the way back from ReadOnly or Expired to Synced.
+  engine::core::Task<void> RefreshAsync();
   engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
                                                  std::string heroId);
-  engine::core::Task<void> SelectHeroAsync(std::string heroId);
+  // True when the server holds the hero as selected afterwards (nothing is sent when it
+  // already does); false when the selection was refused or failed.
+  engine::core::Task<bool> SelectHeroAsync(std::string heroId);
 
-  // The implementation of those operations; none answers each as "CLOUD_NOT_CONFIGURED".
+  // A stand-in for the operations above (tests); without one they go to the backend.
   void SetClient(std::shared_ptr<IAccountClient> client) { client_ = std::move(client); }
   IAccountClient* Client() const { return client_.get(); }
 
@@ -118,11 +161,66 @@ class CloudAccountService : public engine::core::Component {
   // Incremented by every logout; an answer of an earlier generation is dropped.
   int32_t generation_ = 0;
 
+  // The last registered match, and the last registration started (done or not).
+  std::optional<CloudMatchSession> match_;
+  engine::core::Task<void> startingMatch_;
+  // The economy action awaiting a retry, and its type.
+  std::optional<CloudAction> pendingAction_;
+  std::string pendingType_;
+  // A completion the network lost, sent again before the next launch abandons its match.
+  std::optional<CloudCompleteMatch> pendingCompletion_;
+
  private:
   void ReportCode(const std::string& code, const std::string& exceptionName);
+  engine::core::Task<std::string> RequestCore(std::string path, std::optional<std::string> body,
+                                              bool authenticated);
+  // The payment trace around a request of a payment path; every other path records nothing.
+  static void TraceRequestStarted(std::string_view path);
+  static void TraceRequestSucceeded(std::string_view path, bool rpcReturned);
+  static void TraceRequestFailed(std::string_view path, std::exception_ptr failure);
+  // The backend paths of the operations above.
+  engine::core::Task<std::optional<CloudActionResult>> RunAction(std::string type,
+                                                                 CloudActionInput input);
+  engine::core::Task<MatchProgressReward> RunCompletion(bool victory, int32_t kills,
+                                                        int32_t placement);
+  engine::core::Task<bool> RunPresentation(std::string name, std::string locale,
+                                           std::string heroId);
+  engine::core::Task<bool> RunSelection(std::string heroId);
+  engine::core::Task<void> BeginMatchCore(match::GameModeKind mode, std::string heroId,
+                                          uint64_t launch);
+  // Posts a completion and applies the answer; the reward it carried.
+  engine::core::Task<MatchProgressReward> SendCompletion(CloudCompleteMatch completion);
 
   std::shared_ptr<IAccountClient> client_;
+  // Counts launches, so a late registration answer never replaces a newer launch's.
+  uint64_t launches_ = 0;
+  // A match whose abandonment failed; the next launch abandons it.
+  std::string unabandonedMatchId_;
   static inline engine::core::Ref<CloudAccountService> current_;
 };
+
+template <class T>
+engine::core::Task<T> CloudAccountService::Request(std::string path,
+                                                   std::optional<std::string> body,
+                                                   bool authenticated) {
+  TraceRequestStarted(path);
+  try {
+    std::string text = co_await RequestCore(path, std::move(body), authenticated);
+    if constexpr (std::is_void_v<T>) {
+      TraceRequestSucceeded(path, false);
+      co_return;
+    } else {
+      T answer = FromJsonText<T>(text, StageOf(path));
+      bool rpcReturned = false;
+      if constexpr (std::is_base_of_v<CloudPaymentResult, T>)
+        rpcReturned = answer.broadcastRpcReturned;
+      TraceRequestSucceeded(path, rpcReturned);
+      co_return answer;
+    }
+  } catch (...) {
+    TraceRequestFailed(path, std::current_exception());
+    throw;
+  }
+}
 
 }  // namespace brasswold::cloud

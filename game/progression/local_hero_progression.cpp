@@ -227,7 +227,11 @@ bool LocalHeroProgression::TrySelectHero(std::string_view heroId) {
   if (!IsUnlocked(heroId)) return false;
   const std::string id = ValidHero(heroId)->Id();
   if (CloudAccountService::UsesCloud()) {
-    CloudAccountService::Current()->SelectHeroAsync(id).Detach("hero selection");
+    // A selection the server refuses at once (busy, not synced) is not taken; one that is on
+    // its way reports a failure through the account, whose profile keeps the old selection.
+    engine::core::Task<bool> selection = CloudAccountService::Current()->SelectHeroAsync(id);
+    if (selection.IsCompleted()) return selection.Result();
+    selection.Detach("hero selection");
     return true;
   }
   Preferences::SetString(Key("SelectedHero"), id);

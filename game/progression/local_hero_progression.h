@@ -73,6 +73,7 @@ class LocalHeroProgression {
   static int32_t UnlockedCount();
   static std::string PlayableHeroOrRecruit(std::string_view heroId);
   static std::string SelectedHeroId();
+  // False for a locked hero and, with an account, for a selection the server refused at once.
   static bool TrySelectHero(std::string_view heroId);
   static bool TryUnlock(std::string_view heroId, HeroUnlockCurrency currency);
   static std::shared_ptr<characters::HeroDefinition> NextLockedHero();

@@ -1,12 +1,15 @@
 #include "game/updates/registration.h"
 
+#include "engine/assets/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "game/updates/update_bootstrap.h"
+#include "game/updates/update_configuration.h"
 
 namespace brasswold::updates {
 
 void RegisterUpdates() {
+  engine::assets::Resources::RegisterType<UpdateConfiguration>();
   engine::core::StartupHooks::Register(engine::core::StartupHooks::Stage::Reset, "UpdateBootstrap",
                                        [] { UpdateBootstrap::ResetForProgramStart(); });
   static const bool resetOnRuntimeReset = [] {

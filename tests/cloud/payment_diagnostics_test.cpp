@@ -45,10 +45,13 @@ TEST_F(PaymentDiagnosticsTest, AnEntryIsTheStageWithItsSafeCodeAndAByteCountInRa
       {"QM_PAY_19_FAILED", "ORDER_EXPIRED", -1, "QM_PAY_19_FAILED: ORDER_EXPIRED"},
       {"QM_PAY_07_SIGN_CALLBACK_RECEIVED", "OK", 412, "QM_PAY_07_SIGN_CALLBACK_RECEIVED bytes=412"},
       {"QM_PAY_07_SIGN_CALLBACK_RECEIVED", "OK", 0, "QM_PAY_07_SIGN_CALLBACK_RECEIVED bytes=0"},
-      {"QM_PAY_07_SIGN_CALLBACK_RECEIVED", "OK", 1500, "QM_PAY_07_SIGN_CALLBACK_RECEIVED bytes=1500"},
+      {"QM_PAY_07_SIGN_CALLBACK_RECEIVED", "OK", 1500,
+       "QM_PAY_07_SIGN_CALLBACK_RECEIVED bytes=1500"},
       {"QM_PAY_07_SIGN_CALLBACK_RECEIVED", "OK", 1501, "QM_PAY_07_SIGN_CALLBACK_RECEIVED"},
-      {"QM_PAY_08_SIGN_CALLBACK_ERROR", "WALLET_TIMEOUT", -1, "QM_PAY_08_SIGN_CALLBACK_ERROR: WALLET_TIMEOUT"},
-      {"QM_PAY_19_FAILED", "wallet 7xKXtg2 refused", 3, "QM_PAY_19_FAILED: UNCLASSIFIED_ERROR bytes=3"},
+      {"QM_PAY_08_SIGN_CALLBACK_ERROR", "WALLET_TIMEOUT", -1,
+       "QM_PAY_08_SIGN_CALLBACK_ERROR: WALLET_TIMEOUT"},
+      {"QM_PAY_19_FAILED", "wallet 7xKXtg2 refused", 3,
+       "QM_PAY_19_FAILED: UNCLASSIFIED_ERROR bytes=3"},
       {"QM_PAY_19_FAILED", "", -1, "QM_PAY_19_FAILED: UNCLASSIFIED_ERROR"},
   };
   for (const auto& c : cases) {
@@ -71,17 +74,21 @@ TEST_F(PaymentDiagnosticsTest, TheTraceKeepsTheLastTwentyAndShowsThemWithoutPref
   EXPECT_EQ(entries.front(), "QM_PAY_16_VERIFY_STARTED bytes=0");
   EXPECT_EQ(PaymentDiagnostics::PurchaseEventCount(), 21);
   std::string text = PaymentDiagnostics::DisplayText();
-  EXPECT_EQ(text.rfind("WALLET / PAYMENT DEBUG \xc2\xb7 BETA \xc2\xb7 PURCHASE=21\n16_VERIFY_STARTED bytes=0\n", 0), 0u)
+  EXPECT_EQ(
+      text.rfind(
+          "WALLET / PAYMENT DEBUG \xc2\xb7 BETA \xc2\xb7 PURCHASE=21\n16_VERIFY_STARTED bytes=0\n",
+          0),
+      0u)
       << text;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
   EXPECT_EQ(text.find("QM_PAY_"), std::string::npos);
 }
 
 TEST_F(PaymentDiagnosticsTest, PurchaseStagesNeedARunningPurchaseAndUnknownStagesNeverEnter) {
-  PaymentDiagnostics::Record("QM_PAY_03_PREPARED", "OK");  // before any Begin
-  PaymentDiagnostics::Record("WALLET_LOGIN_SIGNED", "OK");  // a wallet stage by its prefix
-  PaymentDiagnostics::Record("PHANTOM_CONNECT_OK", "OK");   // a listed wallet stage
-  PaymentDiagnostics::Record("WALLET_SOMETHING_NEW", "OK"); // wallet-like, but not listed
+  PaymentDiagnostics::Record("QM_PAY_03_PREPARED", "OK");    // before any Begin
+  PaymentDiagnostics::Record("WALLET_LOGIN_SIGNED", "OK");   // a wallet stage by its prefix
+  PaymentDiagnostics::Record("PHANTOM_CONNECT_OK", "OK");    // a listed wallet stage
+  PaymentDiagnostics::Record("WALLET_SOMETHING_NEW", "OK");  // wallet-like, but not listed
   PaymentDiagnostics::Record("", "OK");
   EXPECT_EQ(PaymentDiagnostics::Entries(),
             (std::deque<std::string>{"WALLET_LOGIN_SIGNED", "PHANTOM_CONNECT_OK"}));
@@ -141,7 +148,9 @@ TEST_F(PaymentDiagnosticsTest, AFailingListenerDoesNotReachTheRecorder) {
 }
 
 TEST(PaymentDiagnosticsCodes, ErrorCodeKeepsListedCloudCodesOnly) {
-  auto code = [](auto failure) { return PaymentDiagnostics::ErrorCode(std::make_exception_ptr(failure)); };
+  auto code = [](auto failure) {
+    return PaymentDiagnostics::ErrorCode(std::make_exception_ptr(failure));
+  };
   EXPECT_EQ(code(CloudException("ORDER_EXPIRED")), "ORDER_EXPIRED");
   EXPECT_EQ(code(CloudException("SOME_SERVER_CODE")), "UNCLASSIFIED_ERROR");
   EXPECT_EQ(code(std::runtime_error("ORDER_EXPIRED")), "SERVICE_UNAVAILABLE");

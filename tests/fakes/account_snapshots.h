@@ -54,6 +54,7 @@ class ScriptedAccountClient : public cloud::IAccountClient {
   std::deque<std::optional<cloud::CloudActionResult>> actionAnswers;
   cloud::MatchProgressReward reward;
   bool presentationAnswer = true;
+  bool selectionAnswer = true;
   // When set, actions wait for it instead of answering at once.
   std::shared_ptr<engine::core::TaskCompletionSource<std::optional<cloud::CloudActionResult>>>
       pendingAction;
@@ -79,9 +80,9 @@ class ScriptedAccountClient : public cloud::IAccountClient {
     presentations.emplace_back(name, locale, heroId);
     return cloud::CompletedTask(presentationAnswer);
   }
-  engine::core::Task<void> SelectHeroAsync(std::string heroId) override {
+  engine::core::Task<bool> SelectHeroAsync(std::string heroId) override {
     selections.push_back(heroId);
-    return {};
+    return cloud::CompletedTask(selectionAnswer);
   }
 };
 

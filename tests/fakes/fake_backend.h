@@ -36,9 +36,7 @@ struct BackendRequest {
   std::string body;
 
   // The JSON body; null when there is none or it does not parse.
-  BackendJson Json() const {
-    return BackendJson::parse(body, nullptr, /*allow_exceptions=*/false);
-  }
+  BackendJson Json() const { return BackendJson::parse(body, nullptr, /*allow_exceptions=*/false); }
   std::optional<std::string> Header(std::string_view name) const {
     engine::net::HttpResponse probe;
     probe.headers = headers;
@@ -57,11 +55,19 @@ struct BackendAnswer {
   int frames = 1;
   // The service applies the request first; the client still gets this answer.
   bool applyFirst = false;
+  // The service's own answer, only `frames` later.
+  bool ownAnswer = false;
 
   static BackendAnswer Error(int status, const std::string& code) {
     BackendAnswer a;
     a.status = status;
     a.body = code.empty() ? "" : BackendJson{{"error", code}}.dump();
+    return a;
+  }
+  static BackendAnswer Delayed(int frames) {
+    BackendAnswer a;
+    a.frames = frames;
+    a.ownAnswer = true;
     return a;
   }
   static BackendAnswer Failure(engine::net::HttpFailure failure, bool applyFirst = false) {
@@ -77,8 +83,8 @@ class FakeBackend {
   // The hero catalog's ids; the client accepts a profile only with all 21.
   static const std::vector<std::string>& HeroIds() {
     static const std::vector<std::string> ids = {
-        "recruit", "scout",  "alien",     "fighter", "bear",    "chemist", "chicken",
-        "cowboy",  "ranger", "hoodie",    "jester",  "knight",  "ninja",   "robot",
+        "recruit",   "scout",   "alien",  "fighter", "bear",     "chemist", "chicken",
+        "cowboy",    "ranger",  "hoodie", "jester",  "knight",   "ninja",   "robot",
         "salaryman", "samurai", "sniper", "soldier", "spaceman", "veteran", "raider"};
     return ids;
   }
@@ -166,6 +172,11 @@ class FakeBackend {
     if (script != scripts_.end() && !script->second.empty()) {
       BackendAnswer scripted = std::move(script->second.front());
       script->second.pop_front();
+      if (scripted.ownAnswer) {
+        BackendAnswer own = Route(request, stage);
+        own.frames = scripted.frames;
+        return own;
+      }
       if (scripted.applyFirst) Route(request, stage);
       return scripted;
     }
@@ -203,6 +214,7 @@ class FakeBackend {
     if (stage == "auth/logout" && post) return Ok({{"error", ""}});
     if (!post || !body.is_object()) return BackendAnswer::Error(404, "");
     if (stage.rfind("economy/", 0) == 0) return Economy(stage.substr(8), body);
+    if (stage == "profile/presentation") return Presentation(body);
     if (stage == "matches/abandon") return Abandon(body);
     if (stage == "matches/start") return Start(body);
     if (stage == "matches/complete") return Complete(body);
@@ -231,7 +243,9 @@ class FakeBackend {
     if (type == "unlock") {
       BackendJson* hero = Hero(Text(input, "heroId"));
       std::string currency = Text(input, "currency");
-      const char* balance = currency == "Gems" ? "gems" : currency == "HeroCredits" ? "heroCredits" : nullptr;
+      const char* balance = currency == "Gems"          ? "gems"
+                            : currency == "HeroCredits" ? "heroCredits"
+                                                        : nullptr;
       if (!hero || !balance) return BackendAnswer::Error(400, "INVALID_ACTION");
       if (!(*hero)["unlocked"].get<bool>() && profile[balance].get<int>() >= 100) {
         profile[balance] = profile[balance].get<int>() - 100;
@@ -262,7 +276,9 @@ class FakeBackend {
       result["success"] = changed = count > 0;
     } else if (type == "shop" || type == "open-chest") {
       std::string offer = Text(input, "offerId");
-      const char* chest = offer == "lucky-chest" ? "LuckyChest" : offer == "epic-chest" ? "EpicChest" : nullptr;
+      const char* chest = offer == "lucky-chest"  ? "LuckyChest"
+                          : offer == "epic-chest" ? "EpicChest"
+                                                  : nullptr;
       if (!chest) return BackendAnswer::Error(400, "UNKNOWN_OFFER");
       BackendJson& stored = profile["storedChests"][chest];
       if (type == "shop" && profile["gems"].get<int>() >= 10) {
@@ -288,11 +304,11 @@ class FakeBackend {
 
   bool Claim(const std::string& track, int tier, BackendJson& result) {
     BackendJson& season = profile["season"];
-    if ((track != "Free" && track != "Gold") || tier < 1 ||
-        tier > season["currentTier"].get<int>())
+    if ((track != "Free" && track != "Gold") || tier < 1 || tier > season["currentTier"].get<int>())
       return false;
     if (track == "Gold" && !season["hasGoldPass"].get<bool>()) return false;
-    BackendJson& claimed = season[track == "Free" ? "claimedFreeRewardIds" : "claimedGoldRewardIds"];
+    BackendJson& claimed =
+        season[track == "Free" ? "claimedFreeRewardIds" : "claimedGoldRewardIds"];
     std::string id = (track == "Free" ? "free-" : "gold-") + std::to_string(tier);
     for (const auto& c : claimed)
       if (c == id) return false;
@@ -303,6 +319,18 @@ class FakeBackend {
     result["kind"] = "Coins";
     result["amount"] = amount;
     return true;
+  }
+
+  BackendAnswer Presentation(const BackendJson& body) {
+    if (Int(body, "revision") != revision) return BackendAnswer::Error(409, "REVISION_CONFLICT");
+    const BackendJson settings = body.value("settings", BackendJson::object());
+    BackendJson* hero = Hero(Text(settings, "selectedHero"));
+    if (!hero || !(*hero)["unlocked"].get<bool>()) return BackendAnswer::Error(400, "HERO_LOCKED");
+    profile["displayName"] = Text(settings, "displayName");
+    profile["locale"] = Text(settings, "locale");
+    profile["selectedHero"] = (*hero)["id"];
+    ++revision;
+    return Ok(Snapshot());
   }
 
   BackendAnswer Abandon(const BackendJson& body) {
@@ -374,8 +402,8 @@ class FakeBackendClient final : public engine::net::IHttpClient {
  public:
   explicit FakeBackendClient(FakeBackend& backend, std::string origin = "https://backend.test")
       : backend_(backend), origin_(std::move(origin)) {
-    hook_ = engine::core::Runtime::AddHook(engine::core::FramePhase::Tasks, [this] { Tick(); },
-                                           -100);
+    hook_ = engine::core::Runtime::AddHook(
+        engine::core::FramePhase::Tasks, [this] { Tick(); }, -100);
   }
   ~FakeBackendClient() override { engine::core::Runtime::RemoveHook(hook_); }
   FakeBackendClient(const FakeBackendClient&) = delete;
@@ -388,7 +416,7 @@ class FakeBackendClient final : public engine::net::IHttpClient {
   std::shared_ptr<engine::net::HttpExchange> Send(engine::net::HttpRequest request) override {
     sent_.push_back(request);
     auto exchange = std::make_shared<engine::net::HttpExchange>();
-    pending_.push_back({exchange, std::move(request), -1});
+    pending_.push_back({exchange, std::move(request), -1, {}});
     return exchange;
   }
 
