@@ -13,9 +13,9 @@
 #include "game/cloud/backend_routes.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/cloud_exception.h"
-#include "game/game.h"
 #include "game/progression/local_hero_progression.h"
 #include "tests/fakes/account_snapshots.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::cloud {
 namespace {
@@ -25,13 +25,7 @@ using testing::AcceptableSnapshot;
 class AccountState : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::core::Runtime::Reset();
-    static const bool registered = [] {
-      RegisterGame();
-      return true;
-    }();
-    (void)registered;
-    engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
+    testing::StartFreshGame();
     CloudAccountService::Bootstrap();
     account_ = CloudAccountService::Current();
     ASSERT_NE(account_, nullptr);

@@ -16,8 +16,8 @@
 #include "engine/net/http.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/cloud_configuration.h"
-#include "game/game.h"
 #include "tests/fakes/fake_backend.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::testing {
 
@@ -42,13 +42,7 @@ class SessionAccount : public cloud::CloudAccountService {
 class BackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::core::Runtime::Reset();
-    static const bool registered = [] {
-      RegisterGame();
-      return true;
-    }();
-    (void)registered;
-    engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
+    StartFreshGame();
     engine::core::Runtime::SetDevMode(true);
     engine::net::Http::SetClient(&client_);
     auto* object = engine::core::GameObject::Create(cloud::CloudAccountService::kObjectName);

@@ -17,9 +17,9 @@
 #include "engine/platform/preferences.h"
 #include "game/characters/character_catalog.h"
 #include "game/cloud/cloud_account_service.h"
-#include "game/game.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/season_definition.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::testing {
 
@@ -37,13 +37,7 @@ class ProfileTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    engine::core::Runtime::Reset();
-    static const bool registered = [] {
-      RegisterGame();
-      return true;
-    }();
-    (void)registered;
-    engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
+    StartFreshGame();
     dir_ = fs::temp_directory_path() /
            ("bw-profile-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
