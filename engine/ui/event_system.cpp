@@ -87,7 +87,10 @@ void EventSystem::OnDisable() {
       std::remove_if(list.begin(), list.end(), [&](auto& r) { return !r || r.get() == this; }),
       list.end());
   // Let go of every pointer: pressed controls hear the release, hovered ones the exit.
-  for (auto& [id, data] : pointers_) {
+  // A plain loop variable, not a structured binding: the fuzz build's compiler cannot capture
+  // bindings in the lambdas below.
+  for (auto& entry : pointers_) {
+    auto& data = entry.second;
     if (data->pointerPress)
       ExecuteEvents::Execute<IPointerUpHandler>(data->pointerPress.get(),
                                                 [&](auto* h) { h->OnPointerUp(*data); });
