@@ -18,7 +18,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/assets/test_types.h"
+#include "tests/engine/assets/test_types.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "apps/brasswold/app.h"
 
-#include "apps/brasswold/scenes/engine_demo.h"
-#include "apps/brasswold/scenes/ui_demo.h"
+#include "game/scenes/dev/engine_demo.h"
+#include "game/scenes/dev/ui_demo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,13 +18,13 @@
 #include "engine/render/host.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_table.h"
+#include "game/common/match_types.h"
+#include "game/frontend/frontend_session_state.h"
+#include "game/frontend/match_scene_routing.h"
 #include "game/game.h"
+#include "game/headless/headless_match.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/text_tables.h"
-#include "game/match/headless_match.h"
-#include "game/match/match_types.h"
-#include "game/match_ui/frontend_session_state.h"
-#include "game/match_ui/match_scene_routing.h"
 #include "game/scenes/arena_scenes.h"
 
 namespace brasswold::app {

@@ -10,9 +10,9 @@
 
 #include "engine/core/core.h"
 #include "engine/core/log.h"
+#include "game/frontend/frontend_session_state.h"
 #include "game/game.h"
-#include "game/match/headless_match.h"
-#include "game/match_ui/frontend_session_state.h"
+#include "game/headless/headless_match.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "apps/brasswold/scenes/engine_demo.h"
 #include "engine/core/core.h"
 #include "engine/render/host.h"
 #include "engine/render/render_system.h"
+#include "game/scenes/dev/engine_demo.h"
 
 namespace {
 

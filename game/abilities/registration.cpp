@@ -1,7 +1,7 @@
 #include "game/abilities/registration.h"
 
 #include "engine/assets/resources.h"
-#include "game/abilities/ability_definition.h"
+#include "game/characters/ability_definition.h"
 
 namespace brasswold::abilities {
 

@@ -10,7 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
-#include "game/abilities/ability_definition.h"
+#include "game/characters/ability_definition.h"
 
 namespace brasswold::audio {
 class CombatAudioEmitter;

@@ -17,7 +17,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "game/abilities/ability_definition.h"
+#include "game/characters/ability_definition.h"
 #include "game/input/command_source.h"
 
 namespace engine::render {

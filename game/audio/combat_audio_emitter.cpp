@@ -4,12 +4,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "game/abilities/ability_definition.h"
 #include "game/audio/game_audio_service.h"
+#include "game/characters/ability_definition.h"
+#include "game/characters/ultimate_vfx_profile.h"
+#include "game/characters/weapon_definition.h"
 #include "game/combat/health.h"
 #include "game/combat/ultimate_charge.h"
-#include "game/combat/weapon_definition.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::audio {
 

@@ -10,7 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/math/types.h"
-#include "game/audio/audio_clip.h"
+#include "game/common/audio_clip.h"
 
 namespace brasswold::combat {
 class Health;

@@ -10,7 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::bots {
 

@@ -30,8 +30,8 @@
 #include "game/bots/bot_mode_views.h"
 #include "game/bots/bot_navigation_planner.h"
 #include "game/bots/combatant_lookup.h"
-#include "game/characters/loadout_listeners.h"
 #include "game/input/command_source.h"
+#include "game/loadout/loadout_listeners.h"
 
 namespace brasswold::abilities {
 class TankAbilityController;

@@ -8,9 +8,9 @@
 #include "engine/math/random.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
+#include "game/characters/tank_loadout_definition.h"
+#include "game/loadout/tank_loadout_controller.h"
 #include "game/match/match_combatant.h"
-#include "game/tanks/tank_loadout_controller.h"
-#include "game/tanks/tank_loadout_definition.h"
 
 namespace brasswold::bots {
 

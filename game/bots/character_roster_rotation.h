@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::characters {
 class HeroDefinition;

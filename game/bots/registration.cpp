@@ -8,7 +8,7 @@
 #include "engine/core/scene.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
-#include "game/combat/character_attack_links.h"
+#include "game/hero_attacks/character_attack_links.h"
 
 namespace brasswold::bots {
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "game/characters/hero_definition.h"
-#include "game/tanks/tank_loadout_definition.h"
+#include "game/characters/tank_loadout_definition.h"
 
 namespace brasswold::characters {
 

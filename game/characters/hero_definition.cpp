@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/render/sprite.h"
-#include "game/tanks/tank_loadout_definition.h"
+#include "game/characters/tank_loadout_definition.h"
 #include "game/updates/remote_content.h"
 
 namespace brasswold::characters {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "game/abilities/ability_definition.h"
+#include "game/characters/ability_definition.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
-#include "game/combat/weapon_definition.h"
-#include "game/tanks/tank_definition.h"
-#include "game/tanks/tank_loadout_definition.h"
+#include "game/characters/tank_definition.h"
+#include "game/characters/tank_loadout_definition.h"
+#include "game/characters/weapon_definition.h"
 
 namespace brasswold::characters {
 

@@ -33,7 +33,7 @@
 #include "game/cloud/cloud_connection_state.h"
 #include "game/cloud/cloud_snapshot.h"
 #include "game/cloud/wire_json.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::cloud {
 

@@ -7,12 +7,12 @@
 #include "engine/math/mathf.h"
 #include "engine/math/types.h"
 #include "game/audio/combat_audio_emitter.h"
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/character_combat_query.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::combat {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/combat/damage_modifier_controller.h"
-#include "game/combat/match_link.h"
+#include "game/common/match_link.h"
 
 namespace brasswold::combat {
 

@@ -9,12 +9,12 @@
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
 #include "game/audio/combat_audio_emitter.h"
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/health.h"
-#include "game/combat/match_link.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/common/match_link.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::combat {
 

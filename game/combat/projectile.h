@@ -21,9 +21,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/render/renderer.h"
-#include "game/combat/attack_pattern.h"
+#include "game/characters/attack_pattern.h"
 #include "game/combat/character_combat_query.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::audio {
 class CombatAudioEmitter;

@@ -1,7 +1,7 @@
 #include "game/combat/registration.h"
 
 #include "engine/assets/resources.h"
-#include "game/combat/weapon_definition.h"
+#include "game/characters/weapon_definition.h"
 
 namespace brasswold::combat {
 

@@ -12,8 +12,8 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
-#include "game/combat/attack_pattern.h"
-#include "game/combat/weapon_definition.h"
+#include "game/characters/attack_pattern.h"
+#include "game/characters/weapon_definition.h"
 #include "game/input/command_source.h"
 
 namespace brasswold::audio {

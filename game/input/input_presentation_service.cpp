@@ -9,7 +9,7 @@
 #include "engine/input/input_system.h"
 #include "engine/render/screen.h"
 #include "engine/ui/input_field.h"
-#include "game/input/runtime_platform.h"
+#include "game/common/runtime_platform.h"
 #include "game/settings/game_settings.h"
 
 namespace brasswold::input {

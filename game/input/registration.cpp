@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "game/combat/character_attack_links.h"
+#include "game/hero_attacks/character_attack_links.h"
 #include "game/input/input_presentation_service.h"
 #include "game/input/player_input_router.h"
 

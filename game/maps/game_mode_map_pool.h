@@ -10,8 +10,8 @@
 #include "engine/assets/data_asset.h"
 #include "engine/assets/field_list.h"
 #include "engine/math/random.h"
+#include "game/common/match_types.h"
 #include "game/maps/game_mode_map_entry.h"
-#include "game/match/match_types.h"
 
 namespace brasswold::maps {
 

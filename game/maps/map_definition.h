@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/bounds.h"
+#include "game/common/match_types.h"
 #include "game/maps/map_asset_catalog.h"
 #include "game/maps/map_enums.h"
 #include "game/maps/map_generation_metadata.h"
@@ -22,7 +23,6 @@
 #include "game/maps/map_placed_asset.h"
 #include "game/maps/map_region.h"
 #include "game/maps/map_region_connection.h"
-#include "game/match/match_types.h"
 
 namespace brasswold::maps {
 

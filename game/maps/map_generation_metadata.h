@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/common/match_types.h"
 #include "game/maps/map_enums.h"
-#include "game/match/match_types.h"
 
 namespace brasswold::maps {
 

@@ -1,14 +1,12 @@
 #include "game/maps/registration.h"
 
 #include "engine/assets/resources.h"
-#include "game/maps/bush_stealth_settings.h"
 #include "game/maps/game_mode_map_pool.h"
 #include "game/maps/map_asset_catalog.h"
 
 namespace brasswold::maps {
 
 void RegisterMaps() {
-  engine::assets::Resources::RegisterType<BushStealthSettings>();
   engine::assets::Resources::RegisterType<MapAssetCatalog>();
   engine::assets::Resources::RegisterType<GameModeMapPool>();
 }

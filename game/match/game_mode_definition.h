@@ -7,7 +7,7 @@
 
 #include "engine/assets/data_asset.h"
 #include "engine/assets/field_list.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::match {
 

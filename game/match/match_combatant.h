@@ -17,7 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace engine::physics {
 class Collider;

@@ -19,8 +19,8 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "game/common/match_types.h"
 #include "game/match/game_mode_definition.h"
-#include "game/match/match_types.h"
 
 namespace engine::core {
 class GameObject;

@@ -4,10 +4,10 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
-#include "game/combat/character_attack_links.h"
-#include "game/match/battle_royale_pickups.h"
-#include "game/match/battle_royale_settings.h"
+#include "game/hero_attacks/character_attack_links.h"
 #include "game/match/game_mode_definition.h"
+#include "game/match/modes/battle_royale_pickups.h"
+#include "game/match/modes/battle_royale_settings.h"
 #include "game/match/safe_spawn_settings.h"
 
 namespace brasswold::match {

@@ -18,7 +18,7 @@
 #include "engine/math/random.h"
 #include "engine/math/types.h"
 #include "engine/physics/layers.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 #include "game/match/safe_spawn_settings.h"
 
 namespace brasswold::maps {

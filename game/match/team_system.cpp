@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
-#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
+#include "game/match/modes/carried_cells.h"
 
 namespace brasswold::match {
 

@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/types.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::match {
 

@@ -1,7 +1,7 @@
 #include "game/match_ui/match_loading_controller.h"
 
 #include "engine/core/scene.h"
-#include "game/match_ui/frontend_session_state.h"
+#include "game/frontend/frontend_session_state.h"
 
 namespace brasswold::match_ui {
 

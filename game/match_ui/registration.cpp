@@ -1,8 +1,8 @@
 #include "game/match_ui/registration.h"
 
 #include "engine/assets/resources.h"
-#include "game/match_ui/frontend_session_state.h"
-#include "game/match_ui/match_scene_routing.h"
+#include "game/frontend/frontend_session_state.h"
+#include "game/frontend/match_scene_routing.h"
 
 namespace brasswold::match_ui {
 

@@ -8,7 +8,7 @@
 
 #include "engine/assets/field_list.h"
 #include "game/characters/hero_definition.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 #include "game/progression/economy_types.h"
 
 namespace brasswold::progression {

@@ -25,7 +25,7 @@
 #include "game/cloud/cloud_profile.h"
 #include "game/cloud/match_progress_reward.h"
 #include "game/cloud/season_progress.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 #include "game/progression/economy_types.h"
 #include "game/progression/season_claim_result.h"
 #include "game/progression/season_definition.h"

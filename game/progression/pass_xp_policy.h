@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/assets/field_list.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::progression {
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/task.h"
 #include "game/cloud/match_progress_reward.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 #include "game/progression/economy_types.h"
 #include "game/progression/season_claim_result.h"
 

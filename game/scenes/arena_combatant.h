@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/math/types.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::bots {
 class IBotEnergyCellSource;

@@ -7,10 +7,10 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
-#include "game/maps/bush_patch_builder.h"
-#include "game/maps/destructible_obstacle.h"
+#include "game/cover/bush_patch_builder.h"
+#include "game/cover/destructible_obstacle.h"
 #include "game/maps/map_marker.h"
-#include "game/match/mode_builders.h"
+#include "game/match/modes/mode_builders.h"
 #include "game/match/spawn_system.h"
 #include "game/scenes/scene_kit.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/common/match_types.h"
 #include "game/maps/map_definition.h"
-#include "game/match/match_types.h"
 #include "game/scenes/arena_layout.h"
 
 namespace brasswold::scenes {

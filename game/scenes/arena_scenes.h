@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::scenes {
 

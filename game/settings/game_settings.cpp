@@ -8,7 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/screen.h"
-#include "game/input/runtime_platform.h"
+#include "game/common/runtime_platform.h"
 #include "game/settings/quality_levels.h"
 
 namespace brasswold::settings {

@@ -5,9 +5,9 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
+#include "game/characters/tank_definition.h"
+#include "game/characters/tank_loadout_definition.h"
 #include "game/tanks/placeholder_rigs.h"
-#include "game/tanks/tank_definition.h"
-#include "game/tanks/tank_loadout_definition.h"
 
 namespace brasswold::tanks {
 

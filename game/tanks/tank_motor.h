@@ -10,9 +10,9 @@
 #include "engine/core/component.h"
 #include "engine/math/types.h"
 #include "engine/physics/rigidbody.h"
+#include "game/characters/tank_definition.h"
 #include "game/input/command_source.h"
 #include "game/tanks/motion_interfaces.h"
-#include "game/tanks/tank_definition.h"
 
 namespace brasswold::tanks {
 

@@ -20,9 +20,9 @@
 #include "engine/core/object_pool.h"
 #include "engine/core/scene.h"
 #include "engine/math/types.h"
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/vfx/combat_vfx_types.h"
 #include "game/vfx/pooled_combat_vfx.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/assets/field_list.h"
-#include "game/vfx/ultimate_vfx_profile.h"
+#include "game/characters/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/vfx/combat_vfx_pool.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
 

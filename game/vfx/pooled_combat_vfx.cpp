@@ -8,10 +8,10 @@
 #include "engine/math/vector_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/health.h"
-#include "game/combat/match_link.h"
 #include "game/combat/projectile.h"
-#include "game/vfx/ultimate_vfx_profile.h"
+#include "game/common/match_link.h"
 
 namespace brasswold::vfx {
 

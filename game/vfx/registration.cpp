@@ -1,8 +1,8 @@
 #include "game/vfx/registration.h"
 
 #include "engine/assets/resources.h"
+#include "game/characters/ultimate_vfx_profile.h"
 #include "game/vfx/effect_library.h"
-#include "game/vfx/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
 

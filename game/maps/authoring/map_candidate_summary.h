@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/common/match_types.h"
 #include "game/maps/authoring/map_validation_report.h"
 #include "game/maps/map_definition.h"
-#include "game/match/match_types.h"
 
 namespace brasswold::maps::authoring {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/maps/map_enums.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::maps::authoring {
 

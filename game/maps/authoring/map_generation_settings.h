@@ -21,7 +21,7 @@
 #include "game/maps/map_asset_entry.h"
 #include "game/maps/map_enums.h"
 #include "game/maps/map_size_presets.h"
-#include "game/match/match_types.h"
+#include "game/common/match_types.h"
 
 namespace brasswold::maps::authoring {
 

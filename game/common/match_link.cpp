@@ -1,0 +1,64 @@
+#include "game/common/match_link.h"
+
+#include <utility>
+
+#include "game/cover/bush_stealth.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+
+namespace brasswold::combat {
+
+namespace {
+MatchLink::Answers& Current() {
+  static MatchLink::Answers answers;
+  return answers;
+}
+}  // namespace
+
+void MatchLink::Install(Answers answers) {
+  Current() = std::move(answers);
+}
+
+void MatchLink::Clear() {
+  Current() = Answers{};
+}
+
+std::optional<bool> MatchLink::HostileInMatch(const GameObject* owner, const GameObject* target) {
+  if (!owner || !target) return std::nullopt;
+  if (const auto& f = Current().hostileInMatch) return f(owner, target);
+  const auto* ownerCombatant = owner->GetComponentInParent<match::MatchCombatant>();
+  const auto* targetCombatant = target->GetComponentInParent<match::MatchCombatant>();
+  if (!ownerCombatant || !targetCombatant) return std::nullopt;
+  const match::MatchController* controller = ownerCombatant->Match();
+  if (!controller) return std::nullopt;
+  return controller->IsHostile(ownerCombatant, targetCombatant);
+}
+
+match::TeamId MatchLink::TeamOf(const GameObject* object) {
+  if (!object) return match::TeamId::None;
+  if (const auto& f = Current().teamOf) return f(object);
+  const auto* member = object->GetComponentInParent<match::TeamMember>();
+  return member ? member->Team() : match::TeamId::None;
+}
+
+bool MatchLink::IsAlive(const GameObject* combatant) {
+  if (!combatant) return true;
+  if (const auto& f = Current().isAlive) return f(combatant);
+  const auto* hub = combatant->GetComponent<match::MatchCombatant>();
+  return !hub || hub->IsAlive();
+}
+
+bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
+  if (!combatant) return true;
+  if (const auto& f = Current().isLocallyVisible) return f(combatant);
+  const auto* hub = combatant->GetComponent<match::MatchCombatant>();
+  const maps::BushStealth* concealment = hub ? hub->Concealment() : nullptr;
+  return !concealment || concealment->IsLocallyVisible();
+}
+
+bool MatchLink::MatchOver() {
+  if (const auto& f = Current().matchOver) return f();
+  return match::MatchController::AnyMatchFinished();
+}
+
+}  // namespace brasswold::combat

@@ -1,0 +1,50 @@
+#pragma once
+// What combat asks of the match: hostility, teams, whether a combatant is alive and whether the
+// local player can see it. Every question takes a game object and looks the answer up on that
+// object or its parents, the way the combat rules find a combatant behind a collider.
+//
+// The answers come from the match's own components (MatchCombatant, TeamMember, the match
+// controller's hostility and its finished state). Concealment arrives with bush stealth, which
+// installs its visibility answer here; tests may replace any answer to stand in for a match.
+
+#include <functional>
+#include <optional>
+
+#include "engine/core/game_object.h"
+#include "game/common/match_types.h"
+
+namespace brasswold::combat {
+
+class MatchLink {
+ public:
+  using GameObject = engine::core::GameObject;
+
+  struct Answers {
+    // When `owner` and `target` both belong to a match combatant and the owner's combatant is
+    // bound to a match controller: the controller's IsHostile of the two. Otherwise none.
+    std::function<std::optional<bool>(const GameObject* owner, const GameObject* target)>
+        hostileInMatch;
+    // The team of the team member on the object or its parents; None without one.
+    std::function<match::TeamId(const GameObject* object)> teamOf;
+    // Whether the match combatant on the object is alive; objects without one answer true.
+    std::function<bool(const GameObject* combatant)> isAlive;
+    // Whether the local player may see the combatant on this object: false only while its
+    // concealment hides it. Objects without a combatant or concealment answer true.
+    std::function<bool(const GameObject* combatant)> isLocallyVisible;
+    // Whether a match of the scene has finished: from then on no shot deals damage, not even
+    // one still in flight.
+    std::function<bool()> matchOver;
+  };
+
+  // Replaces the answers; an empty function keeps the match's own answer for that question.
+  static void Install(Answers answers);
+  static void Clear();
+
+  static std::optional<bool> HostileInMatch(const GameObject* owner, const GameObject* target);
+  static match::TeamId TeamOf(const GameObject* object);
+  static bool IsAlive(const GameObject* combatant);
+  static bool IsLocallyVisible(const GameObject* combatant);
+  static bool MatchOver();
+};
+
+}  // namespace brasswold::combat

@@ -1,0 +1,150 @@
+#include "game/cover/bush_stealth.h"
+
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "game/abilities/rocket_barrage_launcher.h"
+#include "game/abilities/tank_ability_controller.h"
+#include "game/combat/health.h"
+#include "game/combat/tank_weapon.h"
+#include "game/cover/bush_stealth_world.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+
+namespace brasswold::maps {
+
+BushStealth::BushStealth(const BushStealth& other) : engine::core::Component(other) {}
+
+BushStealth::~BushStealth() = default;
+
+float BushStealth::Now() {
+  return static_cast<float>(engine::core::Time::time());
+}
+
+int BushStealth::ContainingVolumeCount() const {
+  const BushStealthWorld* world = world_.get();
+  const BushVolumeIndex* volumes = world ? world->Volumes() : nullptr;
+  const match::MatchCombatant* combatant = combatant_.get();
+  if (!volumes || !combatant || !combatant->IsAlive()) return 0;
+  return volumes->CountContaining(transform().position());
+}
+
+bool BushStealth::IsConcealed() const {
+  return IsInBush() && !reveal_.IsRevealed(Now());
+}
+
+bool BushStealth::IsLocallyVisible() const {
+  const BushStealthWorld* world = world_.get();
+  return IsVisibleTo(world ? world->LocalObserver() : nullptr);
+}
+
+bool BushStealth::IsOwnerFaded() const {
+  const match::MatchCombatant* combatant = combatant_.get();
+  const BushStealthWorld* world = world_.get();
+  if (!combatant || !world || world->LocalObserver() != combatant) return false;
+  return IsConcealed() && !world->HasNearbyEnemy(combatant);
+}
+
+bool BushStealth::IsVisibleTo(const match::MatchCombatant* observer) const {
+  const match::MatchCombatant* owner = combatant_.get();
+  if (!owner || !owner->IsAlive()) return false;
+  const match::MatchController* match = owner->Match();
+  if (!observer || observer == owner || !match) return true;
+  if (!match->IsHostile(observer, owner) || !IsConcealed()) return true;
+  if (!observer->IsAlive()) return false;
+  const BushStealthWorld* world = world_.get();
+  // Concealed implies a world; the check only keeps the question safe on its own.
+  return world &&
+         world->IsInRevealRange(observer->transform().position(), owner->transform().position());
+}
+
+void BushStealth::Configure(match::MatchCombatant* owner, BushStealthWorld* environment,
+                            RendererList modelRenderers) {
+  Unsubscribe();
+  combatant_ = owner;
+  world_ = environment;
+  barrage_ = GetComponent<abilities::RocketBarrageLauncher>();
+  SetRenderers(std::move(modelRenderers));
+  if (isActiveAndEnabled()) Subscribe();
+}
+
+void BushStealth::SetRenderers(RendererList renderers) {
+  if (presentation_) presentation_->Restore();
+  presentation_ =
+      std::make_unique<BushStealthPresentation>(gameObject(), std::move(renderers), world_.get());
+  ResetState();
+}
+
+void BushStealth::ResetState() {
+  reveal_.Reset();
+  RestorePresentation();
+}
+
+void BushStealth::RestorePresentation() {
+  if (presentation_) presentation_->Restore();
+}
+
+void BushStealth::RefreshPresentation() {
+  const match::MatchCombatant* combatant = combatant_.get();
+  const bool living = combatant && combatant->IsAlive();
+  const bool visible =
+      !combatant || living ? IsLocallyVisible() : combatant->IsDeathPresentationVisible();
+  if (presentation_) presentation_->Apply(!visible, living && IsOwnerFaded());
+}
+
+void BushStealth::HandleAttack() {
+  const match::MatchCombatant* combatant = combatant_.get();
+  const BushStealthWorld* world = world_.get();
+  if (!world || !combatant || !combatant->IsAlive()) return;
+  reveal_.Attack(Now(), world->Settings() ? world->Settings()->RevealAfterAttackDuration() : 0.0f);
+  RefreshPresentation();
+}
+
+void BushStealth::HandleDamage(float amount) {
+  const match::MatchCombatant* combatant = combatant_.get();
+  const BushStealthWorld* world = world_.get();
+  if (!world || !(amount > 0.0f) || !combatant || !combatant->IsAlive()) return;
+  reveal_.Damage(Now(), world->Settings() ? world->Settings()->RevealAfterDamageDuration() : 0.0f);
+  RefreshPresentation();
+}
+
+void BushStealth::Subscribe() {
+  if (subscribed_) return;
+  match::MatchCombatant* combatant = combatant_.get();
+  if (!combatant) return;
+  if (combat::TankWeapon* weapon = combatant->Weapon()) {
+    subscriptions_ += weapon->Fired.Subscribe([this] { HandleAttack(); });
+  }
+  if (abilities::TankAbilityController* abilities = combatant->Abilities()) {
+    subscriptions_ += abilities->OffensiveAction.Subscribe([this] { HandleAttack(); });
+  }
+  if (combat::Health* health = combatant->Health()) {
+    subscriptions_ += health->Damaged.Subscribe(
+        [this](float amount, engine::core::GameObject*) { HandleDamage(amount); });
+  }
+  if (abilities::RocketBarrageLauncher* barrage = barrage_.get()) {
+    subscriptions_ += barrage->Fired.Subscribe([this] { HandleAttack(); });
+  }
+  subscribed_ = true;
+}
+
+void BushStealth::Unsubscribe() {
+  subscriptions_.Clear();
+  subscribed_ = false;
+}
+
+void BushStealth::OnEnable() {
+  Subscribe();
+}
+
+void BushStealth::OnDisable() {
+  Unsubscribe();
+  ResetState();
+}
+
+void BushStealth::OnDestroy() {
+  RestorePresentation();
+}
+
+}  // namespace brasswold::maps

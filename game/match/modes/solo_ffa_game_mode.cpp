@@ -1,0 +1,64 @@
+#include "game/match/modes/solo_ffa_game_mode.h"
+
+#include <algorithm>
+
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+#include "game/match/team_system.h"
+
+namespace brasswold::match {
+
+std::string SoloFFAGameMode::ObjectiveText() const {
+  if (!Definition()) return "Free For All";
+  return "First to " + std::to_string(Definition()->ScoreTarget()) + " kills";
+}
+
+std::vector<MatchCombatant*> SoloFFAGameMode::GetStandings() const {
+  std::vector<MatchCombatant*> standings;
+  MatchController* match = Match();
+  if (!match) return standings;
+  for (const auto& ref : match->Combatants()) {
+    if (MatchCombatant* c = ref.get()) standings.push_back(c);
+  }
+  std::stable_sort(standings.begin(), standings.end(),
+                   [](const MatchCombatant* a, const MatchCombatant* b) {
+                     if (a->Kills() != b->Kills()) return a->Kills() > b->Kills();
+                     if (a->Deaths() != b->Deaths()) return a->Deaths() < b->Deaths();
+                     // std::string compares bytes: for UTF-8 that is code-point
+                     // order, which keeps upper-case letters before lower-case
+                     // ones whatever the locale.
+                     return a->DisplayName() < b->DisplayName();
+                   });
+  return standings;
+}
+
+void SoloFFAGameMode::ResetMode() {
+  winner_ = nullptr;
+  ScoreChanged();
+}
+
+void SoloFFAGameMode::HandleTankKilled(MatchCombatant* victim, MatchCombatant* killer) {
+  if (!victim || !killer || victim == killer) return;
+  TeamSystem* teams = Teams();
+  if (!teams || !teams->IsHostile(killer, victim)) return;
+  ScoreChanged();  // tells the leaderboard to refresh
+  if (Definition() && killer->Kills() >= Definition()->ScoreTarget()) {
+    winner_ = killer;
+    if (MatchController* match = Match()) match->FinishFreeForAll(killer);
+  }
+}
+
+void SoloFFAGameMode::HandleTimeout() {
+  const std::vector<MatchCombatant*> standings = GetStandings();
+  const bool draw = standings.empty() ||
+                    (standings.size() >= 2 && standings[0]->Kills() == standings[1]->Kills());
+  winner_ = draw ? nullptr : standings[0];
+  if (MatchController* match = Match()) match->FinishFreeForAll(winner_.get());
+}
+
+void SoloFFAGameMode::RemapReferences(const engine::core::RefRemap& map) {
+  GameModeBase::RemapReferences(map);
+  winner_.Remap(map);
+}
+
+}  // namespace brasswold::match

@@ -1,0 +1,342 @@
+// Battle Royale: settings, the closing gas and its poison, places and the last survivor,
+// crates, power cubes and the power state, and the gas clouds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/physics/collider.h"
+#include "game/hero_attacks/character_attack_links.h"
+#include "game/match/modes/battle_royale_game_mode.h"
+#include "game/match/modes/energy_cells.h"
+#include "game/match/modes/mode_builders.h"
+#include "game/match/modes/reactor_rush_game_mode.h"
+#include "game/match/registration.h"
+#include "tests/fakes/match_fixture.h"
+
+namespace brasswold::match::testing {
+namespace {
+
+using engine::core::FrameDriver;
+
+class BattleRoyaleTest : public MatchTest {
+ protected:
+  // Ten free-for-all combatants; the rules are ticked by the test once play begins.
+  void Build(std::shared_ptr<BattleRoyaleSettings> values = nullptr) {
+    ArenaOptions options;
+    options.blue = 0;
+    options.red = 0;
+    options.freeForAll = 10;
+    arena = BuildArena(options);
+    settings = values ? values : std::make_shared<BattleRoyaleSettings>();
+    rules = arena.root->AddComponent<BattleRoyaleGameMode>();
+    rules->ConfigureSettings(settings);
+    arena.controller->ConfigureBattleRoyale(
+        MakeDefinition(GameModeKind::BattleRoyale, 1, 1.0f, 300.0f, 0.0f, 0.0f), rules);
+    Journal(arena.controller);
+    arena.controller->SelectMode(GameModeKind::BattleRoyale);
+    FrameDriver::StepFrames(70, 1.0 / 60.0);
+    ASSERT_EQ(arena.controller->State(), MatchState::Playing);
+    arena.controller->SetEnabled(false);
+  }
+
+  void Advance(float seconds, float step = 0.25f) {
+    for (float t = 0; t < seconds - 1e-4f; t += step) rules->TickMode(step);
+  }
+
+  void Kill(Combatant& c) { c.health->ApplyDamage(1e6f, nullptr); }
+
+  Arena arena;
+  std::shared_ptr<BattleRoyaleSettings> settings;
+  BattleRoyaleGameMode* rules = nullptr;
+};
+
+TEST(BattleRoyaleSettingsTest, DeathDropsFollowHeldCubes) {
+  BattleRoyaleSettings s;
+  const std::pair<int, int> cases[] = {{0, 1}, {2, 1}, {3, 2},  {5, 2},  {6, 3},
+                                       {8, 3}, {9, 4}, {11, 4}, {12, 5}, {-4, 1}};
+  for (auto [held, drops] : cases) EXPECT_EQ(s.DeathDropCount(held), drops) << held;
+}
+
+TEST_F(BattleRoyaleTest, ZeroClosingAndTickTimesAreClampedWhenLoaded) {
+  const auto dir = std::filesystem::temp_directory_path() / "bw_match_modes_resources";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "BW_BattleRoyaleSettings.json");
+    out << R"({"$type": "BattleRoyaleSettings", "closingDuration": 0, "poisonTickSeconds": 0})";
+  }
+  const std::string previous = engine::assets::Resources::Root();
+  engine::assets::Resources::SetRoot(dir.string());
+  auto loaded = engine::assets::Resources::Load<BattleRoyaleSettings>("BW_BattleRoyaleSettings");
+  engine::assets::Resources::SetRoot(previous);
+  engine::assets::Resources::UnloadAll();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_GT(loaded->ClosingDuration(), 0.0f);
+  EXPECT_GT(loaded->PoisonTickSeconds(), 0.0f);
+  EXPECT_FLOAT_EQ(loaded->CrateHealth(), 900.0f);
+
+  // With such settings the rules still tick, and the gas closes at once.
+  Build(loaded);
+  Advance(10.5f);
+  EXPECT_TRUE(std::isfinite(rules->ClosingProgress()));
+  EXPECT_FLOAT_EQ(rules->SafeHalfExtents().x, 2.5f);
+}
+
+TEST_F(BattleRoyaleTest, GasClosesOnScheduleAndPoisonRises) {
+  Build();
+  // Everyone waits safe in the middle; the few frames of play so far are levelled out.
+  for (auto& c : arena.combatants) c.object->transform().SetPosition(Vector3(0));
+  rules->TickMode(0.25f - rules->Elapsed());
+  EXPECT_FALSE(rules->GasActive());
+  Advance(9.5f);
+  EXPECT_FALSE(rules->GasActive());
+  EXPECT_FLOAT_EQ(rules->SafeHalfExtents().x, 40.0f);
+  Advance(0.25f);
+  EXPECT_TRUE(rules->GasActive());
+  Advance(67.5f);
+  EXPECT_NEAR(rules->SafeHalfExtents().x, 21.25f, 1e-3f);
+  EXPECT_NEAR(rules->SafeHalfExtents().y, 21.25f, 1e-3f);
+
+  // Border cases at 21.25 m: on the border is safe.
+  EXPECT_FALSE(rules->IsInGas(Vector3(21.25f, 0, 0)));
+  EXPECT_TRUE(rules->IsInGas(Vector3(21.3f, 0, 0)));
+  EXPECT_TRUE(rules->IsInGas(Vector3(0, 0, -22.0f)));
+
+  // One combatant in the gas takes 300 per tick at this point, one inside takes nothing.
+  auto& inside = arena.combatants[0];
+  auto& outside = arena.combatants[1];
+  inside.object->transform().SetPosition(Vector3(0));
+  outside.object->transform().SetPosition(Vector3(30, 0, 0));
+  inside.health->ConfigureMaxHealth(1000.0f, true);
+  outside.health->ConfigureMaxHealth(1000.0f, true);
+  rules->TickMode(1.0f);
+  EXPECT_FLOAT_EQ(inside.health->CurrentHealth(), 1000.0f);
+  EXPECT_NEAR(outside.health->CurrentHealth(), 1000.0f - 300.0f, 3.0f);
+  EXPECT_EQ(arena.controller->State(), MatchState::Playing);
+  Advance(67.5f);
+  EXPECT_FLOAT_EQ(rules->SafeHalfExtents().x, 2.5f);
+}
+
+TEST_F(BattleRoyaleTest, PlacesStandingsAndTheLastSurvivor) {
+  Build();
+  for (int i = 0; i < 8; ++i) Kill(arena.combatants[static_cast<size_t>(i)]);
+  EXPECT_EQ(rules->GetPlace(arena.combatants[0].match), 10);
+  EXPECT_EQ(rules->GetPlace(arena.combatants[7].match), 3);
+  EXPECT_EQ(rules->GetPlace(arena.combatants[8].match), 1) << "alive";
+  const auto standings = rules->GetStandings();
+  ASSERT_EQ(standings.size(), 10u);
+  EXPECT_TRUE(standings[0]->IsAlive());
+  EXPECT_TRUE(standings[1]->IsAlive());
+  EXPECT_LT(standings[0]->DisplayName(), standings[1]->DisplayName());
+  EXPECT_EQ(standings[2], arena.combatants[7].match);
+  EXPECT_EQ(standings[9], arena.combatants[0].match);
+  EXPECT_EQ(rules->ObjectiveText(), "SURVIVORS 2");
+
+  Kill(arena.combatants[8]);
+  EXPECT_EQ(rules->GetPlace(arena.combatants[8].match), 2);
+  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->WinningCombatant(), arena.combatants[9].match);
+  EXPECT_EQ(rules->GetPlace(arena.combatants[9].match), 1);
+}
+
+TEST_F(BattleRoyaleTest, TwoDyingInOnePoisonTickLeaveNoWinner) {
+  Build();
+  for (int i = 0; i < 8; ++i) Kill(arena.combatants[static_cast<size_t>(i)]);
+  arena.combatants[8].object->transform().SetPosition(Vector3(60, 0, 0));
+  arena.combatants[9].object->transform().SetPosition(Vector3(-60, 0, 0));
+  Advance(11.0f);
+  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->WinningCombatant(), nullptr);
+  EXPECT_FALSE(arena.combatants[8].match->IsAlive());
+  EXPECT_FALSE(arena.combatants[9].match->IsAlive());
+}
+
+TEST_F(BattleRoyaleTest, TimeoutWinsOnlyForASingleSurvivor) {
+  Build();
+  for (int i = 0; i < 7; ++i) Kill(arena.combatants[static_cast<size_t>(i)]);
+  rules->HandleTimeout();
+  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->WinningCombatant(), nullptr);
+}
+
+TEST_F(BattleRoyaleTest, CubesRaiseHealthAndDamageAndScatterAtDeath) {
+  Build();
+  Combatant& c = arena.combatants[3];
+  auto* power = c.object->GetComponent<BattleRoyalePowerState>();
+  ASSERT_NE(power, nullptr);
+  EXPECT_EQ(power->DamageMultiplier(), 1.0f);
+  c.health->ApplyDamage(50.0f, nullptr);
+  ASSERT_TRUE(power->AddCube());
+  EXPECT_FLOAT_EQ(c.health->MaxHealth(), 110.0f);
+  EXPECT_FLOAT_EQ(c.health->CurrentHealth(), 60.0f);
+  for (int i = 1; i < 12; ++i) ASSERT_TRUE(power->AddCube());
+  EXPECT_FALSE(power->AddCube()) << "the cap";
+  EXPECT_FLOAT_EQ(c.health->MaxHealth(), 220.0f);
+  EXPECT_FLOAT_EQ(power->DamageMultiplier(), 2.2f);
+  // The hero attacks read the multiplier through the link the match area installs.
+  RegisterMatch();
+  const auto& link = combat::CharacterAttackLinks::Get().powerMultiplier;
+  ASSERT_TRUE(link);
+  EXPECT_FLOAT_EQ(link(*c.object).value_or(0.0f), 2.2f);
+  EXPECT_FALSE(link(*GameObject::Create("Bystander")).has_value());
+
+  power->ResetForMatch();
+  for (int i = 0; i < 7; ++i) power->AddCube();
+  const Vector3 at = c.object->transform().position();
+  Kill(c);
+  ASSERT_EQ(rules->Cubes().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const Vector3 p = rules->Cubes()[i]->transform().position();
+    const float theta = 2.0f * engine::math::kPi * static_cast<float>(i) / 3.0f;
+    EXPECT_NEAR(p.x, at.x + 0.8f * std::cos(theta), 1e-4f);
+    EXPECT_NEAR(p.y, at.y + 0.45f, 1e-4f);
+    EXPECT_NEAR(p.z, at.z + 0.8f * std::sin(theta), 1e-4f);
+  }
+  EXPECT_EQ(power->Cubes(), 0);
+}
+
+TEST_F(BattleRoyaleTest, ACubeGoesToOneCombatantAndStaysForAFullOne) {
+  Build();
+  Combatant& a = arena.combatants[0];
+  Combatant& b = arena.combatants[1];
+  Combatant& full = arena.combatants[2];
+  a.object->transform().SetPosition(Vector3(5, 0, 0));
+  b.object->transform().SetPosition(Vector3(5.3f, 0, 0));
+  full.object->transform().SetPosition(Vector3(-5, 0, 0));
+  auto* fullPower = full.object->GetComponent<BattleRoyalePowerState>();
+  while (fullPower->AddCube()) {
+  }
+  rules->SpawnCube(Vector3(5.15f, 0.45f, 0));
+  rules->SpawnCube(Vector3(-5, 0.45f, 0));
+  FrameDriver::StepFrames(3, 0.02);
+  const int taken = a.object->GetComponent<BattleRoyalePowerState>()->Cubes() +
+                    b.object->GetComponent<BattleRoyalePowerState>()->Cubes();
+  EXPECT_EQ(taken, 1);
+  ASSERT_EQ(rules->Cubes().size(), 1u);
+  EXPECT_NEAR(rules->Cubes()[0]->transform().position().x, -5.0f, 1e-4f);
+}
+
+TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart) {
+  GameObject* chest = nullptr;
+  {
+    engine::core::ConstructionScope scope;
+    chest = GameObject::Create("Chest 1");
+    chest->transform().SetPosition(Vector3(4, 0, 4));
+    chest->AddComponent<engine::physics::BoxCollider>();
+    GameObject::Create("Chestnut tree");  // no box collider: not a crate
+    GameObject::Create("chest")->AddComponent<engine::physics::BoxCollider>();  // case matters
+  }
+  Build();
+  ASSERT_EQ(rules->Crates().size(), 1u);
+  BattleRoyaleCrate* crate = rules->Crates()[0].get();
+  EXPECT_FLOAT_EQ(crate->Health()->MaxHealth(), 900.0f);
+  crate->Health()->ApplyDamage(899.0f, nullptr);
+  EXPECT_TRUE(crate->IsAvailable());
+  crate->Health()->ApplyDamage(1.0f, nullptr);
+  EXPECT_FALSE(chest->activeSelf());
+  ASSERT_EQ(rules->Cubes().size(), 1u);
+  EXPECT_NEAR(rules->Cubes()[0]->transform().position().y, 0.45f, 1e-4f);
+  auto* power = arena.combatants[4].object->GetComponent<BattleRoyalePowerState>();
+  power->AddCube();
+
+  arena.controller->SetEnabled(true);
+  arena.controller->StartNewMatch();
+  FrameDriver::Step(0.02);
+  EXPECT_TRUE(rules->Cubes().empty());
+  EXPECT_TRUE(chest->activeSelf());
+  EXPECT_TRUE(crate->IsAvailable());
+  EXPECT_EQ(power->Cubes(), 0);
+  EXPECT_FLOAT_EQ(arena.combatants[4].health->MaxHealth(), 100.0f);
+  ASSERT_EQ(rules->Crates().size(), 1u);
+
+  // Not playing (countdown): the crate breaks but leaves nothing.
+  crate->Health()->ApplyDamage(1e6f, nullptr);
+  EXPECT_FALSE(chest->activeSelf());
+  EXPECT_TRUE(rules->Cubes().empty());
+}
+
+TEST_F(BattleRoyaleTest, GasCloudsKeepBreathingWhilePaused) {
+  Build();
+  Advance(20.0f);
+  ASSERT_TRUE(rules->GasActive());
+  arena.controller->SetEnabled(true);
+  engine::core::Time::SetTimeScale(0.0f);
+  FrameDriver::StepFrames(2, 1.0 / 60.0);
+  BattleRoyaleGasPresentation* gas = rules->GasPresentation();
+  ASSERT_TRUE(gas && gas->VisibleCloudCount() > 0);
+  const Vector3 before = gas->Clouds()->instances()[0].position;
+  const float elapsed = rules->Elapsed();
+  FrameDriver::StepFrames(30, 1.0 / 60.0);  // half a second of real time
+  EXPECT_EQ(rules->Elapsed(), elapsed) << "game time stands still";
+  EXPECT_NE(gas->Clouds()->instances()[0].position.y, before.y) << "the clouds still breathe";
+  engine::core::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
+  Build();
+  BattleRoyaleGasPresentation* gas = rules->GasPresentation();
+  ASSERT_NE(gas, nullptr);
+  EXPECT_EQ(gas->gameObject()->name(), "Toxic Cloud Field");
+  EXPECT_EQ(gas->VisibleCloudCount(), 0);
+  EXPECT_TRUE(gas->Clouds()->instances().empty());
+
+  // The closing state flipping rebuilds at once, whatever the rate limit says.
+  gas->Refresh(settings.get(), Vector2(40, 40), true, false);
+  gas->Refresh(settings.get(), Vector2(10, 5), false, true);
+  const auto& clouds = gas->Clouds()->instances();
+  ASSERT_EQ(static_cast<int>(clouds.size()), gas->VisibleCloudCount());
+  int edgeOne = 0;
+  for (const auto& cloud : clouds) {
+    // Edge 1 (right side): x = 10 + 0.42 x size, alpha 0.64, every 2.6 m from z = -5.
+    if (cloud.position.x >= 11.33f && cloud.position.x <= 11.86f && cloud.color.a == 163 &&
+        std::abs(cloud.position.z) <= 5.0f) {
+      ++edgeOne;
+    }
+    // No field cloud lies inside the safe rectangle.
+    EXPECT_FALSE(std::abs(cloud.position.x) < 10.0f && std::abs(cloud.position.z) < 5.0f &&
+                 cloud.color.a > 170);
+  }
+  EXPECT_EQ(edgeOne, 4);
+  EXPECT_GT(gas->VisibleCloudCount(), 100);
+  EXPECT_LE(gas->VisibleCloudCount(), BattleRoyaleGasPresentation::kMaximumClouds);
+
+  // Unforced refreshes within 0.1 s of real time do nothing.
+  const int before = gas->VisibleCloudCount();
+  gas->Refresh(settings.get(), Vector2(1, 1), false, true);
+  EXPECT_EQ(gas->VisibleCloudCount(), before);
+}
+
+}  // namespace
+}  // namespace brasswold::match::testing
+
+namespace brasswold::match::testing {
+namespace {
+
+TEST_F(MatchTest, SceneBuildersWireTheObjectiveModes) {
+  GameObject* root = GameObject::Create("Match");
+  EnergyCellSpawner* spawner = BuildEnergyCellSpawner(root, Vector3(0, 0, 0));
+  EXPECT_EQ(spawner->PooledCellCount(), 29);
+  EnergyDepositZone* blue = BuildDepositZone(root, TeamId::Blue, Vector3(-10, 0, 0));
+  EnergyDepositZone* red = BuildDepositZone(root, TeamId::Red, Vector3(10, 0, 0));
+  ReactorRushGameMode* rush = AddReactorRushRules(root, spawner, blue, red);
+  EXPECT_EQ(rush->CellSpawner(), spawner);
+  EXPECT_FALSE(blue->gameObject()->activeSelf());
+  EXPECT_FALSE(red->gameObject()->activeSelf());
+  EXPECT_TRUE(blue->Contains(Vector3(-8.5f, 1.0f, 1.0f)));
+  EXPECT_FALSE(blue->Contains(Vector3(-10, 2.5f, 0)));
+
+  GameObject* crate = BuildBattleRoyaleCrate(root, 3, Vector3(5, 0, 5));
+  EXPECT_EQ(crate->name(), "Chest 3");
+  BattleRoyaleGameMode* royale = AddBattleRoyaleRules(root);
+  royale->Initialize(nullptr, nullptr);
+  ASSERT_NE(royale->Settings(), nullptr) << "the built-in BW_BattleRoyaleSettings";
+  EXPECT_FLOAT_EQ(royale->Settings()->ClosingDuration(), 135.0f);
+  EXPECT_NE(royale->Settings()->CubeVisualTemplate(), nullptr);
+  EXPECT_NE(royale->Settings()->GasParticleMaterial(), nullptr) << "the game's own gas look";
+  EXPECT_NE(royale->Settings()->PowerUpMaterial(), nullptr);
+}
+
+}  // namespace
+}  // namespace brasswold::match::testing
