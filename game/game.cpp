@@ -6,6 +6,7 @@
 #include "game/characters/registration.h"
 #include "game/cloud/registration.h"
 #include "game/combat/registration.h"
+#include "game/cover/registration.h"
 #include "game/hero_animation/rigs/hero_rigs.h"
 #include "game/hero_attacks/character_attack_executor.h"
 #include "game/input/registration.h"
@@ -40,6 +41,7 @@ void RegisterGame() {
   characters::rigs::RegisterHeroRigs();
   input::RegisterInput();
   maps::RegisterMaps();
+  cover::RegisterCover();
   maps::authoring::RegisterMapAuthoring();
   match::RegisterMatch();
   bots::RegisterBots();
