@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/maps/map_enums.h"
 #include "game/common/match_types.h"
+#include "game/maps/map_enums.h"
 
 namespace brasswold::maps::authoring {
 

@@ -17,11 +17,11 @@
 
 #include "engine/assets/data_asset.h"
 #include "engine/assets/field_list.h"
+#include "game/common/match_types.h"
 #include "game/maps/authoring/map_theme_definition.h"
 #include "game/maps/map_asset_entry.h"
 #include "game/maps/map_enums.h"
 #include "game/maps/map_size_presets.h"
-#include "game/common/match_types.h"
 
 namespace brasswold::maps::authoring {
 
