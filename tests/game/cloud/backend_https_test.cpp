@@ -8,8 +8,8 @@
 #include "engine/net/curl_http_client.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
-#include "tests/cloud/backend_fixture.h"
 #include "tests/fakes/fake_backend_https.h"
+#include "tests/game/cloud/backend_fixture.h"
 
 namespace brasswold::cloud {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/cloud/cloud_exception.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
-#include "tests/cloud/backend_fixture.h"
+#include "tests/game/cloud/backend_fixture.h"
 
 namespace brasswold::cloud {
 namespace {

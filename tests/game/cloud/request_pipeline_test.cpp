@@ -9,7 +9,7 @@
 #include "game/cloud/cloud_exception.h"
 #include "game/cloud/payment_diagnostics.h"
 #include "game/updates/update_configuration.h"
-#include "tests/cloud/backend_fixture.h"
+#include "tests/game/cloud/backend_fixture.h"
 
 namespace brasswold::cloud {
 namespace {
