@@ -26,6 +26,7 @@
 #include "game/localization/game_localization.h"
 #include "game/localization/text_tables.h"
 #include "game/scenes/arena_scenes.h"
+#include "game/scenes/solo_ffa_map_launcher.h"
 
 namespace brasswold::app {
 
@@ -84,6 +85,16 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
     error = "unknown hero \"" + hero + "\" (--list-heroes shows them)";
     return false;
   }
+  if (o.map) {
+    // A named free-for-all map is loaded directly, past the launcher's pick.
+    const auto entry = scenes::FindFreeForAllMap(*o.map);
+    if (!entry || entry->ScenePath().empty()) {
+      error = "no free-for-all map \"" + *o.map + "\"";
+      return false;
+    }
+    scene = entry->ScenePath();
+    return true;
+  }
   auto routes = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(kSceneRoutes);
   const match_ui::MatchSceneRouting::Route* route = nullptr;
   if (!routes || !routes->TryGetRoute(mode, route) || route->ScenePath().empty()) {
@@ -101,6 +112,7 @@ int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   m.mode = mode;
   m.seed = o.seed;
   m.heroId = o.hero;
+  m.mapId = o.map;
   if (o.seconds) m.timeLimit = *o.seconds;
   match::HeadlessMatchResult result;
   std::string message;

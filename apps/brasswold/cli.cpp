@@ -61,6 +61,8 @@ std::string UsageText() {
          "  --mode MODE         start a match directly: annihilation, reactor-rush, solo-ffa,\n"
          "                      battle-royale\n"
          "  --hero ID           the hero of that match (default recruit)\n"
+         "  --map ID            the map of a solo-ffa or battle-royale match (quarry,\n"
+         "                      driftwood-docks; Solo FFA picks one without it)\n"
          "  --seed N            the seed of that match's bot heroes (a headless match replays)\n"
          "  --bots-only         a bot plays the player's slot too (always so headless)\n"
          "  --json              print a headless match's result as JSON\n"
@@ -169,6 +171,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.hero = v;
+    } else if (arg == "--map") {
+      if (!takeValue(v)) return r;
+      if (v.empty()) {
+        r.error = "--map needs a map id";
+        return r;
+      }
+      o.map = v;
     } else if (arg == "--seed") {
       long n = 0;
       if (!takeValue(v)) return r;
@@ -190,6 +199,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.hero && !o.mode) {
     r.error = "--hero needs --mode";
+  } else if (o.map && (!o.mode || (*o.mode != "SoloFFA" && *o.mode != "BattleRoyale"))) {
+    r.error = "--map needs --mode solo-ffa or battle-royale";
   } else if ((o.seed || o.botsOnly) && !o.mode) {
     r.error = std::string(o.seed ? "--seed" : "--bots-only") + " needs --mode";
   } else if (o.json && !(o.mode && o.headless)) {

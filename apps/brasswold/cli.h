@@ -24,6 +24,8 @@ struct Options {
   // "BattleRoyale") and the hero id (checked against the catalog when the game starts).
   std::optional<std::string> mode;
   std::optional<std::string> hero;
+  // A free-for-all map of that match by its id (Solo FFA and Battle Royale).
+  std::optional<std::string> map;
   // The bot heroes' session seed of that match (a headless match replays from it), a player's
   // slot driven by a bot, and the headless result as JSON.
   std::optional<int32_t> seed;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
+#include "engine/math/random.h"
 #include "engine/math/vector_math.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
@@ -29,6 +30,7 @@
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
 #include "game/scenes/arena_scenes.h"
+#include "game/scenes/solo_ffa_map_launcher.h"
 
 namespace brasswold::match {
 
@@ -297,6 +299,21 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   std::string scenePath;
   if (options.scenePath) {
     scenePath = *options.scenePath;
+  } else if (options.mapId) {
+    if (!IsFreeForAll(options.mode)) {
+      message = "a map is named for Solo FFA and Battle Royale only";
+      return HeadlessMatchStatus::Failed;
+    }
+    const auto entry = scenes::FindFreeForAllMap(*options.mapId);
+    if (!entry || entry->ScenePath().empty()) {
+      std::string known;
+      for (const std::string& id : scenes::FreeForAllMapIds()) {
+        known += (known.empty() ? "" : ", ") + id;
+      }
+      message = "no free-for-all map \"" + *options.mapId + "\" (the maps: " + known + ")";
+      return HeadlessMatchStatus::Failed;
+    }
+    scenePath = entry->ScenePath();
   } else {
     const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
         std::string(scenes::kSceneRoutingResource));
@@ -321,6 +338,16 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   } restore{wasBotsOnly};
 
   engine::core::SceneManager::LoadImmediate(scenePath);
+  // A launcher scene picks its map by the clock; a headless match picks by its seed instead, so
+  // that one seed replays one match.
+  if (auto* launcher = engine::core::FindFirstObjectByType<scenes::SoloFfaMapLauncher>()) {
+    if (launcher->MapPool() && launcher->ForcedMapId().empty()) {
+      engine::math::Random pick(result.seed);
+      if (const maps::GameModeMapEntry* entry = launcher->MapPool()->Select(&pick, "", "")) {
+        launcher->Configure(launcher->MapPool(), true, entry->MapId());
+      }
+    }
+  }
 
   const double dt = options.frameStep > 0.0 ? options.frameStep : 0.02;
   Ref<MatchController> controller;
@@ -341,6 +368,10 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
           return HeadlessMatchStatus::Failed;
         }
         continue;
+      }
+      // A launcher scene hands over to the map it picked: the result names the map played.
+      if (const engine::core::Scene* played = engine::core::SceneManager::activeScene()) {
+        scenePath = played->path();
       }
       for (const auto& ref : controller->Combatants()) {
         MatchCombatant* c = ref.get();

@@ -31,6 +31,10 @@ struct HeadlessMatchOptions {
   double frameStep = 0.02;
   // A scene to play instead of the one the mode's route names (tools and tests).
   std::optional<std::string> scenePath;
+  // A free-for-all map by its id in the Solo FFA map pool ("quarry"), for Solo FFA and Battle
+  // Royale. Without one, Solo FFA goes through the launcher, which picks by the seed here (in
+  // the game by the clock), and Battle Royale plays the route's map.
+  std::optional<std::string> mapId;
 };
 
 // How one bot played, from its decisions sampled every frame of play.
@@ -84,7 +88,7 @@ struct HeadlessReward {
 struct HeadlessMatchResult {
   GameModeKind mode = GameModeKind::Annihilation;
   int32_t seed = 0;
-  std::string scenePath;
+  std::string scenePath;  // the scene of the match played (a launcher's pick, not the launcher)
   bool finished = false;  // the rules decided (false: the time limit cut it short)
   std::string winner;     // "Blue", "Red", a combatant's name, or "draw"
   double duration = 0.0;  // seconds of play

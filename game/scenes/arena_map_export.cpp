@@ -238,12 +238,31 @@ ArenaMapInfo QuarryInfo() {
   return info;
 }
 
+ArenaMapInfo DocksInfo() {
+  ArenaMapInfo info;
+  info.mapId = "driftwood-docks";
+  info.displayName = "Driftwood Docks";
+  info.mode = match::GameModeKind::SoloFFA;
+  info.modes = maps::SupportedGameModes::SoloFFA | maps::SupportedGameModes::Annihilation;
+  info.archetype = maps::MapLayoutArchetype::SoloDistributedRing;
+  // The yards before the four warehouses and the quays north and south of the crane.
+  info.regions = {MapRegion("North West Yard", MapRegionRole::CoverCluster, {4, 15}, 3),
+                  MapRegion("North Quay", MapRegionRole::FlankArea, {13, 15}, 3),
+                  MapRegion("North East Yard", MapRegionRole::CoverCluster, {22, 15}, 3),
+                  MapRegion("South West Yard", MapRegionRole::FlankArea, {4, 5}, 3),
+                  MapRegion("South Quay", MapRegionRole::CoverCluster, {13, 5}, 3),
+                  MapRegion("South East Yard", MapRegionRole::FlankArea, {22, 5}, 3)};
+  info.connections = SixRegionGraph(info.regions);
+  return info;
+}
+
 }  // namespace
 
 std::vector<ShippedArena> ShippedArenaMaps() {
   return {{"foundry", ExportArenaMap(FoundryLayout(), FoundryInfo())},
           {"reactor-yard", ExportArenaMap(ReactorLayout(), ReactorYardInfo())},
-          {"quarry", ExportArenaMap(QuarryLayout(), QuarryInfo())}};
+          {"quarry", ExportArenaMap(QuarryLayout(), QuarryInfo())},
+          {"driftwood-docks", ExportArenaMap(DocksLayout(), DocksInfo())}};
 }
 
 }  // namespace brasswold::scenes

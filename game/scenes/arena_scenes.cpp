@@ -10,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "game/camera/top_down_camera_follow.h"
-#include "game/frontend/frontend_session_state.h"
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/maps/map_marker.h"
 #include "game/match/game_mode_definition.h"
@@ -25,9 +24,9 @@
 #include "game/match/safe_spawn_settings.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
-#include "game/match_ui/match_loading_controller.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/scenes/arena_layout.h"
+#include "game/scenes/solo_ffa_map_launcher.h"
 #include "game/tanks/tank_aim.h"
 #include "game/vfx/effect_library.h"
 
@@ -106,6 +105,32 @@ const std::vector<std::string_view> kQuarryRows = {
     "#..**..F.....H.....H.....F..**..#",  //
     "#..**......c.........c......**..#",  //
     "#################################",  //
+};
+
+// Four warehouses around a central crane, piers of low cover and bush beds between them; twelve
+// free-for-all points (three a quarter) and ten chests for Battle Royale.
+const std::vector<std::string_view> kDocksRows = {
+    "###########################",  //
+    "#.........................#",  //
+    "#.**..F..c.......c..F..**.#",  //
+    "#.**........=.=........**.#",  //
+    "#..H...###.......###...H..#",  //
+    "#.....#..**o...o**..#.....#",  //
+    "#.F......**.....**......F.#",  //
+    "#........H...H...H........#",  //
+    "#.==...**...F.....**...==.#",  //
+    "#......**..==#==..**......#",  //
+    "#.....o.....###.....o.F...#",  //
+    "#...F..**..==#==..**......#",  //
+    "#.==...**.....F...**...==.#",  //
+    "#........H...H...H........#",  //
+    "#.F......**.....**......F.#",  //
+    "#.....#..**o...o**..#.....#",  //
+    "#..H...###.......###...H..#",  //
+    "#.**........=.=........**.#",  //
+    "#.**..F..c.......c..F..**.#",  //
+    "#.........................#",  //
+    "###########################",  //
 };
 
 // The reactor in the middle, the two teams' halves mirrored around it; cover shelters the
@@ -243,9 +268,11 @@ void BuildReactor(engine::core::Scene&) {
   BuildLightAndCamera(arena.root, t.player);
 }
 
-void BuildQuarry(engine::core::Scene&) {
+// A free-for-all arena: the player's slot and nine bots on the free-for-all markers, Solo FFA
+// rules, and Battle Royale when the hand-off asks for it (its chests stand in the layout).
+void BuildFreeForAllArena(const ArenaLayout& layout, const std::string& name) {
   vfx::RegisterEffectLibrary();
-  ArenaGeometry arena = BuildArenaGeometry(QuarryLayout(), "Quarry");
+  ArenaGeometry arena = BuildArenaGeometry(layout, name);
   MatchObject m = BeginMatchObject(arena.root);
   GameObject* rosterRoot = GameObject::Create("Combatants", arena.root);
 
@@ -281,17 +308,25 @@ void BuildQuarry(engine::core::Scene&) {
                         GameModeKind::SoloFFA, true);
   controller->ConfigureFreeForAll(Definition("BW_Mode_SoloFFA"), rules, true);
   controller->ConfigureSupportedModes(false, false, true);
-  // Battle Royale, chosen through the hand-off, is played here too; its chests stand in the
-  // layout.
   controller->ConfigureBattleRoyale(Definition(match::MatchController::kBattleRoyaleDefinitionPath),
                                     match::AddBattleRoyaleRules(m.object));
 
   BuildLightAndCamera(arena.root, player);
 }
 
+void BuildQuarry(engine::core::Scene&) {
+  BuildFreeForAllArena(QuarryLayout(), "Quarry");
+}
+
+void BuildDocks(engine::core::Scene&) {
+  BuildFreeForAllArena(DocksLayout(), "Driftwood Docks");
+}
+
 void BuildSoloFfaLauncher(engine::core::Scene&) {
   GameObject* launcher = GameObject::Create("Solo FFA Map Launcher");
-  launcher->AddComponent<SoloFfaLauncherShell>();
+  launcher->AddComponent<SoloFfaMapLauncher>()->Configure(
+      engine::assets::Resources::Load<maps::GameModeMapPool>(SoloFfaMapLauncher::kMapPoolResource),
+      true, "");
   // Something to look at for the frame the launcher stands.
   GameObject* cameraObject = GameObject::Create("Main Camera");
   auto* camera = cameraObject->AddComponent<render::Camera>();
@@ -319,17 +354,14 @@ const ArenaLayout& QuarryLayout() {
   return layout;
 }
 
-const ArenaLayout& ReactorLayout() {
-  static const ArenaLayout layout(kReactorRows);
+const ArenaLayout& DocksLayout() {
+  static const ArenaLayout layout(kDocksRows);
   return layout;
 }
 
-void SoloFfaLauncherShell::Start() {
-  if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
-    match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
-    return;
-  }
-  engine::core::SceneManager::LoadAsync(mapScene);
+const ArenaLayout& ReactorLayout() {
+  static const ArenaLayout layout(kReactorRows);
+  return layout;
 }
 
 void RegisterArenaScenes() {
@@ -337,6 +369,7 @@ void RegisterArenaScenes() {
   ArenaShotTemplate();
   SceneManager::Register(std::string(kFoundryScene), &BuildFoundry);
   SceneManager::Register(std::string(kQuarryScene), &BuildQuarry);
+  SceneManager::Register(std::string(kDocksScene), &BuildDocks);
   SceneManager::Register(std::string(kReactorScene), &BuildReactor);
   SceneManager::Register(std::string(kSoloFfaLauncherScene), &BuildSoloFfaLauncher);
 }

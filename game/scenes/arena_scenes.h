@@ -4,23 +4,23 @@
 //   first in Blue;
 // - "Reactor Yard", the Reactor Rush arena (27 x 21 cells): three against three around the
 //   reactor that produces the energy cells, with a deposit zone at each team's side;
-// - "Quarry", the free-for-all arena (33 x 27 cells): the player's slot and nine bots, on the
-//   free-for-all markers; Battle Royale, chosen through the hand-off, is played here too, with
-//   its chests;
-// - the Solo FFA launcher scene that the Solo FFA route leads to; it admits only a requested
-//   match and hands over to its map (one map until the map pools exist).
+// - "Quarry" (33 x 27 cells) and "Driftwood Docks" (27 x 21), the free-for-all arenas: the
+//   player's slot and nine bots, on the free-for-all markers; Battle Royale, chosen through the
+//   hand-off, is played on them too, with their chests;
+// - the Solo FFA launcher scene that the Solo FFA route leads to: its launcher picks one of the
+//   free-for-all arenas from the Solo FFA map pool.
 // Each gameplay scene holds walls, cover, crates, barrels, bush beds and markers, the match
 // object (teams, spawns, rule sets, controller), the roster and the follow camera.
 
 #include <string_view>
 
-#include "engine/core/component.h"
 #include "game/common/match_types.h"
 
 namespace brasswold::scenes {
 
 inline constexpr std::string_view kFoundryScene = "Assets/_Project/Scenes/BW_Foundry";
 inline constexpr std::string_view kQuarryScene = "Assets/_Project/Scenes/BW_Quarry";
+inline constexpr std::string_view kDocksScene = "Assets/_Project/Scenes/BW_Driftwood_Docks";
 inline constexpr std::string_view kReactorScene = "Assets/_Project/Scenes/BW_Reactor";
 inline constexpr std::string_view kSoloFfaLauncherScene = "Assets/_Project/Scenes/BW_SoloFFA";
 // The scene routes of the hand-off, an authored data asset.
@@ -39,15 +39,8 @@ bool BotsOnly();
 class ArenaLayout;
 const ArenaLayout& FoundryLayout();
 const ArenaLayout& QuarryLayout();
+const ArenaLayout& DocksLayout();
 const ArenaLayout& ReactorLayout();
-
-// Stands in for the map launcher until the map pools exist: at its first frame it sends an
-// unrequested entry back to the lobby, else loads its map.
-class SoloFfaLauncherShell : public engine::core::Component {
- public:
-  std::string_view mapScene = kQuarryScene;
-  void Start() override;
-};
 
 void RegisterArenaScenes();
 

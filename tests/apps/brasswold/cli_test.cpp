@@ -33,6 +33,10 @@ TEST(CommandLineTest, ReadsTheMatchToStartByAnyWrittenFormOfTheMode) {
   auto r = ParseCommandLine({"--mode=solo-ffa"});
   ASSERT_EQ(r.error, "");
   EXPECT_FALSE(r.options.hero.has_value());
+  EXPECT_FALSE(r.options.map.has_value());
+  r = ParseCommandLine({"--mode", "battle-royale", "--map", "driftwood-docks"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(*r.options.map, "driftwood-docks");
 }
 
 TEST(CommandLineTest, ReadsTheLanguageOfTheRunByItsCode) {
@@ -64,6 +68,10 @@ TEST(CommandLineTest, RejectsBadLinesWithAReason) {
       {{"--mode", "annihilation", "--scene", "ui-demo"}, "cannot be used together"},
       {{"--language", "de"}, "--language needs en, fr, es, pt or it, got \"de\""},
       {{"--language"}, "--language needs a value"},
+      {{"--map", "quarry"}, "--map needs --mode solo-ffa or battle-royale"},
+      {{"--mode", "annihilation", "--map", "quarry"},
+       "--map needs --mode solo-ffa or battle-royale"},
+      {{"--mode", "solo-ffa", "--map="}, "--map needs a map id"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);

@@ -37,6 +37,7 @@
 #include "game/progression/local_player_name.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/arena_scenes.h"
+#include "game/scenes/solo_ffa_map_launcher.h"
 
 namespace brasswold::scenes {
 namespace {
@@ -92,7 +93,8 @@ TEST(ArenaLayoutTest, RefusesMalformedLayouts) {
 
 TEST(ArenaLayoutTest, ArenasFollowTheMapSizesAndAreWalledAndConnected) {
   const std::set<std::pair<int, int>> sizes{{19, 15}, {27, 21}, {33, 27}};
-  for (const ArenaLayout* layout : {&FoundryLayout(), &QuarryLayout(), &ReactorLayout()}) {
+  for (const ArenaLayout* layout :
+       {&FoundryLayout(), &QuarryLayout(), &ReactorLayout(), &DocksLayout()}) {
     SCOPED_TRACE(layout->Width());
     EXPECT_TRUE(sizes.count({layout->Width(), layout->Height()}));
     EXPECT_GT(layout->Count('*'), 0) << "room for bushes";
@@ -130,8 +132,11 @@ TEST(ArenaLayoutTest, ArenasFollowTheMapSizesAndAreWalledAndConnected) {
     EXPECT_GE(layout->Count('B'), kTeamSize);
     EXPECT_GE(layout->Count('R'), kTeamSize);
   }
-  EXPECT_GE(QuarryLayout().Count('F'), kQuarryRosterSize);
-  EXPECT_GT(QuarryLayout().Count('H'), 0) << "chests for Battle Royale";
+  for (const ArenaLayout* layout : {&QuarryLayout(), &DocksLayout()}) {
+    EXPECT_GE(layout->Count('F'), kQuarryRosterSize);
+    EXPECT_GT(layout->Count('H'), 0) << "chests for Battle Royale";
+    EXPECT_EQ(layout->Count('B') + layout->Count('R') + layout->Count('X'), 0);
+  }
   EXPECT_EQ(ReactorLayout().Count('X'), 1);
   EXPECT_EQ(ReactorLayout().Count('b'), 1);
   EXPECT_EQ(ReactorLayout().Count('r'), 1);
@@ -240,30 +245,38 @@ TEST_F(ArenaTest, AHeroUpgradedToPowerElevenFightsWithHalfAgainItsHealth) {
   }
 }
 
-TEST_F(ArenaTest, QuarryHoldsTenOnTheFreeForAllMarkers) {
-  match::MatchController* match = Enter(GameModeKind::SoloFFA, kQuarryScene);
-  ASSERT_TRUE(match);
-  EXPECT_EQ(match->State(), match::MatchState::Countdown);
-  EXPECT_EQ(match->ActiveModeKind(), GameModeKind::SoloFFA);
-  ASSERT_EQ(match->Combatants().size(), size_t(kQuarryRosterSize));
-  std::vector<Vector3> markers;
-  for (auto* m : engine::core::FindObjectsByType<maps::MapMarker>()) {
-    if (m->Kind() == maps::MapMarkerKind::FFASpawn) markers.push_back(m->transform().position());
+// The free-for-all arenas, each with its layout.
+const std::vector<std::pair<std::string_view, const ArenaLayout& (*)()>> kFreeForAllArenas = {
+    {kQuarryScene, &QuarryLayout}, {kDocksScene, &DocksLayout}};
+
+TEST_F(ArenaTest, FreeForAllArenasHoldTenOnTheirFreeForAllMarkers) {
+  for (const auto& [scene, layout] : kFreeForAllArenas) {
+    SCOPED_TRACE(scene);
+    match::MatchController* match = Enter(GameModeKind::SoloFFA, scene);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->State(), match::MatchState::Countdown);
+    EXPECT_EQ(match->ActiveModeKind(), GameModeKind::SoloFFA);
+    ASSERT_EQ(match->Combatants().size(), size_t(kQuarryRosterSize));
+    std::vector<Vector3> markers;
+    for (auto* m : engine::core::FindObjectsByType<maps::MapMarker>()) {
+      if (m->Kind() == maps::MapMarkerKind::FFASpawn) markers.push_back(m->transform().position());
+    }
+    std::set<std::string> heroes;
+    std::set<std::pair<int, int>> places;
+    for (const auto& ref : match->Combatants()) {
+      const match::MatchCombatant* c = ref.get();
+      EXPECT_EQ(c->Team(), TeamId::None);
+      heroes.insert(HeroOf(c));
+      const Vector3 p = c->transform().position();
+      places.insert({engine::math::RoundToInt(p.x), engine::math::RoundToInt(p.z)});
+      bool onMarker = false;
+      for (const Vector3& m : markers) onMarker = onMarker || engine::math::Distance(m, p) < 0.01f;
+      EXPECT_TRUE(onMarker) << c->DisplayName();
+    }
+    EXPECT_EQ(places.size(), size_t(kQuarryRosterSize)) << "one marker each";
+    EXPECT_EQ(heroes.size(), size_t(kQuarryRosterSize));
+    engine::core::Runtime::Reset();
   }
-  std::set<std::string> heroes;
-  std::set<std::pair<int, int>> places;
-  for (const auto& ref : match->Combatants()) {
-    const match::MatchCombatant* c = ref.get();
-    EXPECT_EQ(c->Team(), TeamId::None);
-    heroes.insert(HeroOf(c));
-    const Vector3 p = c->transform().position();
-    places.insert({engine::math::RoundToInt(p.x), engine::math::RoundToInt(p.z)});
-    bool onMarker = false;
-    for (const Vector3& m : markers) onMarker = onMarker || engine::math::Distance(m, p) < 0.01f;
-    EXPECT_TRUE(onMarker) << c->DisplayName();
-  }
-  EXPECT_EQ(places.size(), size_t(kQuarryRosterSize)) << "one marker each";
-  EXPECT_EQ(heroes.size(), size_t(kQuarryRosterSize));
 }
 
 TEST_F(ArenaTest, ReactorYardPlaysReactorRushAroundItsReactor) {
@@ -290,18 +303,22 @@ TEST_F(ArenaTest, ReactorYardPlaysReactorRushAroundItsReactor) {
   EXPECT_GE(cells->CentralCellsSpawned(), 1);
 }
 
-TEST_F(ArenaTest, QuarryPlaysBattleRoyaleWithItsChestsWhenTheLobbyAsksForIt) {
-  match::MatchController* match = Enter(GameModeKind::BattleRoyale, kQuarryScene);
-  ASSERT_TRUE(match);
-  EXPECT_EQ(match->ActiveModeKind(), GameModeKind::BattleRoyale);
-  auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
-  ASSERT_TRUE(rules);
-  EXPECT_EQ(rules->Crates().size(), size_t(QuarryLayout().Count('H')));
-  for (const auto& ref : match->Combatants()) {
-    EXPECT_TRUE(ref->GetComponent<match::BattleRoyalePowerState>()) << ref->DisplayName();
-    EXPECT_EQ(ref->Team(), TeamId::None);
+TEST_F(ArenaTest, FreeForAllArenasPlayBattleRoyaleWithTheirChestsWhenTheLobbyAsksForIt) {
+  for (const auto& [scene, layout] : kFreeForAllArenas) {
+    SCOPED_TRACE(scene);
+    match::MatchController* match = Enter(GameModeKind::BattleRoyale, scene);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->ActiveModeKind(), GameModeKind::BattleRoyale);
+    auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->Crates().size(), size_t(layout().Count('H')));
+    for (const auto& ref : match->Combatants()) {
+      EXPECT_TRUE(ref->GetComponent<match::BattleRoyalePowerState>()) << ref->DisplayName();
+      EXPECT_EQ(ref->Team(), TeamId::None);
+    }
+    EXPECT_FALSE(match->CanRespawn());
+    engine::core::Runtime::Reset();
   }
-  EXPECT_FALSE(match->CanRespawn());
 }
 
 TEST_F(ArenaTest, LauncherHandsOverToItsMapOnlyForARequestedMatch) {
@@ -441,6 +458,45 @@ TEST_F(ArenaTest, HeadlessBattleRoyaleLeavesOneSurvivorAndPlacesEveryone) {
   EXPECT_GT(held, 0) << "someone took a cube";
 }
 
+TEST_F(ArenaTest, HeadlessFreeForAllMatchesPlayOnEveryFreeForAllMapWithKills) {
+  for (GameModeKind mode : {GameModeKind::SoloFFA, GameModeKind::BattleRoyale}) {
+    for (const char* map : {"quarry", "driftwood-docks"}) {
+      SCOPED_TRACE(std::string(match::ToString(mode)) + " on " + map);
+      match::HeadlessMatchOptions options;
+      options.mode = mode;
+      options.seed = 21;
+      options.mapId = map;
+      match::HeadlessMatchResult result;
+      std::string message;
+      ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
+                match::HeadlessMatchStatus::Finished)
+          << message;
+      EXPECT_TRUE(result.finished);
+      EXPECT_EQ(result.scenePath, FindFreeForAllMap(map)->ScenePath());
+      int kills = 0;
+      for (const auto& c : result.combatants) kills += c.kills;
+      EXPECT_GT(kills, 0);
+      engine::core::Runtime::Reset();
+    }
+  }
+  // The Solo FFA route goes through the launcher; the headless match picks its map by the seed.
+  std::set<std::string> played;
+  for (int32_t seed : {1, 2}) {
+    match::HeadlessMatchOptions options;
+    options.mode = GameModeKind::SoloFFA;
+    options.seed = seed;
+    options.timeLimit = 5;
+    match::HeadlessMatchResult result;
+    std::string message;
+    ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
+              match::HeadlessMatchStatus::Finished)
+        << message;
+    played.insert(result.scenePath);
+    engine::core::Runtime::Reset();
+  }
+  EXPECT_EQ(played, (std::set<std::string>{std::string(kQuarryScene), std::string(kDocksScene)}));
+}
+
 TEST_F(ArenaTest, HeadlessMatchesReplayFromTheirSeed) {
   match::HeadlessMatchOptions options;
   options.mode = GameModeKind::SoloFFA;
@@ -492,6 +548,18 @@ TEST_F(ArenaTest, HeadlessMatchRefusesWhatCannotBePlayed) {
   noScene.scenePath = "Tests/Arena/Nowhere";
   EXPECT_EQ(match::RunHeadlessMatch(noScene, result, message),
             match::HeadlessMatchStatus::ModeUnavailable);
+
+  // A named map must be a free-for-all map, for a free-for-all mode.
+  match::HeadlessMatchOptions unknownMap;
+  unknownMap.mode = GameModeKind::SoloFFA;
+  unknownMap.mapId = "atlantis";
+  EXPECT_EQ(match::RunHeadlessMatch(unknownMap, result, message),
+            match::HeadlessMatchStatus::Failed);
+  EXPECT_NE(message.find("the maps: quarry, driftwood-docks"), std::string::npos) << message;
+  match::HeadlessMatchOptions teamMap;
+  teamMap.mode = GameModeKind::Annihilation;
+  teamMap.mapId = "quarry";
+  EXPECT_EQ(match::RunHeadlessMatch(teamMap, result, message), match::HeadlessMatchStatus::Failed);
 }
 
 }  // namespace
