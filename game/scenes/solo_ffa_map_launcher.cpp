@@ -5,8 +5,8 @@
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/math/random.h"
-#include "game/maps/map_text.h"
 #include "game/frontend/frontend_session_state.h"
+#include "game/maps/map_text.h"
 #include "game/match_ui/match_loading_controller.h"
 
 namespace brasswold::scenes {
