@@ -16,6 +16,7 @@
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
 #include "game/scenes/arena_scenes.h"
+#include "game/scenes/dev/audio_range.h"
 #include "game/scenes/dev/combat_range.h"
 #include "game/scenes/dev/hero_attack_range.h"
 #include "game/scenes/dev/hero_gallery.h"
@@ -52,6 +53,7 @@ void RegisterGame() {
   scenes::RegisterCombatRange();
   scenes::RegisterHeroGallery();
   scenes::RegisterArenaScenes();
+  scenes::RegisterAudioRange();
 }
 
 }  // namespace brasswold

@@ -81,6 +81,9 @@ Track Finished(Track t, float peak) {
 
 // ---- music
 
+// Music sits well under the effects: a loop plays on for minutes beside every cue.
+constexpr float kMusicPeak = 0.35f;
+
 void Kick(Track& t, double at, float gain) {
   t.Add(Sweep(at, 0.14, Wave::Sine, 140.0, 42.0, gain, Envelope{0.001, 0.35, 0.0f, 0.02}));
   t.Add(Burst(at, 0.01, gain * 0.25f, Pluck(0.02), 3000.0));
@@ -134,7 +137,7 @@ Track LobbyMusic() {
     }
   }
   t.SoftClip(1.2f);
-  return Finished(std::move(t), 0.7f);
+  return Finished(std::move(t), kMusicPeak);
 }
 
 Track MatchMusic() {
@@ -172,7 +175,7 @@ Track MatchMusic() {
     }
   }
   t.SoftClip(1.4f);
-  return Finished(std::move(t), 0.72f);
+  return Finished(std::move(t), kMusicPeak);
 }
 
 Track ResultsMusic() {
@@ -190,7 +193,7 @@ Track ResultsMusic() {
     Bell(t, static_cast<double>(i) * beat, Midi(melody[i]), 0.11f, 1.1, i % 2 ? 0.3f : -0.3f);
   }
   t.SoftClip(1.1f);
-  return Finished(std::move(t), 0.65f);
+  return Finished(std::move(t), kMusicPeak * 0.9f);
 }
 
 // ---- interface
@@ -426,6 +429,16 @@ Track ObstacleDestruction() {
   return Finished(std::move(t), 0.85f);
 }
 
+// ---- development
+
+// A steady, soft-edged tone: its loudness is easy to judge from one place to the next.
+Track RangeTone() {
+  Track t = Mono(0.5);
+  t.Add(Tone(0.0, 0.4, Wave::Triangle, 523.25, 0.5f, Swell(0.02, 0.9f, 0.08, 3.0)));
+  t.Add(Tone(0.0, 0.4, Wave::Sine, 1046.5, 0.12f, Swell(0.02, 0.9f, 0.08, 3.0)));
+  return Finished(std::move(t), 0.8f);
+}
+
 }  // namespace
 
 const std::vector<Recipe>& Recipes() {
@@ -460,6 +473,7 @@ const std::vector<Recipe>& Recipes() {
       {"Audio/Music/LobbyMusic", LobbyMusic},
       {"Audio/Music/MatchMusic", MatchMusic},
       {"Audio/Music/ResultsMusic", ResultsMusic},
+      {"Audio/Dev/RangeTone", RangeTone},
   };
   return recipes;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "game/audio/game_audio_service.h"
@@ -10,6 +12,8 @@
 #include "game/characters/weapon_definition.h"
 #include "game/combat/health.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/match/match_combatant.h"
+#include "game/match/modes/battle_royale_pickups.h"
 
 namespace brasswold::audio {
 
@@ -22,17 +26,34 @@ double Now() {
 // A copy keeps the authored clips and profiles and starts its throttles and listening afresh.
 CombatAudioEmitter::CombatAudioEmitter(const CombatAudioEmitter& other)
     : engine::core::Component(other),
+      audioSource_(other.audioSource_),
       fireClip_(other.fireClip_),
       impactClip_(other.impactClip_),
       destructionClip_(other.destructionClip_),
       weaponProfile_(other.weaponProfile_),
       ultimateProfile_(other.ultimateProfile_) {}
 
-void CombatAudioEmitter::Configure(AudioClipPtr fire, AudioClipPtr impact,
-                                   AudioClipPtr destruction) {
+void CombatAudioEmitter::Configure(engine::audio::AudioSource* source, AudioClipPtr fire,
+                                   AudioClipPtr impact, AudioClipPtr destruction) {
+  audioSource_ = source;
+  if (!audioSource_ && gameObject()) audioSource_ = GetComponent<engine::audio::AudioSource>();
   fireClip_ = std::move(fire);
   impactClip_ = std::move(impact);
   destructionClip_ = std::move(destruction);
+}
+
+void CombatAudioEmitter::UseBuiltInDefaults() {
+  auto* own = GetComponent<engine::audio::AudioSource>();
+  if (!own) {
+    own = gameObject()->AddComponent<engine::audio::AudioSource>();
+    own->SetSpatialBlend(1.0f);
+    own->SetMinDistance(3.0f);
+    own->SetMaxDistance(GameAudioService::kAudibleRadius);
+  }
+  using engine::assets::Resources;
+  Configure(own, Resources::Load<AudioClip>(kDefaultFireClip),
+            Resources::Load<AudioClip>(kDefaultImpactClip),
+            Resources::Load<AudioClip>(kDefaultDestructionClip));
 }
 
 void CombatAudioEmitter::SetWeaponProfile(std::shared_ptr<const combat::WeaponDefinition> weapon) {
@@ -61,11 +82,15 @@ void CombatAudioEmitter::PlayFire() {
   Play(FireClip(), Position());
 }
 
-void CombatAudioEmitter::PlayImpact(engine::Vector3 position, bool ultimate) {
+bool CombatAudioEmitter::HitAllowed() {
   const double now = Now();
-  if (now - lastImpactTime_ < kImpactInterval) return;
+  if (now - lastImpactTime_ < kImpactInterval) return false;
   lastImpactTime_ = now;
-  Play(ImpactClipFor(ultimate), position);
+  return true;
+}
+
+void CombatAudioEmitter::PlayImpact(engine::Vector3 position, bool ultimate) {
+  if (HitAllowed()) Play(ImpactClipFor(ultimate), position);
 }
 
 void CombatAudioEmitter::PlayImpact() {
@@ -74,8 +99,12 @@ void CombatAudioEmitter::PlayImpact() {
 
 void CombatAudioEmitter::PlayTargetImpact(const combat::Health* target, bool ultimate) {
   if (!target || !target->gameObject()) return;
-  // Crates have a clip of their own in the audio library; both arrive later, and until then
-  // a crate sounds like any other target.
+  const GameAudioLibrary* library = GameAudioService::Library();
+  if (library && library->CrateImpact() && target->GetComponent<match::BattleRoyaleCrate>()) {
+    // Crates and ordinary hits share one throttle.
+    if (HitAllowed()) Play(library->CrateImpact(), target->transform().position());
+    return;
+  }
   PlayImpact(target->transform().position(), ultimate);
 }
 
@@ -109,7 +138,16 @@ void CombatAudioEmitter::PlayUltimateFinish(const vfx::UltimateVfxProfile* profi
   Play(profile->finishClip, Position());
 }
 
+engine::audio::AudioSource* CombatAudioEmitter::OwnSource() const {
+  return audioSource_.get();
+}
+
+void CombatAudioEmitter::Awake() {
+  if (!audioSource_) audioSource_ = GetComponent<engine::audio::AudioSource>();
+}
+
 void CombatAudioEmitter::OnEnable() {
+  combatant_ = GetComponent<match::MatchCombatant>();
   charge_ = GetComponent<combat::UltimateCharge>();
   chargeSubscription_.Reset();
   if (combat::UltimateCharge* charge = charge_.get()) {
@@ -126,25 +164,35 @@ void CombatAudioEmitter::LateUpdate() {
   CheckReadyCue();
 }
 
+void CombatAudioEmitter::RemapReferences(const engine::core::RefRemap& map) {
+  audioSource_.Remap(map);
+}
+
 void CombatAudioEmitter::Play(const AudioClipPtr& clip, engine::Vector3 position) {
   if (!clip) return;
-  // With no library loaded the clip would play once on the emitter's own source; own sources
-  // arrive with the audio layer.
-  GameAudioService::PlayWorld(clip, position, IsLocal(), 1.0f);
+  if (GameAudioService::PlayWorld(clip, position, IsLocal(), 1.0f)) return;
+  // Only a game without its audio library falls back to the own source; a sound the voice
+  // pool dropped is not replayed there.
+  if (GameAudioService::Library()) return;
+  if (engine::audio::AudioSource* own = audioSource_.get()) own->PlayOneShot(clip);
 }
 
 bool CombatAudioEmitter::IsLocal() const {
-  // Local means the player's match combatant is on this object; matches arrive later, and
-  // until then no emitter is the player's.
-  return false;
+  const match::MatchCombatant* c = gameObject() ? GetComponent<match::MatchCombatant>() : nullptr;
+  return c && c->IsPlayerControlled();
 }
 
 void CombatAudioEmitter::CheckReadyCue() {
+  if (!combatant_ && gameObject()) combatant_ = GetComponent<match::MatchCombatant>();
   combat::UltimateCharge* charge = charge_.get();
-  if (!charge || !charge->IsReady() || charge->ReadySequence() == playedReadySequence_) return;
-  // Only the player's living combatant hears the cue (the sequence then counts as played
-  // even when the service does not play it); without a match nobody is the player.
-  if (!IsLocal()) return;
+  match::MatchCombatant* combatant = combatant_.get();
+  if (!charge || !charge->IsReady() || charge->ReadySequence() == playedReadySequence_ ||
+      !combatant) {
+    return;
+  }
+  // A bot never hears it; a player whose meter filled while dead hears it on coming back, if
+  // the meter is still full. The sequence counts as played even when the service is silent.
+  if (!combatant->IsPlayerControlled() || !combatant->IsAlive()) return;
   playedReadySequence_ = charge->ReadySequence();
   GameAudioService::PlayUltimateReady();
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The component through which combat code makes sound: it knows the current weapon's and
-// ultimate's clips and turns each combat event into a world cue of the audio service, with
-// two throttles so rapid hits and ultimate emissions do not flood the voices. It also plays
-// the ultimate-ready cue for the player once each time the player's meter fills.
+// ultimate's clips and turns each combat event into a world cue of the audio service (with
+// local priority when its combatant is the player's), with two throttles so rapid hits and
+// ultimate emissions do not flood the voices. It also plays the ultimate-ready cue for the
+// player once each time the player's meter fills.
+//
+// Without the audio library a cue plays once on the emitter's own audio source instead; with
+// the library, a cue the voice pool drops stays dropped.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +15,13 @@
 #include "engine/core/event.h"
 #include "engine/math/types.h"
 #include "game/common/audio_clip.h"
+
+namespace engine::audio {
+class AudioSource;
+}
+namespace brasswold::match {
+class MatchCombatant;
+}
 
 namespace brasswold::combat {
 class Health;
@@ -34,8 +45,17 @@ class CombatAudioEmitter : public engine::core::Component {
   CombatAudioEmitter() = default;
   CombatAudioEmitter(const CombatAudioEmitter& other);
 
-  // The authored default clips.
-  void Configure(AudioClipPtr fire, AudioClipPtr impact, AudioClipPtr destruction);
+  // The built-in default clips (resource paths).
+  static constexpr const char* kDefaultFireClip = "Audio/Combat/DefaultFire";
+  static constexpr const char* kDefaultImpactClip = "Audio/Combat/DefaultImpact";
+  static constexpr const char* kDefaultDestructionClip = "Audio/Combat/ObstacleDestruction";
+
+  // What scene builders author on every emitter: the built-in default clips and an own world
+  // source (3D, full volume to 3 m, falling to 36 m), added when the object has none.
+  void UseBuiltInDefaults();
+  // The own source (none: the one on this object) and the default clips.
+  void Configure(engine::audio::AudioSource* source, AudioClipPtr fire, AudioClipPtr impact,
+                 AudioClipPtr destruction);
   // The weapon whose attack and impact clips replace the defaults.
   void SetWeaponProfile(std::shared_ptr<const combat::WeaponDefinition> weapon);
   // The ultimate whose activation and impact clips are used.
@@ -68,16 +88,23 @@ class CombatAudioEmitter : public engine::core::Component {
   AudioClipPtr ImpactClipFor(bool ultimate) const;
   AudioClipPtr FireClip() const;
 
+  engine::audio::AudioSource* OwnSource() const;
+
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void LateUpdate() override;
+  void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
   void Play(const AudioClipPtr& clip, engine::Vector3 position);
+  // Whether the hit throttle lets a hit sound now (and takes the time when it does).
+  bool HitAllowed();
   bool IsLocal() const;
   void CheckReadyCue();
   engine::Vector3 Position() const;
 
+  engine::core::Ref<engine::audio::AudioSource> audioSource_;
   AudioClipPtr fireClip_;
   AudioClipPtr impactClip_;
   AudioClipPtr destructionClip_;
@@ -86,6 +113,7 @@ class CombatAudioEmitter : public engine::core::Component {
   double lastImpactTime_ = 0.0;
   double lastUltimateEmission_ = 0.0;
   engine::core::Ref<combat::UltimateCharge> charge_;
+  engine::core::Ref<match::MatchCombatant> combatant_;
   uint32_t playedReadySequence_ = 0;
   engine::core::Subscription chargeSubscription_;
 };

@@ -1,23 +1,14 @@
 #pragma once
-// A sound clip as data assets refer to it. The engine's audio layer does not exist yet; until
-// it does, a clip is a named placeholder that definitions can hold and the audio service can
-// be handed, so the combat code that picks clips is written against its final shape.
+// A sound clip as the game's data refers to it: the engine's decoded clip, loaded by resource
+// path ("Audio/Match/Kill") and shared, so a clip is compared by identity and tuned by name.
 
 #include <memory>
-#include <string>
-#include <utility>
+
+#include "engine/audio/audio_clip.h"
 
 namespace brasswold::audio {
 
-class AudioClip {
- public:
-  explicit AudioClip(std::string name) : name_(std::move(name)) {}
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-};
-
+using AudioClip = engine::audio::AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 }  // namespace brasswold::audio

@@ -30,7 +30,6 @@ namespace render = engine::render;
 constexpr float kCrateSize = 1.5f;
 constexpr float kBarrelRadius = 0.5f;
 constexpr float kBarrelHeight = 1.3f;
-constexpr const char* kDestructionClip = "Obstacle Destruction";
 
 struct ObstaclePalette {
   std::shared_ptr<render::Material> crate, crateBand, barrel, barrelRing, charred;
@@ -238,7 +237,7 @@ DestructibleObstacle* MakeDestructible(GameObject* prop, float maxHealth,
   if (!health) health = prop->AddComponent<combat::Health>(std::max(1.0f, maxHealth));
   vfx::CombatVfxPool* pool = sharedEffects ? sharedEffects : AddObstacleEffects(prop);
   auto* emitter = prop->AddComponent<audio::CombatAudioEmitter>();
-  emitter->Configure(nullptr, nullptr, std::make_shared<audio::AudioClip>(kDestructionClip));
+  emitter->UseBuiltInDefaults();
   auto* obstacle = prop->AddComponent<DestructibleObstacle>();
   obstacle->Configure(health, intact, wreck, std::move(colliders), pool, emitter);
   return obstacle;

@@ -145,6 +145,7 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
   auto* audio = g->AddComponent<audio::CombatAudioEmitter>();
+  audio->UseBuiltInDefaults();
   auto* pool = g->AddComponent<combat::ProjectilePool>();
   pool->Configure(ArenaShotTemplate(), kPoolCapacity, kPoolMaximum);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
@@ -173,6 +174,7 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
 
   GameObject* cameraObject = GameObject::Create("Main Camera", root);
   auto* camera = cameraObject->AddComponent<render::Camera>();
+  cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
   camera->SetFieldOfView(55);
   camera->SetFarClipPlane(200);
@@ -330,6 +332,7 @@ void BuildSoloFfaLauncher(engine::core::Scene&) {
   // Something to look at for the frame the launcher stands.
   GameObject* cameraObject = GameObject::Create("Main Camera");
   auto* camera = cameraObject->AddComponent<render::Camera>();
+  cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
   camera->SetBackgroundColor(Vector4(0.12f, 0.14f, 0.2f, 1));
 }

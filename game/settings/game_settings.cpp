@@ -3,20 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/screen.h"
 #include "game/common/runtime_platform.h"
+#include "game/settings/game_audio_source.h"
 #include "game/settings/quality_levels.h"
 
 namespace brasswold::settings {
 
 namespace {
 
+using engine::audio::AudioMixer;
+using engine::audio::AudioSource;
 using engine::platform::Preferences;
 using input::PlayerInputMode;
+
+// An audio source without a GameAudioSource: the volume it had when first seen (its authored
+// volume) and the volume last written to it. A volume that differs from the one written was
+// set by other code since, and becomes the authored volume.
+struct UntaggedVolume {
+  engine::core::Ref<AudioSource> source;
+  float baseVolume = 1.0f;
+  float applied = 1.0f;
+};
+
+uint64_t KeyOf(const AudioSource* source) {
+  return (static_cast<uint64_t>(source->generation()) << 32) | source->instanceId();
+}
 
 struct State {
   bool loaded = false;
@@ -27,6 +48,10 @@ struct State {
   float aimSensitivity = GameSettings::DefaultAimSensitivity;
   int32_t qualityLevel = 0;
   bool fullscreen = false;
+  std::shared_ptr<AudioMixer> audioMixer;
+  // Keyed by object identity (slot and generation), so a source made where a destroyed one
+  // was never inherits its volume.
+  std::unordered_map<uint64_t, UntaggedVolume> untagged;
   engine::core::Subscription sceneLoaded;
 };
 
@@ -78,9 +103,69 @@ void Load() {
   s.fullscreen = Preferences::GetInt(GameSettings::kFullscreenKey, screenFullscreen ? 1 : 0) != 0;
 }
 
-// The audio layer applies the volumes (listener, mixer parameters, tagged and untagged
-// sources) from the stored values; nothing else here depends on them.
-void ApplyVolumes() {}
+// Whether the source's output group belongs to the bound mixer, whose parameters then do the
+// scaling.
+bool RoutedIntoMixer(const AudioSource& source) {
+  const State& s = S();
+  return s.audioMixer && source.outputGroup() &&
+         source.outputGroup()->mixer() == s.audioMixer.get();
+}
+
+// Without a mixer the master volume acts through the listener; with one, a source outside it
+// takes the master volume itself.
+float UnroutedMasterFactor() {
+  return S().audioMixer ? S().masterVolume : 1.0f;
+}
+
+void ForgetDeadUntagged() {
+  auto& untagged = S().untagged;
+  for (auto it = untagged.begin(); it != untagged.end();) {
+    it = it->second.source ? std::next(it) : untagged.erase(it);
+  }
+}
+
+void ApplyUntagged(AudioSource& source) {
+  State& s = S();
+  auto [it, fresh] = s.untagged.try_emplace(KeyOf(&source));
+  UntaggedVolume& entry = it->second;
+  if (fresh || source.volume() != entry.applied) {
+    entry.source = &source;
+    entry.baseVolume = source.volume();
+  }
+  const float volume = RoutedIntoMixer(source)
+                           ? entry.baseVolume
+                           : entry.baseVolume * s.sfxVolume * UnroutedMasterFactor();
+  source.SetVolume(volume);
+  entry.applied = source.volume();
+}
+
+void ApplyEverySource() {
+  std::unordered_set<const AudioSource*> tagged;
+  for (GameAudioSource* g : engine::core::FindObjectsByType<GameAudioSource>(true)) {
+    if (AudioSource* source = g->Source()) {
+      tagged.insert(source);
+      S().untagged.erase(KeyOf(source));
+      GameSettings::ApplyAudioSource(g);
+    }
+  }
+  ForgetDeadUntagged();
+  for (AudioSource* source : engine::core::FindObjectsByType<AudioSource>(true)) {
+    if (!tagged.contains(source)) ApplyUntagged(*source);
+  }
+}
+
+void ApplyVolumes() {
+  State& s = S();
+  engine::audio::AudioListener::SetVolume(s.audioMixer ? 1.0f : s.masterVolume);
+  if (AudioMixer* mixer = s.audioMixer.get()) {
+    // A mixer without one of the parameters simply does not scale that bus.
+    mixer->SetFloat(GameSettings::kMasterParameter, GameSettings::VolumeToDecibels(s.masterVolume));
+    mixer->SetFloat(GameSettings::kMusicParameter, GameSettings::VolumeToDecibels(s.musicVolume));
+    mixer->SetFloat(GameSettings::kSfxParameter, GameSettings::VolumeToDecibels(s.sfxVolume));
+    mixer->SetFloat(GameSettings::kUiParameter, GameSettings::VolumeToDecibels(s.sfxVolume));
+  }
+  ApplyEverySource();
+}
 
 void SetVolume(float& field, const char* key, float value, float fallback) {
   Load();
@@ -234,6 +319,35 @@ void GameSettings::ApplyAll() {
   if (SupportsFullscreen()) engine::render::Screen::SetFullScreen(S().fullscreen);
 }
 
+void GameSettings::BindAudioMixer(std::shared_ptr<AudioMixer> mixer) {
+  Load();
+  S().audioMixer = std::move(mixer);
+  ApplyVolumes();
+}
+
+const std::shared_ptr<AudioMixer>& GameSettings::BoundMixer() {
+  return S().audioMixer;
+}
+
+void GameSettings::RefreshAudioSources() {
+  Load();
+  ApplyEverySource();
+}
+
+void GameSettings::ApplyAudioSource(GameAudioSource* tagged) {
+  if (!tagged) return;
+  AudioSource* source = tagged->Source();
+  if (!source) return;
+  Load();
+  const State& s = S();
+  if (RoutedIntoMixer(*source)) {
+    source->SetVolume(tagged->BaseVolume());
+    return;
+  }
+  const float bus = tagged->Bus() == GameAudioBus::Music ? s.musicVolume : s.sfxVolume;
+  source->SetVolume(tagged->BaseVolume() * bus * UnroutedMasterFactor());
+}
+
 bool GameSettings::Save() {
   return Preferences::Save();
 }
@@ -256,6 +370,8 @@ float GameSettings::VolumeToDecibels(float volume) {
 void GameSettings::ResetForProgramStart() {
   State& s = S();
   s.loaded = false;
+  s.audioMixer.reset();
+  s.untagged.clear();
   s.sceneLoaded.Reset();
 }
 
@@ -263,7 +379,13 @@ void GameSettings::Bootstrap() {
   Load();
   S().sceneLoaded.Reset();
   S().sceneLoaded = engine::core::SceneManager::SubscribeSceneLoaded(
-      [](engine::core::Scene&) { ApplyAll(); }, engine::core::scene_loaded_order::kSettings);
+      [](engine::core::Scene&) {
+        // The sources of the unloaded scene are gone; every other one keeps its authored
+        // volume, so a scene load never scales a source again from its scaled volume.
+        ForgetDeadUntagged();
+        ApplyAll();
+      },
+      engine::core::scene_loaded_order::kSettings);
   ApplyAll();
 }
 

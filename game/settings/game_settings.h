@@ -5,17 +5,27 @@
 // applies what it changes and raises Changed, also when the value did not change. Only Save
 // makes the settings durable (the settings screen saves when it goes back).
 //
-// Volumes are stored and clamped here; the audio layer reads them and applies them to its
-// listener, mixer and sources.
+// The volumes are applied to the listener's master volume (without a bound mixer), to the bound
+// mixer's four exposed parameters, and to every audio source of the loaded scenes: a source
+// tagged with a GameAudioSource by its bus, an untagged one as an effect. An untagged source's
+// own volume is remembered the first time it is seen (and again whenever code sets a new one),
+// so scaling always starts from that volume and never compounds.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/assets/field_list.h"
 #include "engine/core/event.h"
 #include "game/input/command_source.h"
 
+namespace engine::audio {
+class AudioMixer;
+}
+
 namespace brasswold::settings {
+
+class GameAudioSource;
 
 enum class GameQualityTier : int32_t { Low = 0, Medium = 1, High = 2 };
 
@@ -43,6 +53,13 @@ class GameSettings {
   static constexpr const char* kAimSensitivityKey = "Brasswold.Settings.AimSensitivity";
   static constexpr const char* kQualityLevelKey = "Brasswold.Settings.QualityLevel";
   static constexpr const char* kFullscreenKey = "Brasswold.Settings.Fullscreen";
+
+  // The bound mixer's parameters, in dB: master, music, effects, and the interface bus, which
+  // follows the effects volume.
+  static constexpr const char* kMasterParameter = "MyExposedParam";
+  static constexpr const char* kMusicParameter = "MyExposedParam 1";
+  static constexpr const char* kSfxParameter = "MyExposedParam 2";
+  static constexpr const char* kUiParameter = "MyExposedParam 3";
 
   // ---- values (each loads on first use)
   static input::PlayerInputMode Controls();
@@ -78,6 +95,16 @@ class GameSettings {
   // Applies every stored value: volumes, the quality level (when it names a level) and, on the
   // desktop, fullscreen.
   static void ApplyAll();
+  // Remembers the mixer whose parameters carry the volumes (none unbinds it) and applies the
+  // volumes.
+  static void BindAudioMixer(std::shared_ptr<engine::audio::AudioMixer> mixer);
+  static const std::shared_ptr<engine::audio::AudioMixer>& BoundMixer();
+  // Re-applies the volume of every audio source of the loaded scenes.
+  static void RefreshAudioSources();
+  // Sets one tagged source's volume from its authored volume and its bus; nothing without the
+  // component or its source.
+  static void ApplyAudioSource(GameAudioSource* tagged);
+
   // Writes the preference store to disk; false when it could not be written.
   static bool Save();
   // Forgets the loaded values, reads them again and applies them.
@@ -90,8 +117,8 @@ class GameSettings {
   static float VolumeToDecibels(float volume);
 
   // ---- program start
-  // Reset stage: forgets the loaded values and detaches the scene-load handler; the Changed
-  // subscribers stay.
+  // Reset stage: forgets the loaded values, the bound mixer and the remembered untagged volumes
+  // and detaches the scene-load handler; the Changed subscribers stay.
   static void ResetForProgramStart();
   // Before the first scene: loads, attaches the scene-load handler (once) and applies all.
   static void Bootstrap();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
@@ -407,6 +408,7 @@ void Build(engine::core::Scene&) {
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
   auto* audio = g->AddComponent<audio::CombatAudioEmitter>();
+  audio->UseBuiltInDefaults();
   auto* pool = g->AddComponent<combat::ProjectilePool>();
   pool->projectileTemplate = combat::ShellTemplate();
   auto* driver = g->AddComponent<RangeDriver>();
@@ -441,6 +443,7 @@ void Build(engine::core::Scene&) {
   // The camera follows the tank.
   GameObject* cameraObject = GameObject::Create("Main Camera", root);
   auto* camera = cameraObject->AddComponent<render::Camera>();
+  cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
   camera->SetFieldOfView(55);
   camera->SetFarClipPlane(200);

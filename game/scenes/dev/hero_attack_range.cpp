@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
@@ -351,6 +352,7 @@ GameObject* Hero(Range& range, const std::string& name, Vector3 home,
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
   auto* audio = g->AddComponent<audio::CombatAudioEmitter>();
+  audio->UseBuiltInDefaults();
   auto* pool = g->AddComponent<combat::ProjectilePool>();
   pool->Configure(range.shot, 6, 16);
   g->AddComponent<combat::UltimateCharge>();
@@ -566,6 +568,7 @@ void Build(engine::core::Scene&) {
   camera->transform().SetPosition(Vector3(0, 29, -13));
   camera->transform().SetRotation(math::LookRotation(Vector3(0, -29, 19)));
   auto* cam = camera->AddComponent<render::Camera>();
+  camera->AddComponent<engine::audio::AudioListener>();
   cam->SetMain(true);
   cam->SetFieldOfView(60);
   cam->SetFarClipPlane(200);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
@@ -202,7 +203,7 @@ GalleryHero* HeroCombatant(GameObject* parent, const characters::HeroDefinition&
   g->AddComponent<combat::UltimateCharge>();
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
-  g->AddComponent<audio::CombatAudioEmitter>();
+  g->AddComponent<audio::CombatAudioEmitter>()->UseBuiltInDefaults();
   auto* driver = g->AddComponent<GalleryHero>();
   driver->home = home;
   auto* motor = g->AddComponent<tanks::TankMotor>();
@@ -250,6 +251,7 @@ void Build(engine::core::Scene&) {
 
   GameObject* cameraObject = GameObject::Create("Main Camera", root);
   auto* camera = cameraObject->AddComponent<render::Camera>();
+  cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
   camera->SetFieldOfView(60);
   camera->SetFarClipPlane(200);

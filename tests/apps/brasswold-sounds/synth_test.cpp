@@ -77,7 +77,8 @@ TEST(SoundRecipes, EachClipHasItsOwnNameSoundsAndStaysBelowFullScale) {
     const Track t = r.make();
     for (float s : t.samples()) ASSERT_TRUE(std::isfinite(s)) << r.path;
     const float peak = Peak(t);
-    EXPECT_GT(peak, 0.5f) << r.path;
+    // Music is mastered under the effects.
+    EXPECT_GT(peak, t.loop() ? 0.25f : 0.5f) << r.path;
     EXPECT_LE(peak, 0.9f) << r.path;
     if (t.loop()) {
       EXPECT_GE(t.frames(), 3 * kSampleRate) << r.path << ": a loop of a few seconds";

@@ -4,7 +4,6 @@
 // with no driver at all, as a machine without a sound device does.
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_backend.h"
 #include "engine/core/core.h"
+#include "tests/fakes/recorded_levels.h"
 
 namespace engine::audio {
 namespace {
@@ -41,51 +41,6 @@ void Wait(double seconds) {
     AudioSystem::Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-}
-
-// The RMS of every stretch of sound in the file, quiet stretches of 60 ms or more between.
-std::vector<double> SoundingStretches(const std::string& file) {
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
-  if (!sf) {
-    ADD_FAILURE() << file << ": " << sf_strerror(nullptr);
-    return {};
-  }
-  std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(sf, samples.data(), info.frames);
-  sf_close(sf);
-
-  // 10 ms blocks: a block sounds when its RMS is well above the converter's dither.
-  const size_t block = static_cast<size_t>(info.samplerate / 100) * info.channels;
-  std::vector<double> blockRms;
-  for (size_t at = 0; at + block <= samples.size(); at += block) {
-    double sum = 0.0;
-    for (size_t i = at; i < at + block; ++i) sum += double(samples[i]) * samples[i];
-    blockRms.push_back(std::sqrt(sum / block));
-  }
-  std::vector<double> stretches;
-  size_t i = 0;
-  while (i < blockRms.size()) {
-    if (blockRms[i] < 2e-3) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    size_t quiet = 0;
-    while (end < blockRms.size() && quiet < 6) {
-      quiet = blockRms[end] < 2e-3 ? quiet + 1 : 0;
-      ++end;
-    }
-    const size_t last = end - quiet;
-    // The middle of the stretch: away from the ramps at its start and end.
-    const size_t from = i + (last - i) / 5;
-    const size_t to = last - (last - i) / 5;
-    double sum = 0.0;
-    for (size_t b = from; b < to; ++b) sum += blockRms[b] * blockRms[b];
-    if (to > from) stretches.push_back(std::sqrt(sum / static_cast<double>(to - from)));
-    i = end;
-  }
-  return stretches;
 }
 
 TEST(DeviceRecording, TheRecordedLevelFallsWithDistanceAndWithTheEffectsVolume) {
@@ -127,8 +82,10 @@ TEST(DeviceRecording, TheRecordedLevelFallsWithDistanceAndWithTheEffectsVolume) 
   core::Runtime::Reset();
   AudioSystem::Stop();  // closes the device, which finishes the file
 
-  const std::vector<double> levels = SoundingStretches(recording);
-  ASSERT_EQ(levels.size(), segments.size());
+  const std::vector<double> levels = brasswold::testing::RecordedStretchLevels(recording);
+  std::string heard;
+  for (double l : levels) heard += std::to_string(l) + " ";
+  ASSERT_EQ(levels.size(), segments.size()) << "levels: " << heard;
   for (size_t i = 0; i < segments.size(); ++i) {
     ::testing::Test::RecordProperty("level" + std::to_string(i),
                                     std::to_string(levels[i] / levels[0]));
