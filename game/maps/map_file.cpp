@@ -371,7 +371,8 @@ MapFileReadResult MapFile::Parse(std::string_view text, const std::string& sourc
   Json root;
   try {
     root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers too large for any number type.
     throw MapFileError(source + ": not JSON: " + e.what());
   }
   Reader reader{ReadContext(source), {}};

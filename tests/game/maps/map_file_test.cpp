@@ -141,6 +141,7 @@ TEST_F(MapFileTest, BadFilesNameWhatIsWrong) {
   }
   EXPECT_THROW(MapFile::Parse("{\"format\": ", "cut.json"), MapFileError);
   EXPECT_THROW(MapFile::Parse("", "empty.json"), MapFileError);
+  EXPECT_THROW(MapFile::Parse("{\"seed\": 88888888888888e8888888}", "huge.json"), MapFileError);
   EXPECT_THROW(MapFile::Load("/nonexistent/dir/x.json"), MapFileError);
 }
 
