@@ -11,7 +11,7 @@
 
 #include "apps/brasswold-maps/map_tool.h"
 #include "engine/core/core.h"
-#include "game/game.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::maps_tool::test {
 
@@ -33,14 +33,7 @@ inline ToolRun RunTool(const std::vector<std::string>& args) {
 
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static const bool registered = [] {
-      engine::core::Runtime::SetHeadless(true);
-      brasswold::RegisterGame();
-      return true;
-    }();
-    (void)registered;
-  }
+  void SetUp() override { brasswold::testing::StartFreshGame(); }
   void TearDown() override { engine::core::Runtime::Reset(); }
 
   // A file under the test's temporary folder holding the text.

@@ -8,11 +8,11 @@
 #include "engine/platform/preferences.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/frontend/frontend_session_state.h"
-#include "game/game.h"
 #include "game/match/match_controller.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::scenes {
 namespace {
@@ -29,18 +29,15 @@ constexpr const char* kLobby = "BW_MainMenu";
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::core::Runtime::Reset();
-    static const bool registered = [] {
-      engine::core::Runtime::SetHeadless(true);
-      brasswold::RegisterGame();
+    brasswold::testing::StartFreshGame();
+    static const bool lobby = [] {
       // The lobby comes with the lobby's own work; a stand-in scene shows the way back.
       SceneManager::Register(MatchLoadingController::kMainMenuScenePath,
                              [](engine::core::Scene&) { GameObject::Create("Lobby"); });
       return true;
     }();
-    (void)registered;
+    (void)lobby;
     engine::platform::Preferences::DeleteAll();
-    FrontendSessionState::Clear();
     bots::CharacterRosterRotation::ResetSession(5);
     SoloFfaMapLauncher::ResetSessionForTests();
   }
