@@ -219,7 +219,9 @@ std::shared_ptr<U> ResolveReference(const std::string& path, ReadContext& ctx) {
     std::shared_ptr<DataAsset> asset = Resources::LoadAsset(path, &ctx);
     std::shared_ptr<U> typed = std::dynamic_pointer_cast<U>(asset);
     if (!typed) {
-      ctx.Fail("\"" + path + "\" is a " + Resources::TypeName(typeid(*asset)) + ", not a " +
+      // Every failure to load went through ctx already, so there is an asset here.
+      const DataAsset& found = *asset;
+      ctx.Fail("\"" + path + "\" is a " + Resources::TypeName(typeid(found)) + ", not a " +
                Resources::TypeName(typeid(U)));
     }
     return typed;
