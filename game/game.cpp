@@ -3,6 +3,7 @@
 #include "game/abilities/registration.h"
 #include "game/audio/registration.h"
 #include "game/bots/registration.h"
+#include "game/characters/catalog_check.h"
 #include "game/characters/registration.h"
 #include "game/cloud/registration.h"
 #include "game/combat/registration.h"
@@ -12,6 +13,7 @@
 #include "game/input/registration.h"
 #include "game/maps/authoring/registration.h"
 #include "game/maps/registration.h"
+#include "game/match/mode_check.h"
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
@@ -54,6 +56,11 @@ void RegisterGame() {
   scenes::RegisterHeroGallery();
   scenes::RegisterArenaScenes();
   scenes::RegisterAudioRange();
+}
+
+void CheckGameData() {
+  characters::CheckCatalog();
+  match::CheckModes();
 }
 
 }  // namespace brasswold

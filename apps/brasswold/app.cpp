@@ -182,6 +182,7 @@ int Run(const Options& options) {
   // Half-read data is worse than no start: every authored asset must read cleanly.
   try {
     engine::assets::Resources::ValidateAll();
+    CheckGameData();
     localization::GameLocalization::CheckTables();
   } catch (const engine::assets::AssetError& e) {
     std::fprintf(stderr, "brasswold: cannot start: %s\n", e.what());

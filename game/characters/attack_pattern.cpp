@@ -25,7 +25,7 @@ void AttackPattern::DescribeFields(engine::assets::FieldList<AttackPattern>& f) 
   f.Float("damage", &P::damage, 10.0f);
   f.Float("range", &P::range, 10.0f);
   f.Float("speed", &P::speed, 24.0f);
-  f.Int("count", &P::count, 1);
+  f.Int("count", &P::count, 1).RefuseAbove(kMostEmissions);
   f.Float("interval", &P::interval, 0.0f);
   f.Float("spread", &P::spread, 0.0f);
   f.Float("radius", &P::radius, 0.0f);

@@ -71,6 +71,10 @@ class DisplacedTargetSet {
 
 // Plain record; no field is clamped when authored (the using code clamps where it reads).
 struct AttackPattern {
+  // A hundred emissions fanned at once already slow a match several times over; a thousand
+  // make it unplayable, and a million hang it.
+  static constexpr int32_t kMostEmissions = 100;
+
   AttackDelivery delivery = AttackDelivery::Projectile;
   SpecialAction special = SpecialAction::Attack;
   // Damage of one hit; for an attack area, damage per second.
@@ -78,7 +82,8 @@ struct AttackPattern {
   // Metres: projectile travel, trace length, cone radius, greatest aimed distance.
   float range = 10.0f;
   float speed = 24.0f;
-  // Emissions per attack; below 1 counts as 1. Not used by Area.
+  // Emissions per attack; below 1 counts as 1. Not used by Area. Kept as authored up to
+  // kMostEmissions; a file with more is refused.
   int32_t count = 1;
   // Seconds between emissions; 0 or less with count >= 2 fans them across `spread` at once.
   float interval = 0.0f;

@@ -17,6 +17,7 @@ namespace brasswold::match_ui {
 class MatchSceneRouting : public engine::assets::DataAsset {
  public:
   static constexpr std::string_view kAssetType = "MatchSceneRouting";
+  static constexpr std::string_view ResourceName = "Brasswold/MatchSceneRouting";
 
   class Route {
    public:
@@ -44,6 +45,7 @@ class MatchSceneRouting : public engine::assets::DataAsset {
   bool TryGetRoute(match::GameModeKind mode, const Route*& route) const;
   // Every entry, missing ones included.
   int32_t Count() const { return static_cast<int32_t>(routes_.size()); }
+  const std::vector<std::optional<Route>>& Routes() const { return routes_; }
 
   // Replaces the routes (authoring and tests).
   void SetRoutes(std::vector<std::optional<Route>> routes) { routes_ = std::move(routes); }

@@ -12,6 +12,10 @@ bool IsBlank(const std::string& text) {
 }
 }  // namespace
 
+std::string GameModeDefinition::ResourcePathFor(GameModeKind kind) {
+  return "BW_Mode_" + ToString(kind);
+}
+
 int32_t GameModeDefinition::PlayerCount() const {
   if (IsFreeForAll(modeKind_)) return playerCount_;
   // Two full teams; saturate rather than wrap for absurd authored sizes.

@@ -14,6 +14,8 @@ namespace brasswold::match {
 class GameModeDefinition : public engine::assets::DataAsset {
  public:
   static constexpr std::string_view kAssetType = "GameModeDefinition";
+  // Where the game's own definition of a kind is: "BW_Mode_" + the kind's name.
+  static std::string ResourcePathFor(GameModeKind kind);
 
   GameModeKind ModeKind() const { return modeKind_; }
   const std::string& DisplayName() const { return displayName_; }

@@ -160,9 +160,10 @@ const std::vector<std::string_view> kReactorRows = {
     "###########################",  //
 };
 
-std::shared_ptr<match::GameModeDefinition> Definition(const char* path) {
+std::shared_ptr<match::GameModeDefinition> Definition(match::GameModeKind kind) {
+  const std::string path = match::GameModeDefinition::ResourcePathFor(kind);
   auto definition = engine::assets::Resources::Load<match::GameModeDefinition>(path);
-  if (!definition) engine::core::Log::Error("Arena", std::string("missing mode asset ") + path);
+  if (!definition) engine::core::Log::Error("Arena", "missing mode asset " + path);
   return definition;
 }
 
@@ -247,8 +248,8 @@ void BuildFoundry(engine::core::Scene&) {
   TeamRoster t = BuildTeams(arena, m, nullptr);
   auto* rules = m.object->AddComponent<match::AnnihilationGameMode>();
   auto* controller = m.object->AddComponent<match::MatchController>();
-  controller->Configure(Definition("BW_Mode_Annihilation"), nullptr, rules, nullptr, m.teams,
-                        t.spawns, t.roster, GameModeKind::Annihilation, true);
+  controller->Configure(Definition(match::GameModeKind::Annihilation), nullptr, rules, nullptr,
+                        m.teams, t.spawns, t.roster, GameModeKind::Annihilation, true);
   controller->ConfigureSupportedModes(true, false, false);
   BuildLightAndCamera(arena.root, t.player);
 }
@@ -264,8 +265,8 @@ void BuildReactor(engine::core::Scene&) {
   TeamRoster t = BuildTeams(arena, m, cells);
   auto* rules = match::AddReactorRushRules(m.object, cells, blue, red);
   auto* controller = m.object->AddComponent<match::MatchController>();
-  controller->Configure(nullptr, Definition("BW_Mode_ReactorRush"), nullptr, rules, m.teams,
-                        t.spawns, t.roster, GameModeKind::ReactorRush, true);
+  controller->Configure(nullptr, Definition(match::GameModeKind::ReactorRush), nullptr, rules,
+                        m.teams, t.spawns, t.roster, GameModeKind::ReactorRush, true);
   controller->ConfigureSupportedModes(false, true, false);
   BuildLightAndCamera(arena.root, t.player);
 }
@@ -308,9 +309,9 @@ void BuildFreeForAllArena(const ArenaLayout& layout, const std::string& name) {
   auto* controller = m.object->AddComponent<match::MatchController>();
   controller->Configure(nullptr, nullptr, nullptr, nullptr, m.teams, spawns, roster,
                         GameModeKind::SoloFFA, true);
-  controller->ConfigureFreeForAll(Definition("BW_Mode_SoloFFA"), rules, true);
+  controller->ConfigureFreeForAll(Definition(match::GameModeKind::SoloFFA), rules, true);
   controller->ConfigureSupportedModes(false, false, true);
-  controller->ConfigureBattleRoyale(Definition(match::MatchController::kBattleRoyaleDefinitionPath),
+  controller->ConfigureBattleRoyale(Definition(match::GameModeKind::BattleRoyale),
                                     match::AddBattleRoyaleRules(m.object));
 
   BuildLightAndCamera(arena.root, player);

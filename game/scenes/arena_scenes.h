@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "game/common/match_types.h"
+#include "game/frontend/match_scene_routing.h"
 
 namespace brasswold::scenes {
 
@@ -24,7 +25,7 @@ inline constexpr std::string_view kDocksScene = "Assets/_Project/Scenes/BW_Drift
 inline constexpr std::string_view kReactorScene = "Assets/_Project/Scenes/BW_Reactor";
 inline constexpr std::string_view kSoloFfaLauncherScene = "Assets/_Project/Scenes/BW_SoloFFA";
 // The scene routes of the hand-off, an authored data asset.
-inline constexpr std::string_view kSceneRoutingResource = "Brasswold/MatchSceneRouting";
+inline constexpr std::string_view kSceneRoutingResource = match_ui::MatchSceneRouting::ResourceName;
 
 // Players per team in the team arenas.
 inline constexpr int kTeamSize = 3;

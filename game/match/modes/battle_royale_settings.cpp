@@ -67,9 +67,9 @@ void BattleRoyaleSettings::DescribeFields(engine::assets::FieldList<BattleRoyale
   f.Float("damageBonusPerCube", &S::damageBonusPerCube_, 0.1f);
   f.Float("maxHealthBonusPercentPerCube", &S::maxHealthBonusPercentPerCube_, 0.1f);
   f.Int("cubeCap", &S::cubeCap_, 12);
-  f.Int("baseDeathDrops", &S::baseDeathDrops_, 1);
+  f.Int("baseDeathDrops", &S::baseDeathDrops_, 1).RefuseAbove(kMostDeathDrops);
   f.Int("cubesPerExtraDeathDrop", &S::cubesPerExtraDeathDrop_, 3);
-  f.Int("maxDeathDrops", &S::maxDeathDrops_, 5);
+  f.Int("maxDeathDrops", &S::maxDeathDrops_, 5).RefuseAbove(kMostDeathDrops);
   f.String("cubeVisualTemplate", &S::cubeVisualTemplate_, "");
   f.Vector2("center", &S::center_, engine::Vector2(0, 0));
   f.Vector2("initialHalfExtents", &S::initialHalfExtents_, engine::Vector2(40, 40));

@@ -24,6 +24,9 @@ class BattleRoyaleSettings : public engine::assets::DataAsset {
   static constexpr const char* kResourcePath = "BW_BattleRoyaleSettings";
   // A closing duration or tick interval of 0 would divide by zero or stop every later tick.
   static constexpr float kMinimumSeconds = 0.01f;
+  // The death drops are kept as authored up to this; a file with more is refused. A hundred
+  // cubes a death already slow a match many times over, a thousand never let it end.
+  static constexpr int32_t kMostDeathDrops = 100;
 
   float CrateHealth() const { return crateHealth_; }
   float DamageBonusPerCube() const { return damageBonusPerCube_; }
