@@ -11,6 +11,7 @@
 #include "game/hero_animation/rigs/hero_rigs.h"
 #include "game/hero_attacks/character_attack_executor.h"
 #include "game/input/registration.h"
+#include "game/lobby/registration.h"
 #include "game/maps/authoring/registration.h"
 #include "game/maps/registration.h"
 #include "game/match/mode_check.h"
@@ -49,6 +50,7 @@ void RegisterGame() {
   match::RegisterMatch();
   bots::RegisterBots();
   match_ui::RegisterMatchUi();
+  lobby::RegisterLobby();
   cloud::RegisterCloud();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();

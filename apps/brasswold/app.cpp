@@ -13,9 +13,11 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/core.h"
-#include "engine/input/devices.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_clock.h"
+#include "engine/render/camera.h"
 #include "engine/render/host.h"
+#include "engine/ui/default_controls.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_table.h"
 #include "game/common/match_types.h"
@@ -23,8 +25,11 @@
 #include "game/frontend/match_scene_routing.h"
 #include "game/game.h"
 #include "game/headless/headless_match.h"
+#include "game/lobby/main_menu_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/text_tables.h"
+#include "game/match_ui/match_loading_controller.h"
+#include "game/match_ui/match_loading_screen.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
 
@@ -38,18 +43,27 @@ using engine::core::Runtime;
 using engine::core::SceneManager;
 using engine::core::StartupHooks;
 
-constexpr const char* kBootScene = "Assets/_Project/Scenes/BW_Boot";
+// A match started from the command line goes through a loading screen of its own, as Play
+// would, without showing the lobby first.
+constexpr const char* kLaunchScene = "Assets/_Project/Scenes/BW_Launch";
 
-// Until the lobby exists the game starts in an empty boot scene.
-void RegisterBootScene() {
-  SceneManager::Register(kBootScene,
-                         [](engine::core::Scene&) { engine::core::GameObject::Create("Boot"); });
+void RegisterLaunchScene() {
+  SceneManager::Register(kLaunchScene, [](engine::core::Scene&) {
+    auto* camera = engine::core::GameObject::Create("Main Camera")
+                       ->AddComponent<engine::render::Camera>();
+    camera->SetMain(true);
+    engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Launch", {1280, 720}, 0.5f);
+    match_ui::BuildMatchLoadingScreen(canvas->gameObject());
+  });
 }
+
+// The first scene: the lobby, a development scene, or the launch of a match.
+constexpr const char* kFirstScene = match_ui::MatchLoadingController::kMainMenuScenePath;
 
 // Development scenes are named on the command line in kebab case: "combat-range" is the
 // scene registered as "Dev/CombatRange".
 std::string SceneFor(const Options& o) {
-  if (!o.scene) return kBootScene;
+  if (!o.scene) return kFirstScene;
   const std::string& name = *o.scene;
   if (name.find('/') != std::string::npos) return name;
   std::string path = "Dev/";
@@ -65,10 +79,8 @@ std::string SceneFor(const Options& o) {
   return path;
 }
 
-// Until the lobby exists, --mode starts a match directly: the hand-off takes the mode and the
-// hero as the lobby's Play would, and the mode's gameplay scene comes from the scene routes.
-constexpr const char* kSceneRoutes = "Brasswold/MatchSceneRouting";
-
+// --mode starts a match directly: the hero is checked against the catalog and the mode's
+// gameplay scene against the scene routes before any window opens.
 // The mode --mode names (the parser admits only the four names).
 match::GameModeKind ModeOf(const Options& o) {
   match::GameModeKind mode = match::GameModeKind::Annihilation;
@@ -95,7 +107,8 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
     scene = entry->ScenePath();
     return true;
   }
-  auto routes = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(kSceneRoutes);
+  auto routes = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
+      std::string(match_ui::MatchSceneRouting::ResourceName));
   const match_ui::MatchSceneRouting::Route* route = nullptr;
   if (!routes || !routes->TryGetRoute(mode, route) || route->ScenePath().empty()) {
     error = "no gameplay scene route is configured for " + *o.mode;
@@ -149,19 +162,39 @@ int PlayEveryMode(const Options& o) {
   return worst;
 }
 
-// Escape leaves a match started from the command line, for now.
-void QuitOnEscape() {
-  engine::core::Runtime::AddHook(engine::core::FramePhase::Tasks, [] {
-    const engine::input::Keyboard* keyboard = engine::input::Keyboard::current();
-    if (keyboard && keyboard->escapeKey().wasPressedThisFrame()) Runtime::Quit();
-  });
+// Hands the command line's match to the launch scene's loading screen.
+void LaunchMatch(const Options& o) {
+  auto* screen = engine::core::FindFirstObjectByType<match_ui::MatchLoadingController>(true);
+  if (screen) screen->Show(ModeOf(o), o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId);
 }
+
+// The start-up time a player feels: from the process's start to the first drawn frame of the
+// lobby, written once to the log.
+class LobbyStartupTimer {
+ public:
+  LobbyStartupTimer()
+      : shown_(lobby::MainMenuController::LobbyShown().Subscribe([this] { pending_ = true; })) {}
+  void AfterPresent() {
+    if (!std::exchange(pending_, false) || std::exchange(reported_, true)) return;
+    const double seconds = engine::platform::SecondsSinceProcessStart();
+    if (seconds < 0) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "lobby drawn %.0f ms after the process started",
+                  seconds * 1000.0);
+    Log::Info("Brasswold", line);
+  }
+
+ private:
+  engine::core::Subscription shown_;
+  bool pending_ = false;
+  bool reported_ = false;
+};
 
 }  // namespace
 
 void RegisterEverything() {
   RegisterGame();
-  RegisterBootScene();
+  RegisterLaunchScene();
   brasswold::dev::RegisterEngineDemoScene();
   brasswold::dev::RegisterUiDemoScene();
 }
@@ -215,10 +248,14 @@ int Run(const Options& options) {
   std::string scene = SceneFor(options);
   if (options.mode) {
     std::string error;
-    if (!MatchSceneFor(options, scene, error)) {
+    std::string matchScene;
+    if (!MatchSceneFor(options, matchScene, error)) {
       std::fprintf(stderr, "brasswold: %s\n", error.c_str());
       return 2;
     }
+    // A named map is entered as it is; otherwise the launch scene's loading screen takes the
+    // mode's route, as Play does.
+    scene = options.map ? matchScene : kLaunchScene;
   }
   if (!SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "brasswold: no scene named \"%s\" is built into this program\n",
@@ -243,8 +280,9 @@ int Run(const Options& options) {
   } else {
     engine::audio::AudioSystem::StartDevice();
   }
+  LobbyStartupTimer startupTimer;
   SceneManager::LoadImmediate(scene);
-  if (options.mode) QuitOnEscape();
+  if (options.mode && !options.map) LaunchMatch(options);
 
   bool bounded = options.frames || options.seconds;
   if (!bounded && options.headless) {
@@ -272,6 +310,7 @@ int Run(const Options& options) {
     }
     FrameDriver::Step(dt);
     engine::render::Host::Present();
+    startupTimer.AfterPresent();
     ++frame;
   }
   int screenshotFailed = 0;

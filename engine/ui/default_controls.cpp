@@ -85,19 +85,28 @@ Button* CreateButton(const std::string& name, core::GameObject* parent, const st
   return button;
 }
 
+namespace {
+// The track and the fill of a slider or a bar, between `low` and `high` of its height.
+Image* CreateTrack(core::GameObject* go, float low, float high, int radius) {
+  const UiTheme& theme = UiTheme::Default();
+  Image* bg = CreatePanel("Background", go, theme.track, radius);
+  bg->rectTransform()->Set({0, low}, {1, high}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* area = Child("Fill Area", go);
+  area->GetComponent<RectTransform>()->Set({0, low}, {1, high}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  Image* fill = CreatePanel("Fill", area, theme.fill, radius);
+  fill->rectTransform()->SetStretch();
+  fill->SetRaycastTarget(false);
+  return fill;
+}
+}  // namespace
+
 Slider* CreateSlider(const std::string& name, core::GameObject* parent, Vector2 size) {
   const UiTheme& theme = UiTheme::Default();
   auto* go = Child(name, parent);
   go->GetComponent<RectTransform>()->SetSizeDelta(size);
   float h = size.y;
   int r = std::max(2, int(h * 0.25f));
-  Image* bg = CreatePanel("Background", go, theme.track, r);
-  bg->rectTransform()->Set({0, 0.25f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  auto* area = Child("Fill Area", go);
-  area->GetComponent<RectTransform>()->Set({0, 0.25f}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  Image* fill = CreatePanel("Fill", area, theme.fill, r);
-  fill->rectTransform()->SetStretch();
-  fill->SetRaycastTarget(false);
+  Image* fill = CreateTrack(go, 0.25f, 0.75f, r);
   auto* handleArea = Child("Handle Slide Area", go);
   handleArea->GetComponent<RectTransform>()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-h, 0});
   Image* handle = CreateImage("Handle", handleArea, sprites::Circle(64), theme.handle);
@@ -107,6 +116,16 @@ Slider* CreateSlider(const std::string& name, core::GameObject* parent, Vector2 
   slider->SetHandleRect(handle->rectTransform());
   slider->SetTargetGraphic(handle);
   return slider;
+}
+
+Slider* CreateProgressBar(const std::string& name, core::GameObject* parent, Vector2 size) {
+  auto* go = Child(name, parent);
+  go->GetComponent<RectTransform>()->SetSizeDelta(size);
+  Image* fill = CreateTrack(go, 0, 1, std::max(2, int(size.y * 0.5f)));
+  auto* bar = go->AddComponent<Slider>();
+  bar->SetFillRect(fill->rectTransform());
+  bar->SetInteractable(false);
+  return bar;
 }
 
 ScrollRect* CreateScrollView(const std::string& name, core::GameObject* parent, Vector2 size,

@@ -7,6 +7,7 @@
 //   button   "<name>" (Image, Button) > "Text" (Text)
 //   slider   "<name>" (Slider) > "Background" (Image), "Fill Area" > "Fill" (Image),
 //            "Handle Slide Area" > "Handle" (Image)
+//   progress "<name>" (Slider) > "Background" (Image), "Fill Area" > "Fill" (Image)
 //   scroll   "<name>" (Image, ScrollRect) > "Viewport" (Image, RectMask2D) > "Content"
 //   field    "<name>" (Image, InputField) > "Text Area" (RectMask2D) > "Placeholder", "Text"
 
@@ -35,7 +36,11 @@ struct UiTheme {
   Color placeholder = Color32(110, 120, 140);
   Color track = Color32(14, 19, 30);
   Color fill = Color32(87, 197, 245);
+  Color danger = Color32(236, 86, 86);
   Color handle = kWhite;
+  // Full-screen backdrops (loading, menus): a dark foot rising to a deep blue.
+  Color backdropBottom = Color32(9, 12, 22);
+  Color backdropTop = Color32(30, 46, 84);
   float fontSize = 22;
   int radius = 12;
 
@@ -60,6 +65,9 @@ Text* CreateText(const std::string& name, core::GameObject* parent, const std::s
 Button* CreateButton(const std::string& name, core::GameObject* parent, const std::string& label,
                      Vector2 size = {220, 56});
 Slider* CreateSlider(const std::string& name, core::GameObject* parent, Vector2 size = {320, 28});
+// A slider without a handle that the player cannot move: a bar filled to its value (0..1).
+Slider* CreateProgressBar(const std::string& name, core::GameObject* parent,
+                          Vector2 size = {640, 20});
 ScrollRect* CreateScrollView(const std::string& name, core::GameObject* parent, Vector2 size,
                              bool vertical = true, bool horizontal = false);
 InputField* CreateInputField(const std::string& name, core::GameObject* parent,

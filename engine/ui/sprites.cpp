@@ -270,6 +270,34 @@ std::shared_ptr<render::Sprite> VerticalFade(int height) {
   return sprite;
 }
 
+std::shared_ptr<render::Sprite> VerticalGradient(Color bottom, Color top, int height) {
+  height = std::max(height, 2);
+  auto channel = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  std::string key = "gradient_" + std::to_string(height);
+  for (const Color& c : {bottom, top})
+    for (float v : {c.r, c.g, c.b, c.a}) key += "_" + std::to_string(channel(v));
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::vector<uint8_t> px(size_t(height) * 4 * 4);
+  for (int y = 0; y < height; ++y) {
+    const Color c = Lerp(bottom, top, float(y) / float(height - 1));
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = &px[(size_t(y) * 4 + size_t(x)) * 4];
+      p[0] = channel(c.r);
+      p[1] = channel(c.g);
+      p[2] = channel(c.b);
+      p[3] = channel(c.a);
+    }
+  }
+  auto tex = render::Texture2D::Create(4, height, px, false);
+  tex->SetFilterMode(render::FilterMode::Bilinear);
+  tex->SetName(key);
+  auto sprite = render::Sprite::Create(tex, Rect(0, 0, 4, float(height)));
+  sprite->SetName(key);
+  cache[key] = sprite;
+  return sprite;
+}
+
 std::shared_ptr<render::Sprite> Icon(std::string_view name) {
   bool known = false;
   for (const char* n : IconNames()) known = known || name == n;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/sprite.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine::ui::sprites {
 
@@ -22,6 +23,9 @@ std::shared_ptr<render::Sprite> Ring(int diameter, int thickness);
 std::shared_ptr<render::Sprite> Shadow(int radius, int blur);
 // A vertical gradient from opaque at the bottom to clear at the top (fades, glows).
 std::shared_ptr<render::Sprite> VerticalFade(int height);
+// An opaque vertical gradient in its own colours, from `bottom` to `top`: a backdrop that keeps
+// its look wherever only the sprite is carried over (images draw it with white).
+std::shared_ptr<render::Sprite> VerticalGradient(Color bottom, Color top, int height = 256);
 // A 64 x 64 icon: "pause", "play", "close", "check", "star", "lock", "gem", "coin", "gear",
 // "arrow_left", "arrow_right", "plus", "minus", "heart", "bolt", "shield", "joystick", "target".
 // None for an unknown name.

@@ -10,6 +10,7 @@
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/ui/default_controls.h"
 #include "game/camera/top_down_camera_follow.h"
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/maps/map_marker.h"
@@ -25,6 +26,8 @@
 #include "game/match/safe_spawn_settings.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
+#include "game/match_ui/leave_match_shortcut.h"
+#include "game/match_ui/match_loading_screen.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
@@ -187,6 +190,15 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
   }
 }
 
+// The match's screens: for now the hidden loading screen that leads out of the match, and
+// Escape to take it.
+void BuildMatchScreens() {
+  engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Match Screens", {1280, 720});
+  match_ui::MatchLoadingController* loading =
+      match_ui::BuildMatchLoadingScreen(canvas->gameObject());
+  canvas->gameObject()->AddComponent<match_ui::LeaveMatchShortcut>()->loading = loading;
+}
+
 // The match object's parts that the roster needs first.
 struct MatchObject {
   GameObject* object = nullptr;
@@ -252,6 +264,7 @@ void BuildFoundry(engine::core::Scene&) {
                         m.teams, t.spawns, t.roster, GameModeKind::Annihilation, true);
   controller->ConfigureSupportedModes(true, false, false);
   BuildLightAndCamera(arena.root, t.player);
+  BuildMatchScreens();
 }
 
 void BuildReactor(engine::core::Scene&) {
@@ -269,6 +282,7 @@ void BuildReactor(engine::core::Scene&) {
                         m.teams, t.spawns, t.roster, GameModeKind::ReactorRush, true);
   controller->ConfigureSupportedModes(false, true, false);
   BuildLightAndCamera(arena.root, t.player);
+  BuildMatchScreens();
 }
 
 // A free-for-all arena: the player's slot and nine bots on the free-for-all markers, Solo FFA
@@ -315,6 +329,7 @@ void BuildFreeForAllArena(const ArenaLayout& layout, const std::string& name) {
                                     match::AddBattleRoyaleRules(m.object));
 
   BuildLightAndCamera(arena.root, player);
+  BuildMatchScreens();
 }
 
 void BuildQuarry(engine::core::Scene&) {

@@ -211,7 +211,7 @@ class ShippedTables : public ::testing::Test {
 TEST_F(ShippedTables, BuildWithoutAWarningAndHoldEveryRow) {
   EXPECT_NO_THROW(BuiltInTexts::Build(CompiledTextTables()));
   EXPECT_EQ(Texts().warnings(), std::vector<std::string>{});
-  EXPECT_EQ(Texts().interface().rows().size(), 163u);
+  EXPECT_EQ(Texts().interface().rows().size(), 168u);
   EXPECT_EQ(Texts().season().rows().size(), 29u);
   EXPECT_EQ(Texts().shop().rows().size(), 46u);
   EXPECT_EQ(Texts().unlock().rows().size(), 35u);

@@ -6,10 +6,12 @@
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/default_controls.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/match/match_controller.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "game/match_ui/match_loading_screen.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
 #include "tests/fakes/fresh_game.h"
@@ -31,7 +33,7 @@ class LauncherTest : public ::testing::Test {
   void SetUp() override {
     brasswold::testing::StartFreshGame();
     static const bool lobby = [] {
-      // The lobby comes with the lobby's own work; a stand-in scene shows the way back.
+      // A stand-in lobby keeps the way back quick to build.
       SceneManager::Register(MatchLoadingController::kMainMenuScenePath,
                              [](engine::core::Scene&) { GameObject::Create("Lobby"); });
       return true;
@@ -145,20 +147,24 @@ TEST_F(LauncherTest, AForcedIdPicksItsMapEveryTime) {
 }
 
 TEST_F(LauncherTest, ARunningLoadingScreenTakesThePickedMapWithItsTitle) {
-  // A loading screen carried over from the lobby, in the middle of its load.
-  auto* screen = GameObject::Create("Loading Screen")->AddComponent<MatchLoadingController>();
-  SceneManager::DontDestroyOnLoad(screen->gameObject());
-  screen->SetLoadingForTests(true);
-  FrontendSessionState::BeginMatch(GameModeKind::SoloFFA, "recruit");
-  ASSERT_TRUE(SceneManager::LoadImmediate(kSoloFfaLauncherScene));
-  FrameDriver::StepFrames(3, 0.02);
-  EXPECT_EQ(ActiveScene(), "BW_SoloFFA") << "the screen loads the map, not the launcher";
-  const std::string& next = screen->ContinuationScene();
-  ASSERT_TRUE(next == kQuarryScene || next == kDocksScene) << next;
-  EXPECT_EQ(screen->MapLabelText(), next == kQuarryScene ? "MAP\nQUARRY" : "MAP\nDRIFTWOOD DOCKS");
+  // The lobby's loading screen, shown for Solo FFA: its route leads to the launcher.
+  auto* canvas = engine::ui::controls::CreateCanvas("Lobby Canvas");
+  engine::core::Ref<MatchLoadingController> screen =
+      match_ui::BuildMatchLoadingScreen(canvas->gameObject());
+  screen->Show(GameModeKind::SoloFFA, "recruit");
+  std::string title;
+  for (int i = 0; i < 10 && ActiveScene() != "BW_Quarry" && ActiveScene() != "BW_Driftwood_Docks";
+       ++i) {
+    FrameDriver::Step(0.02);
+    if (screen) title = screen->mapLabel->text();
+  }
+  const std::string map = ActiveScene();
+  ASSERT_TRUE(map == "BW_Quarry" || map == "BW_Driftwood_Docks") << map;
+  EXPECT_EQ(title, map == "BW_Quarry" ? "MAP\nQUARRY" : "MAP\nDRIFTWOOD DOCKS")
+      << "the screen carried the picked map's title into it";
 
   // With no load running there is nothing to hand over to.
-  screen->SetLoadingForTests(false);
+  FrameDriver::StepFrames(2, 0.02);
   EXPECT_FALSE(MatchLoadingController::ContinueActiveTransition(std::string(kQuarryScene)));
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// The pieces every lobby and menu screen is built from, so the screens read as their outline
+// and look like one game: a full-screen page with its header (Back, title, subtitle), buttons
+// whose labels follow the language, and cards.
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/default_controls.h"
+
+namespace brasswold::lobby::widgets {
+
+enum class ButtonStyle {
+  Primary,    // the screen's main action (Play, Continue): the accent colour
+  Secondary,  // everything else: the theme's button colour
+};
+
+// A button whose label shows the translation of an English text in bold, shrinking to fit.
+engine::ui::Button* CreateButton(const std::string& name, engine::core::GameObject* parent,
+                                 const std::string& english, engine::Vector2 size,
+                                 ButtonStyle style = ButtonStyle::Secondary);
+// A label showing the translation of an English text.
+engine::ui::Text* CreateLabel(const std::string& name, engine::core::GameObject* parent,
+                              const std::string& english, float size, engine::ui::Color color,
+                              engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleLeft);
+// A label that code fills; it shrinks long texts to fit between `minSize` and `size`.
+engine::ui::Text* CreateFittedText(const std::string& name, engine::core::GameObject* parent,
+                                   float size, int minSize, engine::ui::Color color,
+                                   engine::ui::TextAnchor alignment, bool bold);
+
+struct ScreenHeader {
+  engine::ui::Image* bar = nullptr;
+  engine::ui::Button* back = nullptr;
+  engine::ui::Text* title = nullptr;
+  engine::ui::Text* subtitle = nullptr;
+};
+
+// A full-screen page over the backdrop, hidden or shown as one object.
+engine::core::GameObject* CreatePage(const std::string& name, engine::core::GameObject* parent);
+// The header across the top of a page: Back at the top left ("Button_Back"), the title and a
+// subtitle beside it.
+ScreenHeader CreateScreenHeader(engine::core::GameObject* page, const std::string& titleEnglish,
+                                const std::string& subtitleEnglish);
+
+struct Card {
+  engine::core::GameObject* root = nullptr;  // carries the card's button
+  engine::ui::Button* button = nullptr;
+  engine::ui::Image* background = nullptr;
+  engine::ui::Image* glow = nullptr;   // behind the card, shown when it stands out
+  engine::ui::Image* frame = nullptr;  // the outline in front, shown when it stands out
+};
+
+// A clickable card: a soft glow behind, the panel, the content the caller adds, the frame in
+// front. Children added to `root` draw between the panel and the frame when the frame is moved
+// last (FinishCard).
+Card CreateCard(const std::string& name, engine::core::GameObject* parent, engine::Vector2 size);
+// Puts the frame in front of the content added since CreateCard.
+void FinishCard(const Card& card);
+
+}  // namespace brasswold::lobby::widgets

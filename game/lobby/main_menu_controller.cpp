@@ -1,0 +1,234 @@
+#include "game/lobby/main_menu_controller.h"
+
+#include "engine/core/core.h"
+#include "engine/input/devices.h"
+#include "engine/text/case_mapping.h"
+#include "engine/ui/event_system.h"
+#include "game/localization/game_localization.h"
+#include "game/localization/hero_name.h"
+#include "game/frontend/frontend_session_state.h"
+#include "game/progression/local_hero_progression.h"
+#include "game/updates/update_bootstrap.h"
+
+namespace brasswold::lobby {
+
+namespace {
+
+using engine::core::GameObject;
+using localization::GameLocalization;
+using match::GameModeKind;
+using match_ui::FrontendSessionState;
+using progression::LocalHeroProgression;
+
+constexpr const char* kLogTag = "Lobby";
+constexpr const char* kUnknownHero = "UNKNOWN HERO — SELECT AGAIN";
+
+bool EscapePressed() {
+  const engine::input::Keyboard* keyboard = engine::input::Keyboard::current();
+  return keyboard && keyboard->escapeKey().wasPressedThisFrame();
+}
+
+}  // namespace
+
+engine::core::Event<>& MainMenuController::LobbyShown() {
+  static engine::core::Event<> shown;
+  return shown;
+}
+
+std::string_view MainMenuController::DisplayNameFor(GameModeKind mode) {
+  switch (mode) {
+    case GameModeKind::Annihilation:
+      return "Annihilation";
+    case GameModeKind::ReactorRush:
+      return "Reactor Rush";
+    case GameModeKind::SoloFFA:
+      return "Solo FFA";
+    case GameModeKind::BattleRoyale:
+      break;
+  }
+  return "Battle Royale";
+}
+
+void MainMenuController::OnEnable() {
+  wiring_ += GameLocalization::Changed().Subscribe([this] { RefreshLanguage(); });
+  if (match_ui::MatchLoadingController* loading = matchLoading.get())
+    wiring_ += loading->SelectionRejected().Subscribe(
+        [this](const std::string& message) { RejectSelection(message); });
+  if (engine::ui::Button* play = playButton.get())
+    wiring_ += play->onClick().Subscribe([this] { RequestLoadingFromLobby(); });
+  if (engine::ui::Button* mode = selectModeButton.get())
+    wiring_ += mode->onClick().Subscribe([this] { RequestModeSelect(); });
+  if (ModeSelectController* select = modeSelect.get()) {
+    wiring_ += select->BackRequested().Subscribe([this] { ReturnToLobby(); });
+    wiring_ += select->ContinueRequested().Subscribe(
+        [this](GameModeKind kind) { ConfirmModeSelection(kind); });
+    wiring_ += select->SelectionChanged().Subscribe(
+        [this](GameModeKind kind) { StoreModeSelection(kind); });
+  }
+}
+
+void MainMenuController::OnDisable() {
+  wiring_.Clear();
+}
+
+void MainMenuController::Start() {
+  StartRoutine(StartUp());
+}
+
+void MainMenuController::Update() {
+  HandleEscape();
+}
+
+engine::core::Routine MainMenuController::StartUp() {
+  // The boot updater may hold the lobby back; on every other start the gate stands open.
+  while (!updates::UpdateBootstrap::Ready()) co_await engine::core::NextFrame();
+  FrontendSessionState::EnterLobby();
+  if (!selectionHintLabel && tankNameLabel) {
+    if (engine::core::Transform* hint = tankNameLabel->transform().Find(kSelectionHintName);
+        hint && hint->parent() == &tankNameLabel->transform())
+      selectionHintLabel = hint->gameObject()->GetComponent<engine::ui::Text>();
+  }
+  RestoreFrontendSelection();
+  SetLobbyVisible(true);
+  if (ModeSelectController* select = modeSelect.get()) select->Hide();
+  if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
+  ShowTank(selectedTankId);
+  RefreshLobbyModeHint();
+  Focus(playButton.get());
+  if (const auto& error = FrontendSessionState::SelectionError(); error && !error->empty())
+    RejectSelection(*error);
+  updates::UpdateBootstrap::LobbyReady();
+  LobbyShown().Raise();
+}
+
+void MainMenuController::RestoreFrontendSelection() {
+  if (FrontendSessionState::HasSelection()) {
+    selectedMode = FrontendSessionState::SelectedMode();
+    std::string tankId;
+    FrontendSessionState::TryGetSelectedTank(tankId);
+    if (!tankId.empty()) selectedTankId = tankId;
+    return;
+  }
+  selectedTankId = LocalHeroProgression::SelectedHeroId();
+}
+
+bool MainMenuController::ShowTank(const std::string& tankId) {
+  TankMenuPreviewController* preview = tankPreview.get();
+  if (!preview || !preview->ShowTank(tankId)) return false;
+  if (engine::ui::Text* name = tankNameLabel.get())
+    name->SetText(localization::UpperHeroName(tankId));
+  if (engine::ui::Text* hint = selectionHintLabel.get())
+    hint->SetText(GameLocalization::T("SELECT HERO"));
+  return true;
+}
+
+void MainMenuController::RequestRoute(MainMenuRoute route) {
+  routeRequested_.Raise(route);
+}
+
+void MainMenuController::RefreshLobbyModeHint() {
+  engine::ui::Text* hint = lobbyModeHintLabel.get();
+  if (!hint) return;
+  const ModeSelectController* select = modeSelect.get();
+  const match::GameModeDefinition* current = select ? select->CurrentDefinition() : nullptr;
+  const std::string english = current && current->ModeKind() == selectedMode
+                                  ? current->DisplayName()
+                                  : std::string(DisplayNameFor(selectedMode));
+  hint->SetText(GameLocalization::T(engine::text::ToUpperInvariant(english)));
+}
+
+void MainMenuController::RefreshLanguage() {
+  ShowTank(selectedTankId);
+  RefreshLobbyModeHint();
+}
+
+void MainMenuController::StoreModeSelection(GameModeKind kind) {
+  selectedMode = kind;
+  const auto& error = FrontendSessionState::SelectionError();
+  if (!error || error->empty()) FrontendSessionState::SetSelection(selectedMode, selectedTankId);
+  RefreshLobbyModeHint();
+}
+
+void MainMenuController::StoreTankSelection(const std::string& tankId) {
+  if (!LocalHeroProgression::IsUnlocked(tankId)) return;
+  selectedTankId = tankId;
+  FrontendSessionState::SetSelection(selectedMode, tankId);
+  ShowTank(tankId);
+}
+
+void MainMenuController::RequestLoadingFromLobby() {
+  if (const auto& error = FrontendSessionState::SelectionError(); error && !error->empty()) {
+    RejectSelection(*error);
+    return;
+  }
+  RequestLoading(selectedTankId);
+}
+
+void MainMenuController::RequestLoading(const std::string& tankId) {
+  // A locked hero, or one the catalog lacks, goes into the match as "recruit".
+  const std::string id = LocalHeroProgression::PlayableHeroOrRecruit(tankId);
+  if (!FrontendSessionState::NormalizeTankId(id)) {
+    RejectSelection(kUnknownHero);
+    return;
+  }
+  StoreTankSelection(id);
+  if (match_ui::MatchLoadingController* loading = matchLoading.get()) {
+    SetLobbyVisible(false);
+    loading->Show(selectedMode, selectedTankId);
+  } else {
+    // Without a loading screen nothing would replace the lobby: it stays.
+    engine::core::Log::Error(kLogTag, kLoadingNotConfigured);
+  }
+  RequestRoute(MainMenuRoute::Loading);
+}
+
+void MainMenuController::RejectSelection(const std::string& message) {
+  if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
+  // The hero collection shows the message where the player picks another hero; until this
+  // lobby has one, the lobby stays and says it under the hero's name.
+  engine::core::Log::Warning(kLogTag, message);
+  SetLobbyVisible(true);
+  if (engine::ui::Text* hint = selectionHintLabel.get()) hint->SetText(GameLocalization::T(message));
+}
+
+void MainMenuController::RequestModeSelect() {
+  if (ModeSelectController* select = modeSelect.get()) {
+    SetLobbyVisible(false);
+    select->Show(selectedMode);
+  }
+  RequestRoute(MainMenuRoute::ModeSelect);
+}
+
+void MainMenuController::ReturnToLobby() {
+  if (ModeSelectController* select = modeSelect.get()) {
+    selectedMode = select->SelectedMode();
+    select->Hide();
+  }
+  SetLobbyVisible(true);
+  RefreshLobbyModeHint();
+  Focus(playButton.get());
+}
+
+void MainMenuController::ConfirmModeSelection(GameModeKind kind) {
+  StoreModeSelection(kind);
+  ReturnToLobby();
+}
+
+void MainMenuController::SetLobbyVisible(bool visible) {
+  for (const auto& object : lobbyScreenObjects)
+    if (GameObject* o = object.get()) o->SetActive(visible);
+  if (GameObject* root = tankPreviewRoot.get()) root->SetActive(visible);
+}
+
+void MainMenuController::Focus(engine::ui::Selectable* target) {
+  engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+  if (events && target) events->SetSelectedGameObject(target->gameObject());
+}
+
+void MainMenuController::HandleEscape() {
+  if (!EscapePressed()) return;
+  if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible())
+    ReturnToLobby();
+}
+
+}  // namespace brasswold::lobby

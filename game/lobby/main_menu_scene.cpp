@@ -1,0 +1,312 @@
+#include "game/lobby/main_menu_scene.h"
+
+#include <array>
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/core/core.h"
+#include "engine/math/types.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/default_controls.h"
+#include "engine/ui/sprites.h"
+#include "game/lobby/lobby_mobile_scale.h"
+#include "game/lobby/lobby_widgets.h"
+#include "game/lobby/main_menu_controller.h"
+#include "game/lobby/mode_card_view.h"
+#include "game/lobby/mode_select_controller.h"
+#include "game/lobby/tank_menu_preview_controller.h"
+#include "game/match/game_mode_definition.h"
+#include "game/match_ui/match_loading_screen.h"
+
+namespace brasswold::lobby {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+using engine::core::GameObject;
+namespace math = engine::math;
+namespace render = engine::render;
+namespace ui = engine::ui;
+namespace controls = engine::ui::controls;
+
+// ---- the hero preview stage ----
+
+// Where the hero stands and how the camera frames it: a little left of the middle, above the
+// name plate, turned a quarter toward the screen's centre.
+constexpr Vector3 kCameraPosition{1.05f, 1.55f, -4.7f};
+constexpr Vector3 kCameraTarget{1.05f, 0.82f, 0};
+constexpr float kCameraFieldOfView = 38;
+constexpr float kHeroYaw = 160;
+
+Vector4 Rgba(ui::Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+GameObject* Primitive(render::PrimitiveType type, const std::string& name, GameObject* parent,
+                      Vector3 position, Vector3 scale, ui::Color colour) {
+  GameObject* g = render::CreatePrimitive(type, name, parent);
+  g->transform().SetLocalPosition(position);
+  g->transform().SetLocalScale(scale);
+  g->GetComponent<render::MeshRenderer>()->SetSharedMaterial(
+      render::CreateLitMaterial(Rgba(colour), name));
+  return g;
+}
+
+void Light(const std::string& name, GameObject* parent, Vector3 euler, float intensity,
+           Vector4 colour) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform().SetRotation(math::Euler(euler));
+  auto* light = g->AddComponent<render::Light>();
+  light->SetIntensity(intensity);
+  light->SetColor(colour);
+}
+
+TankMenuPreviewController* BuildPreviewStage(GameObject*& stageRoot) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->transform().SetPosition(kCameraPosition);
+  cameraObject->transform().LookAt(kCameraTarget);
+  auto* camera = cameraObject->AddComponent<render::Camera>();
+  camera->SetMain(true);
+  camera->SetFieldOfView(kCameraFieldOfView);
+  camera->SetBackgroundColor(Rgba(theme.backdropTop));
+
+  GameObject* lights = GameObject::Create("Lights");
+  Light("Key Light", lights, {38, 24, 0}, 1.1f, {1, 0.96f, 0.9f, 1});
+  Light("Fill Light", lights, {18, -70, 0}, 0.35f, {0.6f, 0.72f, 1, 1});
+  Light("Rim Light", lights, {30, 190, 0}, 0.55f, {1, 0.85f, 0.6f, 1});
+  render::RenderSettings::SetAmbientLight({0.36f, 0.39f, 0.46f, 1});
+
+  stageRoot = GameObject::Create("Tank Preview Root");
+  Primitive(render::PrimitiveType::Cylinder, "Floor", stageRoot, {0, -0.06f, 0}, {40, 0.05f, 40},
+            theme.panel);
+  Primitive(render::PrimitiveType::Cylinder, "Pedestal", stageRoot, {0, -0.02f, 0},
+            {1.9f, 0.04f, 1.9f}, theme.panelRaised);
+  Primitive(render::PrimitiveType::Cylinder, "Pedestal Rim", stageRoot, {0, -0.03f, 0},
+            {2.1f, 0.03f, 2.1f}, theme.accent);
+  GameObject* visualRoot = GameObject::Create("Preview Visual Root", stageRoot);
+  visualRoot->transform().SetLocalRotation(math::Euler(0, kHeroYaw, 0));
+  // Stands in for the hero until one is shown (a catalog without visuals shows only this).
+  GameObject* placeholder = Primitive(render::PrimitiveType::Capsule, "Placeholder", visualRoot,
+                                      {0, 0.9f, 0}, {0.7f, 0.9f, 0.7f}, theme.mutedText);
+
+  auto* preview = stageRoot->AddComponent<TankMenuPreviewController>();
+  preview->visualRoot = visualRoot;
+  preview->initialVisual = placeholder;
+  return preview;
+}
+
+// ---- the lobby proper ----
+
+struct LobbyPanel {
+  GameObject* heroPlate = nullptr;
+  GameObject* actions = nullptr;
+  ui::Text* heroName = nullptr;
+  ui::Button* modeButton = nullptr;
+  ui::Text* modeHint = nullptr;
+  ui::Button* play = nullptr;
+};
+
+// The hero's name and the hint beneath it ("TankSelectionHint", a child of the name label).
+void BuildHeroPlate(GameObject* root, LobbyPanel& lobby) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  ui::Image* plate = controls::CreatePanel("HeroPlate", root, theme.panel);
+  plate->rectTransform()->Set({0, 0}, {0, 0}, {0, 0}, {40, 40}, {460, 124});
+  plate->SetRaycastTarget(false);
+  lobby.heroPlate = plate->gameObject();
+  lobby.heroPlate->AddComponent<LobbyMobileScale>();
+
+  lobby.heroName = widgets::CreateFittedText("HeroName", lobby.heroPlate, 44, 24, theme.text,
+                                             ui::TextAnchor::LowerLeft, true);
+  lobby.heroName->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -14}, {-48, 56});
+  ui::Text* hint = controls::CreateText(MainMenuController::kSelectionHintName,
+                                        lobby.heroName->gameObject(), "", 20, theme.mutedText,
+                                        ui::TextAnchor::UpperLeft);
+  hint->rectTransform()->Set({0, 0}, {1, 0}, {0, 1}, {0, -8}, {0, 40});
+}
+
+// Mode select's entry (the chosen mode's name under "MODE") above Play, at the bottom right.
+void BuildActions(GameObject* root, LobbyPanel& lobby) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  GameObject* actions = ui::CreateUiObject("Actions", root);
+  lobby.actions = actions;
+  actions->GetComponent<ui::RectTransform>()->Set({1, 0}, {1, 0}, {1, 0}, {-40, 40}, {380, 232});
+  actions->AddComponent<LobbyMobileScale>();
+
+  lobby.modeButton = widgets::CreateButton("Button_SelectMode", actions, "MODE", {380, 100});
+  lobby.modeButton->GetComponent<ui::RectTransform>()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0},
+                                                           {0, 100});
+  lobby.modeButton->targetGraphic()->SetColor(theme.panelRaised);
+  GameObject* mode = lobby.modeButton->gameObject();
+  // The button's own label is the caption above the mode's name.
+  ui::Text* caption = mode->GetComponentInChildren<ui::Text>();
+  caption->gameObject()->SetName("Caption");
+  caption->SetAlignment(ui::TextAnchor::UpperLeft);
+  caption->SetFontSize(16);
+  caption->SetResizeTextMaxSize(16);
+  caption->SetColor(theme.accent);
+  caption->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-48, -28});
+  lobby.modeHint = widgets::CreateFittedText("ModeHint", mode, 30, 18, theme.text,
+                                             ui::TextAnchor::LowerLeft, true);
+  lobby.modeHint->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 4}, {-80, -32});
+  ui::Image* arrow = controls::CreateImage("Arrow", mode, ui::sprites::Icon("arrow_right"),
+                                           theme.text);
+  arrow->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {36, 36});
+  arrow->SetRaycastTarget(false);
+
+  lobby.play = widgets::CreateButton("Button_Play", actions, "BATTLE", {380, 116},
+                                     widgets::ButtonStyle::Primary);
+  lobby.play->GetComponent<ui::RectTransform>()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 116});
+  ui::Text* playLabel = lobby.play->GetComponentInChildren<ui::Text>();
+  playLabel->SetFontSize(44);
+  playLabel->SetResizeTextMaxSize(44);
+}
+
+// ---- mode select ----
+
+struct ModeSpec {
+  const char* definition;
+  const char* description;
+  const char* mapLabel;
+  const char* icon;
+  ui::Color colour;
+};
+
+std::array<ModeSpec, 4> Modes() {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  return {{
+      {"BW_Mode_Annihilation", "Two teams. Every elimination scores.", "MAP  •  Foundry", "shield",
+       theme.button},
+      {"BW_Mode_ReactorRush", "Collect and hold Energy Cells. Keep the lead through the countdown.",
+       "MAP  •  Reactor Yard", "bolt", theme.fill},
+      {"BW_Mode_SoloFFA", "Every hero for themselves. First to target score wins.",
+       "MAP POOL  •  AUTOMATIC SELECTION", "target", theme.accent},
+      {"BW_Mode_BattleRoyale", "SOLO SURVIVAL\nCollect Power Cubes and outlast the toxic cloud.",
+       "MAP  •  Quarry", "star", theme.danger},
+  }};
+}
+
+constexpr Vector2 kCardSize{272, 392};
+constexpr float kCardSpacing = 296;
+
+ModeCardView* BuildModeCard(GameObject* row, const ModeSpec& spec, float x) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  auto definition = engine::assets::Resources::Load<match::GameModeDefinition>(spec.definition);
+  const std::string kind = definition ? definition->DisplayName() : spec.definition;
+  widgets::Card card = widgets::CreateCard("SelectMode_" + kind, row, kCardSize);
+  card.root->GetComponent<ui::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                    {x, 0}, kCardSize);
+  GameObject* c = card.root;
+
+  ui::Color back = spec.colour;
+  back.a = 0.35f;
+  ui::Image* artworkBack = controls::CreatePanel("ArtworkBack", c, back);
+  artworkBack->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-24, 140});
+  artworkBack->SetRaycastTarget(false);
+  ui::Image* artwork = controls::CreateImage("Artwork", artworkBack->gameObject(), nullptr,
+                                             spec.colour);
+  artwork->rectTransform()->SetSizeDelta({96, 96});
+  artwork->SetRaycastTarget(false);
+
+  auto text = [c](const std::string& name, float size, int minSize, ui::Color colour, float top,
+                  float height, bool bold) {
+    ui::Text* t =
+        widgets::CreateFittedText(name, c, size, minSize, colour, ui::TextAnchor::MiddleCenter, bold);
+    t->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-28, height});
+    return t;
+  };
+  auto* view = c->AddComponent<ModeCardView>();
+  view->button = card.button;
+  view->artworkImage = artwork;
+  view->selectionGlow = card.glow;
+  view->selectionFrame = card.frame;
+  view->modeNameLabel = text("ModeName", 26, 16, theme.text, 164, 38, true);
+  view->formatLabel = text("Format", 20, 14, theme.text, 204, 28, true);
+  view->descriptionLabel = text("Description", 17, 12, theme.text, 238, 84, false);
+  view->mapLabel = text("Map", 15, 11, theme.mutedText, 326, 24, false);
+  ui::Text* selected = widgets::CreateLabel("Selected", c, "SELECTED", 16, theme.accent,
+                                            ui::TextAnchor::MiddleCenter);
+  selected->SetFontStyle(ui::FontStyle::Bold);
+  selected->rectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-28, 26});
+  view->selectedLabel = selected;
+  widgets::FinishCard(card);
+  return view;
+}
+
+ModeSelectController* BuildModeSelect(GameObject* root) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  GameObject* page = widgets::CreatePage("ModeSelect", root);
+  widgets::ScreenHeader header =
+      widgets::CreateScreenHeader(page, "SELECT GAME MODE", "CHOOSE YOUR BATTLE");
+
+  GameObject* row = ui::CreateUiObject("Cards", page);
+  row->GetComponent<ui::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 18},
+                                              {4 * kCardSpacing, kCardSize.y});
+  auto* select = page->AddComponent<ModeSelectController>();
+  const std::array<ModeSpec, 4> modes = Modes();
+  for (size_t i = 0; i < modes.size(); ++i) {
+    const ModeSpec& spec = modes[i];
+    const float x = (float(i) - 1.5f) * kCardSpacing;
+    ModeSelectController::ModePresentation entry;
+    entry.definition = engine::assets::Resources::Load<match::GameModeDefinition>(spec.definition);
+    entry.description = spec.description;
+    entry.mapLabel = spec.mapLabel;
+    entry.artwork = ui::sprites::Icon(spec.icon);
+    entry.card = BuildModeCard(row, spec, x);
+    select->modes.push_back(std::move(entry));
+  }
+
+  ui::Image* summary = controls::CreatePanel("Summary", page, theme.panel, 0);
+  summary->rectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 104});
+  GameObject* bar = summary->gameObject();
+  ui::Text* modeLabel =
+      widgets::CreateFittedText("SelectedMode", bar, 28, 18, theme.text, ui::TextAnchor::MiddleLeft, true);
+  modeLabel->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0, 0}, {40, 2}, {-360, 36});
+  ui::Text* details = widgets::CreateFittedText("SelectedDetails", bar, 18, 12, theme.mutedText,
+                                                ui::TextAnchor::MiddleLeft, false);
+  details->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0, 1}, {40, -2}, {-360, 30});
+  ui::Button* next = widgets::CreateButton("Button_Confirm", bar, "CONTINUE", {260, 68},
+                                           widgets::ButtonStyle::Primary);
+  next->GetComponent<ui::RectTransform>()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0},
+                                               {260, 68});
+
+  select->backButton = header.back;
+  select->continueButton = next;
+  select->selectedModeLabel = modeLabel;
+  select->selectedDetailsLabel = details;
+  page->SetActive(false);
+  return select;
+}
+
+}  // namespace
+
+void BuildMainMenuScene(engine::core::Scene&) {
+  controls::CreateEventSystem();
+  GameObject* stage = nullptr;
+  TankMenuPreviewController* preview = BuildPreviewStage(stage);
+
+  ui::Canvas* canvas = controls::CreateCanvas("Main Menu", {1280, 720}, 0.5f);
+  GameObject* root = canvas->gameObject();
+  LobbyPanel lobby;
+  BuildHeroPlate(root, lobby);
+  BuildActions(root, lobby);
+  ModeSelectController* modeSelect = BuildModeSelect(root);
+  match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
+
+  auto* menu = root->AddComponent<MainMenuController>();
+  menu->playButton = lobby.play;
+  menu->selectModeButton = lobby.modeButton;
+  menu->tankNameLabel = lobby.heroName;
+  menu->tankPreview = preview;
+  menu->modeSelect = modeSelect;
+  menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions};
+  menu->tankPreviewRoot = stage;
+  menu->lobbyModeHintLabel = lobby.modeHint;
+  menu->matchLoading = loading;
+}
+
+}  // namespace brasswold::lobby

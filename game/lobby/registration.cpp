@@ -1,0 +1,14 @@
+#include "game/lobby/registration.h"
+
+#include "engine/core/scene.h"
+#include "game/lobby/main_menu_scene.h"
+#include "game/match_ui/match_loading_controller.h"
+
+namespace brasswold::lobby {
+
+void RegisterLobby() {
+  engine::core::SceneManager::Register(match_ui::MatchLoadingController::kMainMenuScenePath,
+                                       &BuildMainMenuScene);
+}
+
+}  // namespace brasswold::lobby
