@@ -49,8 +49,8 @@ constexpr const char* kLaunchScene = "Assets/_Project/Scenes/BW_Launch";
 
 void RegisterLaunchScene() {
   SceneManager::Register(kLaunchScene, [](engine::core::Scene&) {
-    auto* camera = engine::core::GameObject::Create("Main Camera")
-                       ->AddComponent<engine::render::Camera>();
+    auto* camera =
+        engine::core::GameObject::Create("Main Camera")->AddComponent<engine::render::Camera>();
     camera->SetMain(true);
     engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Launch", {1280, 720}, 0.5f);
     match_ui::BuildMatchLoadingScreen(canvas->gameObject());
@@ -165,7 +165,8 @@ int PlayEveryMode(const Options& o) {
 // Hands the command line's match to the launch scene's loading screen.
 void LaunchMatch(const Options& o) {
   auto* screen = engine::core::FindFirstObjectByType<match_ui::MatchLoadingController>(true);
-  if (screen) screen->Show(ModeOf(o), o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId);
+  if (screen)
+    screen->Show(ModeOf(o), o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId);
 }
 
 // The start-up time a player feels: from the process's start to the first drawn frame of the

@@ -44,12 +44,12 @@ void LobbyMobileScale::Fit() {
   if (!rect) return;
   width_ = engine::render::Screen::width();
   height_ = engine::render::Screen::height();
-  const float s = ScaleFor(input::InputPresentationService::IsTouch(), width_, height_,
-                           landscapeTouchScale);
+  const float s =
+      ScaleFor(input::InputPresentationService::IsTouch(), width_, height_, landscapeTouchScale);
   transform().SetLocalScale(originalScale_ * s);
-  rect->SetAnchoredPosition(s > 1.0f ? originalPosition_ + engine::Vector2(mobileInset.x,
-                                                                            -mobileInset.y)
-                                     : originalPosition_);
+  rect->SetAnchoredPosition(s > 1.0f
+                                ? originalPosition_ + engine::Vector2(mobileInset.x, -mobileInset.y)
+                                : originalPosition_);
 }
 
 }  // namespace brasswold::lobby

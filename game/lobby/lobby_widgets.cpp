@@ -95,8 +95,8 @@ Card CreateCard(const std::string& name, GameObject* parent, Vector2 size) {
   Card card;
   card.root = ui::CreateUiObject(name, parent);
   card.root->GetComponent<ui::RectTransform>()->SetSizeDelta(size);
-  card.glow = controls::CreateImage("Glow", card.root, ui::sprites::Shadow(theme.radius, 24),
-                                    theme.accent);
+  card.glow =
+      controls::CreateImage("Glow", card.root, ui::sprites::Shadow(theme.radius, 24), theme.accent);
   card.glow->SetType(ui::Image::Type::Sliced);
   card.glow->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
                                   {2 * kGlowSpread, 2 * kGlowSpread});

@@ -20,9 +20,10 @@ engine::ui::Button* CreateButton(const std::string& name, engine::core::GameObje
                                  const std::string& english, engine::Vector2 size,
                                  ButtonStyle style = ButtonStyle::Secondary);
 // A label showing the translation of an English text.
-engine::ui::Text* CreateLabel(const std::string& name, engine::core::GameObject* parent,
-                              const std::string& english, float size, engine::ui::Color color,
-                              engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleLeft);
+engine::ui::Text* CreateLabel(
+    const std::string& name, engine::core::GameObject* parent, const std::string& english,
+    float size, engine::ui::Color color,
+    engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleLeft);
 // A label that code fills; it shrinks long texts to fit between `minSize` and `size`.
 engine::ui::Text* CreateFittedText(const std::string& name, engine::core::GameObject* parent,
                                    float size, int minSize, engine::ui::Color color,

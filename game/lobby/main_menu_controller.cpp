@@ -4,9 +4,9 @@
 #include "engine/input/devices.h"
 #include "engine/text/case_mapping.h"
 #include "engine/ui/event_system.h"
+#include "game/frontend/frontend_session_state.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/hero_name.h"
-#include "game/frontend/frontend_session_state.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/updates/update_bootstrap.h"
 
@@ -188,7 +188,8 @@ void MainMenuController::RejectSelection(const std::string& message) {
   // lobby has one, the lobby stays and says it under the hero's name.
   engine::core::Log::Warning(kLogTag, message);
   SetLobbyVisible(true);
-  if (engine::ui::Text* hint = selectionHintLabel.get()) hint->SetText(GameLocalization::T(message));
+  if (engine::ui::Text* hint = selectionHintLabel.get())
+    hint->SetText(GameLocalization::T(message));
 }
 
 void MainMenuController::RequestModeSelect() {

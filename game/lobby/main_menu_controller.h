@@ -19,10 +19,10 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/common/match_types.h"
 #include "game/lobby/main_menu_route.h"
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/tank_menu_preview_controller.h"
-#include "game/common/match_types.h"
 #include "game/match_ui/match_loading_controller.h"
 
 namespace brasswold::lobby {

@@ -123,9 +123,9 @@ void BuildHeroPlate(GameObject* root, LobbyPanel& lobby) {
   lobby.heroName = widgets::CreateFittedText("HeroName", lobby.heroPlate, 44, 24, theme.text,
                                              ui::TextAnchor::LowerLeft, true);
   lobby.heroName->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -14}, {-48, 56});
-  ui::Text* hint = controls::CreateText(MainMenuController::kSelectionHintName,
-                                        lobby.heroName->gameObject(), "", 20, theme.mutedText,
-                                        ui::TextAnchor::UpperLeft);
+  ui::Text* hint =
+      controls::CreateText(MainMenuController::kSelectionHintName, lobby.heroName->gameObject(), "",
+                           20, theme.mutedText, ui::TextAnchor::UpperLeft);
   hint->rectTransform()->Set({0, 0}, {1, 0}, {0, 1}, {0, -8}, {0, 40});
 }
 
@@ -153,8 +153,8 @@ void BuildActions(GameObject* root, LobbyPanel& lobby) {
   lobby.modeHint = widgets::CreateFittedText("ModeHint", mode, 30, 18, theme.text,
                                              ui::TextAnchor::LowerLeft, true);
   lobby.modeHint->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 4}, {-80, -32});
-  ui::Image* arrow = controls::CreateImage("Arrow", mode, ui::sprites::Icon("arrow_right"),
-                                           theme.text);
+  ui::Image* arrow =
+      controls::CreateImage("Arrow", mode, ui::sprites::Icon("arrow_right"), theme.text);
   arrow->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {36, 36});
   arrow->SetRaycastTarget(false);
 
@@ -207,15 +207,15 @@ ModeCardView* BuildModeCard(GameObject* row, const ModeSpec& spec, float x) {
   ui::Image* artworkBack = controls::CreatePanel("ArtworkBack", c, back);
   artworkBack->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -12}, {-24, 140});
   artworkBack->SetRaycastTarget(false);
-  ui::Image* artwork = controls::CreateImage("Artwork", artworkBack->gameObject(), nullptr,
-                                             spec.colour);
+  ui::Image* artwork =
+      controls::CreateImage("Artwork", artworkBack->gameObject(), nullptr, spec.colour);
   artwork->rectTransform()->SetSizeDelta({96, 96});
   artwork->SetRaycastTarget(false);
 
   auto text = [c](const std::string& name, float size, int minSize, ui::Color colour, float top,
                   float height, bool bold) {
-    ui::Text* t =
-        widgets::CreateFittedText(name, c, size, minSize, colour, ui::TextAnchor::MiddleCenter, bold);
+    ui::Text* t = widgets::CreateFittedText(name, c, size, minSize, colour,
+                                            ui::TextAnchor::MiddleCenter, bold);
     t->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-28, height});
     return t;
   };
@@ -263,8 +263,8 @@ ModeSelectController* BuildModeSelect(GameObject* root) {
   ui::Image* summary = controls::CreatePanel("Summary", page, theme.panel, 0);
   summary->rectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 104});
   GameObject* bar = summary->gameObject();
-  ui::Text* modeLabel =
-      widgets::CreateFittedText("SelectedMode", bar, 28, 18, theme.text, ui::TextAnchor::MiddleLeft, true);
+  ui::Text* modeLabel = widgets::CreateFittedText("SelectedMode", bar, 28, 18, theme.text,
+                                                  ui::TextAnchor::MiddleLeft, true);
   modeLabel->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0, 0}, {40, 2}, {-360, 36});
   ui::Text* details = widgets::CreateFittedText("SelectedDetails", bar, 18, 12, theme.mutedText,
                                                 ui::TextAnchor::MiddleLeft, false);

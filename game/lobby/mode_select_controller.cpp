@@ -56,7 +56,8 @@ void ModeSelectController::Awake() {
   for (const ModePresentation& entry : modes) {
     ModeCardView* card = entry.card.get();
     if (!card) continue;
-    wiring_ += card->SelectionRequested().Subscribe([this](ModeCardView* c) { OnCardRequested(c); });
+    wiring_ +=
+        card->SelectionRequested().Subscribe([this](ModeCardView* c) { OnCardRequested(c); });
     ConfigureCard(entry);
   }
 }

@@ -14,9 +14,9 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/common/match_types.h"
 #include "game/lobby/mode_card_view.h"
 #include "game/match/game_mode_definition.h"
-#include "game/common/match_types.h"
 
 namespace brasswold::lobby {
 

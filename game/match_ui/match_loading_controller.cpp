@@ -12,9 +12,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "game/cloud/cloud_account_service.h"
+#include "game/frontend/frontend_session_state.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/hero_name.h"
-#include "game/frontend/frontend_session_state.h"
 #include "game/match_ui/match_result_controller.h"
 
 namespace brasswold::match_ui {
@@ -192,8 +192,8 @@ void MatchLoadingController::PreserveTransitionCanvas() {
   overlay->AddComponent<ui::GraphicRaycaster>();
 
   const engine::core::Transform* background = transform().Find(kBackgroundPath);
-  if (const ui::Image* art = background ? background->gameObject()->GetComponent<ui::Image>()
-                                        : nullptr) {
+  if (const ui::Image* art =
+          background ? background->gameObject()->GetComponent<ui::Image>() : nullptr) {
     GameObject* fullBleed = ui::CreateUiObject("Full bleed", overlay);
     fullBleed->GetComponent<ui::RectTransform>()->SetStretch();
     fullBleed->AddComponent<ui::Image>()->SetSprite(art->sprite());

@@ -46,8 +46,9 @@ MatchLoadingController* BuildMatchLoadingScreen(GameObject* canvas) {
   GameObject* content = ui::CreateUiObject("GUIPro_Loading", view);
   content->GetComponent<ui::RectTransform>()->SetStretch();
   // The backdrop also takes every click meant for what lies beneath.
-  ui::Image* background = controls::CreateImage(
-      "Background", content, ui::sprites::VerticalGradient(theme.backdropBottom, theme.backdropTop));
+  ui::Image* background =
+      controls::CreateImage("Background", content,
+                            ui::sprites::VerticalGradient(theme.backdropBottom, theme.backdropTop));
   background->rectTransform()->SetStretch();
 
   auto* controller = view->AddComponent<MatchLoadingController>();

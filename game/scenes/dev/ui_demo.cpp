@@ -17,6 +17,7 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/localization/game_localization.h"
+#include "game/localization/localized_label.h"
 
 namespace brasswold::dev {
 
@@ -31,43 +32,14 @@ namespace sprites = engine::ui::sprites;
 using brasswold::localization::GameLanguage;
 using brasswold::localization::GameLocalization;
 using engine::text::Format;
+using localization::Localize;
+using localization::LocalizedLabel;
+using localization::Translated;
 
 std::string Printf(const char* fmt, double v) {
   char buf[96];
   std::snprintf(buf, sizeof buf, fmt, v);
   return buf;
-}
-
-// Keeps one label in the current language: it draws when it becomes active and again at every
-// change of the language while it is active.
-class LocalizedLabel : public engine::core::Component {
- public:
-  std::function<std::string()> make;
-
-  void OnEnable() override {
-    changed_ = GameLocalization::Changed().Subscribe([this] { Redraw(); });
-    Redraw();
-  }
-  void OnDisable() override { changed_.Reset(); }
-  void Redraw() {
-    if (make) GetComponent<ui::Text>()->SetText(make());
-  }
-
- private:
-  engine::core::Subscription changed_;
-};
-
-LocalizedLabel* Localize(ui::Text* text, std::function<std::string()> make) {
-  auto* label = text->gameObject()->AddComponent<LocalizedLabel>();
-  label->make = std::move(make);
-  label->Redraw();
-  return label;
-}
-
-// A label showing the translation of one English text.
-ui::Text* Translated(ui::Text* text, std::string english) {
-  Localize(text, [english = std::move(english)] { return GameLocalization::T(english); });
-  return text;
 }
 
 ui::Text* LabelOf(ui::Button* button) {

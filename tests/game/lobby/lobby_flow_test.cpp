@@ -10,11 +10,11 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/event_system.h"
+#include "game/frontend/frontend_session_state.h"
 #include "game/game.h"
-#include "game/localization/game_localization.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_select_controller.h"
-#include "game/frontend/frontend_session_state.h"
+#include "game/localization/game_localization.h"
 #include "game/match_ui/leave_match_shortcut.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_hero_progression.h"
@@ -186,7 +186,8 @@ TEST_F(LobbyFlowTest, PlayWithoutALoadingScreenKeepsTheLobby) {
   menu->matchLoading = nullptr;
   engine::core::LogCapture log;
   menu->RequestLoadingFromLobby();
-  EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error, MainMenuController::kLoadingNotConfigured));
+  EXPECT_TRUE(
+      log.Contains(engine::core::LogLevel::Error, MainMenuController::kLoadingNotConfigured));
   EXPECT_TRUE(LobbyShown(menu));
   Frames(2);
   EXPECT_EQ(ActiveScene(), "BW_MainMenu");
@@ -242,8 +243,8 @@ TEST_F(LobbyFlowTest, EscapeLeavesModeSelectKeepingTheShownCard) {
 }
 
 TEST_F(LobbyFlowTest, AGameplaySceneOpenedWithoutPlayBouncesToTheLobby) {
-  for (std::string_view scene : {scenes::kFoundryScene, scenes::kReactorScene,
-                                 scenes::kQuarryScene, scenes::kSoloFfaLauncherScene}) {
+  for (std::string_view scene : {scenes::kFoundryScene, scenes::kReactorScene, scenes::kQuarryScene,
+                                 scenes::kSoloFfaLauncherScene}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(SceneManager::LoadImmediate(scene));
     EXPECT_TRUE(ReachScene("BW_MainMenu"));

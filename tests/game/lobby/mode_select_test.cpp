@@ -8,9 +8,9 @@
 
 #include "engine/core/core.h"
 #include "engine/ui/default_controls.h"
-#include "game/localization/game_localization.h"
 #include "game/lobby/mode_card_view.h"
 #include "game/lobby/mode_select_controller.h"
+#include "game/localization/game_localization.h"
 #include "game/match/game_mode_definition.h"
 
 namespace brasswold::lobby {
@@ -70,7 +70,8 @@ void Build(Screen& s, const std::vector<std::shared_ptr<match::GameModeDefinitio
   for (size_t i = 0; i < definitions.size(); ++i) {
     ModeCardView* card = Card(page, "Card " + std::to_string(i));
     s.cards.push_back(card);
-    s.select->modes.push_back({definitions[i], "Every hero for themselves. First to target score wins.",
+    s.select->modes.push_back({definitions[i],
+                               "Every hero for themselves. First to target score wins.",
                                "MAP  •  Quarry", nullptr, card});
   }
   page->SetActive(false);

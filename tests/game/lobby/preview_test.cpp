@@ -12,11 +12,11 @@
 #include "engine/render/screen.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
+#include "game/characters/tank_loadout_definition.h"
 #include "game/input/input_presentation_service.h"
 #include "game/lobby/lobby_mobile_scale.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/settings/game_settings.h"
-#include "game/characters/tank_loadout_definition.h"
 
 namespace brasswold::lobby {
 namespace {

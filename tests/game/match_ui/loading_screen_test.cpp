@@ -13,11 +13,11 @@
 #include "engine/ui/default_controls.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
-#include "game/localization/game_localization.h"
+#include "game/characters/tank_loadout_definition.h"
 #include "game/frontend/frontend_session_state.h"
+#include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/match_ui/match_loading_screen.h"
-#include "game/characters/tank_loadout_definition.h"
 
 namespace brasswold::match_ui {
 namespace {
@@ -132,10 +132,10 @@ TEST(LoadingProgressTest, PercentagesRoundHalvesToEven) {
     float progress;
     const char* text;
   };
-  for (const Case& c : {Case{0, "LOADING...0%"}, Case{0.125f, "LOADING...12%"},
-                        Case{0.375f, "LOADING...38%"}, Case{0.45f / 0.9f, "LOADING...50%"},
-                        Case{1, "LOADING...100%"}, Case{1.5f, "LOADING...100%"},
-                        Case{-0.2f, "LOADING...0%"}}) {
+  for (const Case& c :
+       {Case{0, "LOADING...0%"}, Case{0.125f, "LOADING...12%"}, Case{0.375f, "LOADING...38%"},
+        Case{0.45f / 0.9f, "LOADING...50%"}, Case{1, "LOADING...100%"},
+        Case{1.5f, "LOADING...100%"}, Case{-0.2f, "LOADING...0%"}}) {
     EXPECT_EQ(MatchLoadingController::ProgressText(c.progress), c.text) << c.progress;
   }
   GameLocalization::UseForThisRun(GameLanguage::French);
@@ -226,9 +226,9 @@ TEST_F(LoadingScreenTest, ALauncherHandsOverToItsMapUnderTheSameScreen) {
   // The same overlay stays up until the map is in, and goes one frame after.
   std::vector<std::string> scenes;
   for (const Frame& f : seen) scenes.push_back(f.scene + (f.overlay ? "+overlay" : ""));
-  EXPECT_EQ(scenes, (std::vector<std::string>{
-                        "BW_Lobby+overlay", "BW_Launcher+overlay", "BW_Launcher+overlay",
-                        "BW_Forest_Ruins+overlay", "BW_Forest_Ruins", "BW_Forest_Ruins"}));
+  EXPECT_EQ(scenes, (std::vector<std::string>{"BW_Lobby+overlay", "BW_Launcher+overlay",
+                                              "BW_Launcher+overlay", "BW_Forest_Ruins+overlay",
+                                              "BW_Forest_Ruins", "BW_Forest_Ruins"}));
 }
 
 TEST_F(LoadingScreenTest, ShowLobbyReturnsToTheMainMenu) {
@@ -280,7 +280,8 @@ TEST_F(LoadingScreenTest, ALoadThatCannotRunBringsTheLobbyBack) {
     EXPECT_EQ(screen->progressLabel->text(), "LOADING FAILED");
     EXPECT_TRUE(screen->IsVisible()) << "the failure stays readable for a moment";
 
-    const int frames = static_cast<int>(MatchLoadingController::kFailureDisplaySeconds / kFrame) + 3;
+    const int frames =
+        static_cast<int>(MatchLoadingController::kFailureDisplaySeconds / kFrame) + 3;
     const std::vector<Frame> seen = Run(screen, frames);
     EXPECT_EQ(seen.back().scene, "BW_MainMenu");
     EXPECT_FALSE(seen.back().overlay);
