@@ -11,7 +11,6 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/event_system.h"
 #include "game/frontend/frontend_session_state.h"
-#include "game/game.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_select_controller.h"
 #include "game/localization/game_localization.h"
@@ -19,6 +18,7 @@
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/scenes/arena_scenes.h"
+#include "tests/fakes/fresh_game.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -39,16 +39,10 @@ constexpr const char* kProfile = "Brasswold.Progression.v1.";
 class LobbyFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::core::Runtime::Reset();
-    static const bool registered = [] {
-      engine::core::Runtime::SetHeadless(true);
-      brasswold::RegisterGame();
-      return true;
-    }();
-    (void)registered;
+    engine::core::Runtime::SetHeadless(true);
     engine::core::Runtime::SetDevMode(false);
     engine::platform::Preferences::DeleteAll();
-    FrontendSessionState::Clear();
+    testing::StartFreshGame();
   }
   void TearDown() override {
     GameLocalization::UseForThisRun(GameLanguage::English);
