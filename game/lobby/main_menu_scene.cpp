@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/core.h"
 #include "engine/math/types.h"
 #include "engine/render/camera.h"
@@ -71,6 +72,7 @@ TankMenuPreviewController* BuildPreviewStage(GameObject*& stageRoot) {
   cameraObject->transform().SetPosition(kCameraPosition);
   cameraObject->transform().LookAt(kCameraTarget);
   auto* camera = cameraObject->AddComponent<render::Camera>();
+  cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
   camera->SetFieldOfView(kCameraFieldOfView);
   camera->SetBackgroundColor(Rgba(theme.backdropTop));
