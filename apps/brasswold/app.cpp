@@ -119,7 +119,8 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
 }
 
 // A headless match plays to its end and prints its result: 0 with a result, 2 when the mode
-// is not built yet, 1 when the match could not be played.
+// is not built yet, 1 when the match could not be played as asked (its result, when it ran, is
+// still printed).
 int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   match::HeadlessMatchOptions m;
   m.mode = mode;
@@ -133,11 +134,15 @@ int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   Runtime::Reset();
   switch (status) {
     case match::HeadlessMatchStatus::Finished:
+    case match::HeadlessMatchStatus::NotAsAsked:
       std::fputs((o.json ? match::FormatHeadlessResultJson(result)
                          : match::FormatHeadlessResultText(result))
                      .c_str(),
                  stdout);
-      return 0;
+      if (status == match::HeadlessMatchStatus::Finished) return 0;
+      // What was played is shown, but a script must not take it for the match it asked for.
+      std::fflush(stdout);
+      break;
     case match::HeadlessMatchStatus::ModeUnavailable:
       std::fprintf(stderr, "brasswold: %s\n", message.c_str());
       return 2;

@@ -222,6 +222,17 @@ bool IsObjectiveMode(GameModeKind mode) {
 // Frames allowed for an account's answer to a match completion.
 constexpr int kRewardFrames = 1500;
 
+// Why a match that ran is not the one asked for, or "" when it is: a combatant without a hero
+// stands still all match, so its result (a draw, as often as not) means nothing.
+std::string NotAsAsked(const HeadlessMatchResult& result) {
+  std::string heroless;
+  for (const HeadlessCombatantResult& c : result.combatants) {
+    if (!c.hero.empty()) continue;
+    heroless += (heroless.empty() ? "" : ", ") + c.name;
+  }
+  return heroless.empty() ? "" : "the match was played without a hero for " + heroless;
+}
+
 // The reward the result screen grants: victory is the player's team winning, or the player
 // winning a free-for-all; the placement modes send the player's final position.
 std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
@@ -474,6 +485,9 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
                      [](const auto& a, const auto& b) { return a.placement < b.placement; });
   }
   result.objective = ObjectiveFigures(*match);
+  message = NotAsAsked(result);
+  // A broken match earns nothing.
+  if (!message.empty()) return HeadlessMatchStatus::NotAsAsked;
   result.reward = AwardThePlayer(*match, result, dt);
   return HeadlessMatchStatus::Finished;
 }

@@ -100,12 +100,15 @@ struct HeadlessMatchResult {
   // What the objective modes did, by name in a fixed order: Reactor Rush's cells and control
   // countdowns, Battle Royale's crates, cubes and gas; empty in the kill-count modes.
   std::vector<std::pair<std::string, double>> objective;
-  // None when the match was cut short, had no player or the award failed (logged).
+  // None when the match was cut short, had no player, was not played as asked or the award
+  // failed (logged).
   std::optional<HeadlessReward> reward;
 };
 
 enum class HeadlessMatchStatus {
-  Finished,         // a result (finished, or cut short by the time limit)
+  Finished,         // a result (finished, or cut short by the caller's time limit)
+  NotAsAsked,       // a result, but of another match than the one asked for: a combatant
+                    // played without a hero
   ModeUnavailable,  // the mode's rules or scene are not built
   Failed,           // bad options (an unknown hero) or a broken scene
 };

@@ -16,6 +16,8 @@
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/camera/top_down_camera_follow.h"
+#include "game/characters/character_catalog.h"
+#include "game/characters/hero_definition.h"
 #include "game/characters/tank_definition.h"
 #include "game/characters/tank_loadout_definition.h"
 #include "game/combat/health.h"
@@ -518,6 +520,35 @@ TEST_F(ArenaTest, HeadlessMatchesReplayFromTheirSeed) {
     EXPECT_EQ(first.combatants[i].kills, second.combatants[i].kills);
     EXPECT_EQ(first.combatants[i].placement, int32_t(i) + 1);
   }
+}
+
+// A loadout without an id gets past no start check; a match played with it anyway has every
+// combatant without a hero, and must not pass for the one asked for nor earn anything.
+TEST_F(ArenaTest, AMatchPlayedWithoutHeroesIsNotTakenForTheOneAskedFor) {
+  const auto authored = engine::assets::Resources::Load<tanks::TankLoadoutDefinition>(
+      "Brasswold/Heroes/Loadouts/Recruit");
+  ASSERT_TRUE(authored);
+  auto recruit = std::make_shared<characters::HeroDefinition>();
+  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>(*authored);
+  loadout->Configure("", recruit, authored->Tank(), authored->Weapon(), authored->Tactical(),
+                     authored->Ultimate(), authored->Visual());
+  recruit->Configure("recruit", "Recruit", characters::HeroRarity::Rare, loadout);
+  auto catalog = std::make_shared<characters::CharacterCatalog>();
+  catalog->Configure({recruit});
+  characters::CharacterCatalog::InjectForTests(catalog);
+  engine::core::LogCapture quiet;
+  match::HeadlessMatchOptions options;
+  options.mode = GameModeKind::Annihilation;
+  options.timeLimit = 5.0;
+  match::HeadlessMatchResult result;
+  std::string message;
+  const match::HeadlessMatchStatus status = match::RunHeadlessMatch(options, result, message);
+  characters::CharacterCatalog::ResetCache();
+  EXPECT_EQ(status, match::HeadlessMatchStatus::NotAsAsked);
+  EXPECT_NE(message.find("played without a hero for "), std::string::npos) << message;
+  EXPECT_NE(message.find(", Bot 5"), std::string::npos) << message;
+  EXPECT_EQ(result.combatants.size(), 6u);
+  EXPECT_FALSE(result.reward);
 }
 
 TEST_F(ArenaTest, HeadlessMatchRefusesWhatCannotBePlayed) {
