@@ -36,9 +36,12 @@ class ToolTest : public ::testing::Test {
   void SetUp() override { brasswold::testing::StartFreshGame(); }
   void TearDown() override { engine::core::Runtime::Reset(); }
 
-  // A file under the test's temporary folder holding the text.
+  // A file under the temporary folder holding the text. The name carries the test's own name,
+  // since the tests run as parallel processes that share the folder.
   static std::string WriteFile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "/maps_tool_" + name;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "/maps_tool_" + test->test_suite_name() + "_" +
+                             test->name() + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
