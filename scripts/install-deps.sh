@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libimgui-dev
   libglm-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libicu-dev libpng-dev libzip-dev
+  libsodium-dev
   xvfb xauth libgl1-mesa-dri xdotool
 )
 

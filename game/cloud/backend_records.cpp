@@ -41,7 +41,7 @@ void CloudLogin::DescribeFields(FieldList<CloudLogin>& f) {
 void CloudMigration::DescribeFields(FieldList<CloudMigration>& f) {
   f.Bool("importLocal", &CloudMigration::importLocal);
   f.Int("revision", &CloudMigration::revision);
-  f.Record("profile", &CloudMigration::profile);
+  f.OptionalRecord("profile", &CloudMigration::profile);
 }
 
 void CloudSettings::DescribeFields(FieldList<CloudSettings>& f) {

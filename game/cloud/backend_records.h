@@ -52,10 +52,11 @@ struct CloudLogin : CloudSnapshot {
   static void DescribeFields(engine::assets::FieldList<CloudLogin>& f);
 };
 
+// A fresh start (importLocal false) carries no profile: the guest's progress stays on the device.
 struct CloudMigration {
   bool importLocal = false;
   int32_t revision = 0;
-  CloudProfile profile;
+  std::optional<CloudProfile> profile;
   static void DescribeFields(engine::assets::FieldList<CloudMigration>& f);
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "game/cloud/cloud_exception.h"
+#include "game/cloud/platform_wallet_service.h"
 
 namespace brasswold::cloud {
 
@@ -70,6 +71,8 @@ void CloudAccountService::Bootstrap() {
   CloudAccountService* account = object->AddComponent<CloudAccountService>();
   account->configuration_ = engine::assets::Resources::Load<CloudConfiguration>(
       std::string(CloudConfiguration::ResourceName));
+  // This build reaches no wallet app: the bridge keeps its desktop stand-in.
+  account->SetWallet(object->AddComponent<PlatformWalletService>());
   current_ = account;
 }
 

@@ -13,6 +13,10 @@
 // a CloudException with the machine code, and one diagnostic line. The operations offered to
 // other areas (economy actions, match registration and completion, refresh, presentation,
 // hero selection) never throw: a failure goes through Report and gives the empty result.
+//
+// The wallet stands beside the account on the same object (PlatformWalletService); the login
+// operations (connect, migration, logout, deletion) sign with it, and every challenge passes
+// LoginChallenge before anything is signed.
 
 #include <cstdint>
 #include <exception>
@@ -22,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -32,6 +37,8 @@
 #include "game/cloud/cloud_configuration.h"
 #include "game/cloud/cloud_connection_state.h"
 #include "game/cloud/cloud_snapshot.h"
+#include "game/cloud/purchase_stage.h"
+#include "game/cloud/wallet_interfaces.h"
 #include "game/cloud/wire_json.h"
 #include "game/common/match_types.h"
 
@@ -70,6 +77,15 @@ class CloudAccountService : public engine::core::Component {
   void SetConfiguration(std::shared_ptr<CloudConfiguration> configuration) {
     configuration_ = std::move(configuration);
   }
+
+  // The wallet the account logs in and pays with; the bridge on the account's object.
+  IWalletService* Wallet() const { return wallet_.get(); }
+  void SetWallet(IWalletService* wallet) { wallet_ = wallet; }
+  // The checks a login or deletion challenge must pass before it is signed.
+  WalletLoginExpectations LoginExpectations() const;
+  // Synced, and the wallet connected with exactly the account's wallet key: every purchase
+  // needs it.
+  bool CheckoutReady() const;
 
   // "" without a snapshot; a wallet key longer than 12 units as its first five, "…" and its
   // last five; otherwise "".
@@ -117,6 +133,35 @@ class CloudAccountService : public engine::core::Component {
   static std::string ResponseError(int64_t status, std::string_view text);
   // The diagnostic stage of a path: up to its first "?", every "/" made "_".
   static std::string StageOf(std::string_view path);
+
+  // ---- login and the account (user operations: busy rule, failures go through Report)
+  // Logs in with the wallet: a first login ends MigrationRequired or Synced, a reconnect (a
+  // snapshot held) must use the account's wallet. Without a reachable wallet app it fails
+  // "WALLET_NOT_AVAILABLE" before anything is sent or exported.
+  engine::core::Task<void> ConnectAsync();
+  // Settles the guest question: true imports the guest profile exported at connect, false
+  // starts fresh and sends no profile at all. Only in MigrationRequired.
+  engine::core::Task<void> MigrateAsync(bool importLocal);
+  // Logout: every session field is dropped (requests in flight then fail "SESSION_CHANGED"),
+  // the wallet is disconnected, the state becomes Guest. The failures of the logout request
+  // and of the wallet are ignored.
+  engine::core::Task<void> DisconnectAsync();
+  // Deletes the server profile with a fresh signature over a "delete" challenge, then logs
+  // out. A refusal keeps the account as it was.
+  engine::core::Task<void> DeleteAsync();
+
+  // ---- the checkout's state, read by the checkout dialog and the account panel
+  const std::optional<CloudOrder>& PaymentOrder() const { return paymentOrder_; }
+  const std::optional<CloudPreparedPayment>& PreparedPayment() const { return preparedPayment_; }
+  const std::vector<CloudOrder>& PurchaseHistory() const { return purchaseHistory_; }
+  PurchaseStage PurchaseState() const { return purchaseState_; }
+  const std::optional<std::string>& ActivePurchaseProduct() const { return activePurchaseProduct_; }
+
+  // ---- the checkout's records in the preference store, per wallet
+  // The order request id of a product being bought.
+  static std::string PaymentRequestKey(const std::string& wallet, const std::string& productId);
+  // The saved proof of the last signed payment (a CloudPaymentRecovery as JSON).
+  static std::string PendingPaymentKey(const std::string& wallet);
 
   // ---- operations other areas start on the account
   // An economy action ("economy/" + type); none when busy, not synced ("CLOUD_READ_ONLY") or
@@ -169,6 +214,16 @@ class CloudAccountService : public engine::core::Component {
   std::string pendingType_;
   // A completion the network lost, sent again before the next launch abandons its match.
   std::optional<CloudCompleteMatch> pendingCompletion_;
+  // The guest profile exported at connect, until the guest question is settled.
+  std::optional<CloudProfile> guestImport_;
+
+  // ---- checkout state
+  std::optional<CloudOrder> paymentOrder_;
+  std::optional<CloudPreparedPayment> preparedPayment_;
+  std::vector<CloudOrder> purchaseHistory_;
+  PurchaseStage purchaseState_ = PurchaseStage::Ready;
+  double preparedAt_ = 0;  // UTC seconds
+  std::optional<std::string> activePurchaseProduct_;
 
  private:
   void ReportCode(const std::string& code, const std::string& exceptionName);
@@ -178,6 +233,15 @@ class CloudAccountService : public engine::core::Component {
   static void TraceRequestStarted(std::string_view path);
   static void TraceRequestSucceeded(std::string_view path, bool rpcReturned);
   static void TraceRequestFailed(std::string_view path, std::exception_ptr failure);
+  // The login proper, a checked challenge, the migration request.
+  engine::core::Task<void> ConnectCore();
+  engine::core::Task<CloudChallenge> Challenge(std::string purpose);
+  engine::core::Task<void> MigrateCore(bool importLocal);
+  // A signature of the message by the account's wallet, as standard Base64.
+  engine::core::Task<std::string> SignedChallenge(const CloudChallenge& challenge);
+  // Clears the checkout state for a new session; drops a pending-payment record that holds no
+  // proof. No notification of its own.
+  void ResetCheckoutForWallet();
   // The backend paths of the operations above.
   engine::core::Task<std::optional<CloudActionResult>> RunAction(std::string type,
                                                                  CloudActionInput input);
@@ -192,6 +256,7 @@ class CloudAccountService : public engine::core::Component {
   engine::core::Task<MatchProgressReward> SendCompletion(CloudCompleteMatch completion);
 
   std::shared_ptr<IAccountClient> client_;
+  engine::core::Ref<IWalletService> wallet_;
   // Counts launches, so a late registration answer never replaces a newer launch's.
   uint64_t launches_ = 0;
   // A match whose abandonment failed; the next launch abandons it.

@@ -69,6 +69,8 @@ bool CloudConfiguration::IsValidOrigin(std::string_view origin) {
 
 void CloudConfiguration::DescribeFields(engine::assets::FieldList<CloudConfiguration>& f) {
   f.String("apiOrigin", &CloudConfiguration::apiOrigin_);
+  f.String("challengeDomain", &CloudConfiguration::challengeDomain_);
+  f.String("paymentRecipient", &CloudConfiguration::paymentRecipient_);
 }
 
 }  // namespace brasswold::cloud

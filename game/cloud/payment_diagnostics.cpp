@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "engine/assets/resources.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/cloud/cloud_account_service.h"
 #include "game/cloud/cloud_exception.h"
+#include "game/cloud/platform_wallet_service.h"
 #include "game/updates/update_configuration.h"
 
 namespace brasswold::cloud {
@@ -189,6 +192,11 @@ void PaymentDiagnostics::Start(bool purchase, std::string_view firstStage) {
   Trace().entries.clear();
   hasPurchase_ = purchase;
   purchaseEventCount_ = 0;
+  // The wallet plug-in starts a fresh trace of its own with ours.
+  if (CloudAccountService* account = CloudAccountService::Current()) {
+    if (auto* bridge = account->gameObject()->GetComponent<PlatformWalletService>())
+      bridge->ResetPaymentDiagnostics();
+  }
   Record(firstStage, "OK");
 }
 

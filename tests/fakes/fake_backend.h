@@ -1,8 +1,9 @@
 #pragma once
-// A stand-in for the game's backend service: the profile of one wallet, its economy actions,
-// match registration and completion, as JSON on the service's paths under "/api/". It keeps
-// its own small rules (prices, rewards, revisions) and honours repeated request ids, so tests
-// see what a client would see from a real service. Tests reach it in-process through
+// A stand-in for the game's backend service: wallet login with signed challenges (ed25519,
+// checked with libsodium), the profile of the wallet logged in last with its migration and
+// deletion, economy actions, match registration and completion, as JSON on the service's paths
+// under "/api/". It keeps its own small rules (prices, rewards, revisions) and honours repeated
+// request ids, so tests see what a client would see from a real service. Tests reach it in-process through
 // `FakeBackendClient` (an HTTP client double, answers a frame or more later) or over real
 // HTTPS on 127.0.0.1 through `fake_backend_https.h`.
 //
@@ -10,6 +11,8 @@
 // or a lost answer (the service applies the request, the client hears a failure).
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,7 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/net/http.h"
+#include "tests/fakes/test_wallet.h"
 
 namespace brasswold::testing {
 
@@ -94,6 +99,52 @@ class FakeBackend {
   int revision = 1;
   bool localMigrationCompleted = true;
   BackendJson profile = DefaultProfile();
+  // The token is good until a logout or a deletion, and again after a login.
+  bool tokenValid = true;
+
+  // ---- login
+  // The host name challenges name, and the fixed start of every challenge message.
+  std::string domain = "backend.test";
+  std::string messagePrefix = "Quellmark ";
+  double challengeLifetimeSeconds = 300;
+  // The service's clock (UTC seconds).
+  std::function<double()> clock = [] { return engine::core::Time::UtcNow(); };
+  // Changes each challenge before it is issued (and remembered as issued).
+  std::function<void(BackendJson&)> tamperChallenge;
+  // The "config" answer.
+  BackendJson capabilities = {{"cloudEnabled", true},
+                              {"paymentsEnabled", false},
+                              {"paymentRecoveryEnabled", false},
+                              {"cluster", "mainnet-beta"},
+                              {"products", BackendJson::array()}};
+
+  // What the service saw of logins, migrations and deletions.
+  int logins = 0;
+  int deletions = 0;
+  struct Migration {
+    bool importLocal = false;
+    BackendJson profile;  // as sent; null when none was
+  };
+  std::vector<Migration> migrations;
+
+  // Makes the given wallet's account the current one, as a login of that wallet would: the
+  // current account is put aside, the other one taken up (a new one, the guest question open,
+  // when the service never saw the wallet).
+  void SwitchAccount(const std::string& to) {
+    if (to == wallet) return;
+    accounts_[wallet] = {profile, revision, localMigrationCompleted};
+    auto known = accounts_.find(to);
+    if (known != accounts_.end()) {
+      profile = known->second.profile;
+      revision = known->second.revision;
+      localMigrationCompleted = known->second.localMigrationCompleted;
+    } else {
+      profile = DefaultProfile();
+      revision = 1;
+      localMigrationCompleted = false;
+    }
+    wallet = to;
+  }
 
   static BackendJson DefaultProfile() {
     BackendJson heroes = BackendJson::array();
@@ -200,19 +251,21 @@ class FakeBackend {
 
   BackendAnswer Route(const BackendRequest& request, const std::string& stage) {
     bool open = stage == "config" || stage == "auth/challenge" || stage == "auth/verify";
-    if (!open && request.Header("Authorization") != "Bearer " + token)
+    if (!open && (!tokenValid || request.Header("Authorization") != "Bearer " + token))
       return BackendAnswer::Error(401, "");
     bool post = request.method == "POST";
     BackendJson body = request.Json();
-    if (stage == "config" && !post)
-      return Ok({{"cloudEnabled", true},
-                 {"paymentsEnabled", false},
-                 {"paymentRecoveryEnabled", false},
-                 {"cluster", "mainnet-beta"},
-                 {"products", BackendJson::array()}});
+    if (stage == "config" && !post) return Ok(capabilities);
+    if (stage == "auth/challenge" && !post) return IssueChallenge(request.path);
     if (stage == "profile" && !post) return Ok(Snapshot());
-    if (stage == "auth/logout" && post) return Ok({{"error", ""}});
+    if (stage == "auth/logout" && post) {
+      tokenValid = false;
+      return Ok({{"error", ""}});
+    }
     if (!post || !body.is_object()) return BackendAnswer::Error(404, "");
+    if (stage == "auth/verify") return Verify(body);
+    if (stage == "profile/migrate") return Migrate(body);
+    if (stage == "profile/delete") return Delete(body);
     if (stage.rfind("economy/", 0) == 0) return Economy(stage.substr(8), body);
     if (stage == "profile/presentation") return Presentation(body);
     if (stage == "matches/abandon") return Abandon(body);
@@ -229,6 +282,116 @@ class FakeBackend {
     auto it = j.find(key);
     return it != j.end() && it->is_number_integer() ? it->get<int>() : 0;
   }
+
+  // ---- login
+
+  struct Challenge {
+    std::string wallet, message, purpose;
+    double expiresAt = 0;
+    bool used = false;
+  };
+
+  static std::string Iso(double utc) {
+    const time_t seconds = static_cast<time_t>(utc);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+  }
+
+  static std::string QueryValue(const std::string& path, const std::string& name) {
+    const std::string key = name + "=";
+    size_t at = path.find('?');
+    while (at != std::string::npos) {
+      ++at;
+      if (path.compare(at, key.size(), key) == 0) {
+        const size_t end = path.find('&', at);
+        std::string raw = path.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size());
+        std::string value;
+        for (size_t i = 0; i < raw.size(); ++i) {
+          if (raw[i] == '%' && i + 2 < raw.size()) {
+            value.push_back(static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+          } else {
+            value.push_back(raw[i]);
+          }
+        }
+        return value;
+      }
+      at = path.find('&', at);
+    }
+    return "";
+  }
+
+  BackendAnswer IssueChallenge(const std::string& path) {
+    const std::string forWallet = QueryValue(path, "wallet");
+    const std::string purpose = QueryValue(path, "purpose");
+    if (forWallet.empty() || (purpose != "login" && purpose != "delete"))
+      return BackendAnswer::Error(400, "INVALID_REQUEST");
+    const std::string id = "challenge-" + std::to_string(++challengeCount_);
+    const double now = clock();
+    BackendJson challenge = {{"challengeId", id},
+                             {"wallet", forWallet},
+                             {"message", messagePrefix + purpose + " for " + forWallet + " at " +
+                                             domain + ", nonce " + id},
+                             {"expiresAt", Iso(now + challengeLifetimeSeconds)},
+                             {"domain", domain}};
+    if (tamperChallenge) tamperChallenge(challenge);
+    challenges_[id] = {forWallet, challenge.value("message", ""), purpose,
+                       now + challengeLifetimeSeconds, false};
+    return Ok(challenge);
+  }
+
+  // The signed answer to one of the service's challenges of this purpose, checked and spent.
+  std::optional<BackendAnswer> RefusedProof(const BackendJson& proof, const std::string& purpose) {
+    auto it = challenges_.find(Text(proof, "challengeId"));
+    if (it == challenges_.end() || it->second.used || it->second.purpose != purpose ||
+        it->second.expiresAt <= clock() || it->second.wallet != Text(proof, "wallet"))
+      return BackendAnswer::Error(401, "INVALID_CHALLENGE");
+    if (!TestWalletKey::Verify(it->second.wallet, it->second.message, Text(proof, "signature")))
+      return BackendAnswer::Error(401, "INVALID_SIGNATURE");
+    it->second.used = true;
+    return std::nullopt;
+  }
+
+  BackendAnswer Verify(const BackendJson& proof) {
+    if (auto refused = RefusedProof(proof, "login")) return *refused;
+    SwitchAccount(Text(proof, "wallet"));
+    ++logins;
+    tokenValid = true;
+    BackendJson login = Snapshot();
+    login["accessToken"] = token;
+    login["expiresAt"] = Iso(clock() + 3600);
+    return Ok(login);
+  }
+
+  BackendAnswer Migrate(const BackendJson& body) {
+    if (Int(body, "revision") != revision) return BackendAnswer::Error(409, "REVISION_CONFLICT");
+    if (localMigrationCompleted) return BackendAnswer::Error(409, "MIGRATION_ALREADY_DONE");
+    const bool importLocal = body.value("importLocal", false);
+    const BackendJson sent = body.contains("profile") ? body["profile"] : BackendJson();
+    migrations.push_back({importLocal, sent});
+    if (importLocal) {
+      if (!sent.is_object()) return BackendAnswer::Error(400, "INVALID_PROFILE");
+      profile = sent;
+    }
+    localMigrationCompleted = true;
+    ++revision;
+    return Ok(Snapshot());
+  }
+
+  BackendAnswer Delete(const BackendJson& proof) {
+    if (auto refused = RefusedProof(proof, "delete")) return *refused;
+    ++deletions;
+    profile = DefaultProfile();
+    revision = 1;
+    localMigrationCompleted = false;
+    tokenValid = false;
+    return Ok({{"error", ""}});
+  }
+
+  // ---- economy
 
   BackendAnswer Economy(const std::string& type, const BackendJson& action) {
     std::string requestId = Text(action, "requestId");
@@ -387,7 +550,16 @@ class FakeBackend {
     return Ok(snapshot);
   }
 
+  struct Account {
+    BackendJson profile;
+    int revision = 1;
+    bool localMigrationCompleted = false;
+  };
+
   mutable std::mutex mutex_;
+  std::map<std::string, Account> accounts_;  // the accounts not logged in last, by wallet
+  std::map<std::string, Challenge> challenges_;
+  int challengeCount_ = 0;
   std::vector<BackendRequest> log_;
   std::map<std::string, std::deque<BackendAnswer>> scripts_;
   std::map<std::string, std::string> actions_;  // request id -> answer

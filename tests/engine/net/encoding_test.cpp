@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/net/base58.h"
 #include "engine/net/base64.h"
 #include "engine/net/secure_random.h"
 #include "engine/net/sha256.h"
@@ -55,6 +56,26 @@ TEST(Base64, RefusesEverythingThatIsNotCanonicalPaddedText) {
       "Zm9v\xc3\xa9",
   };
   for (const char* text : refused) EXPECT_FALSE(Base64Decode(text)) << text;
+}
+
+TEST(Base58, EncodesTheKnownVectorsKeepsLeadingZerosAndRefusesForeignCharacters) {
+  const std::pair<std::vector<uint8_t>, const char*> vectors[] = {
+      {{}, ""},
+      {{'H', 'e', 'l', 'l', 'o', ' ', 'W', 'o', 'r', 'l', 'd', '!'}, "2NEpo7TZRRrLZSi2U"},
+      {{0x00, 0x00, 0x28, 0x7f, 0xb4, 0xcd}, "11233QC4"},
+      {std::vector<uint8_t>(32, 0), "11111111111111111111111111111111"},
+      {{0x00}, "1"},
+      {{0xff}, "5Q"},
+  };
+  for (const auto& [bytes, text] : vectors) {
+    EXPECT_EQ(Base58Encode(bytes), text);
+    EXPECT_EQ(Base58Decode(text), bytes) << text;
+  }
+  std::vector<uint8_t> key(32);
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i * 37 + 11);
+  EXPECT_EQ(Base58Decode(Base58Encode(key)), key);
+  for (const char* refused : {"0", "O1", "Il", "abc l", "2NEpo7TZRRrLZSi2U\n", "\xc3\xa9"})
+    EXPECT_FALSE(Base58Decode(refused)) << refused;
 }
 
 // Lower-case hexadecimal where the pattern has 'x', the pattern's own character elsewhere.

@@ -161,6 +161,7 @@ TEST_F(RequestPipeline, OneDiagnosticLinePerExchangeWithSafeValuesOnly) {
   FailureOf(GetProfile());
   backend_.Script("economy/claim-all", BackendAnswer::Error(409, "REVISION_CONFLICT"));
   FailureOf(account_->Request<CloudSnapshot>("economy/claim-all", "{}", true));
+  backend_.Script("auth/challenge", BackendAnswer::Error(404, ""));
   FailureOf(account_->Request<CloudChallenge>("auth/challenge?wallet=SecretWalletKey&purpose=login",
                                               std::nullopt, false));
   std::vector<std::string> lines;
