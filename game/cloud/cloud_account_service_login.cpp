@@ -94,8 +94,8 @@ Task<void> CloudAccountService::ConnectCore() {
   if (!wallet || wallet->ConnectionState() == WalletConnectionState::Unavailable)
     throw CloudException("WALLET_NOT_AVAILABLE");
   if (!snapshot_) guestImport_ = ExportGuestProfile();
-  capabilities_ = co_await Request<CloudCapabilities>(std::string(routes::Config), std::nullopt,
-                                                      false);
+  capabilities_ =
+      co_await Request<CloudCapabilities>(std::string(routes::Config), std::nullopt, false);
   if (!capabilities_->cloudEnabled) throw CloudException("CLOUD_NOT_CONFIGURED");
 
   WalletLoginProof proof;
@@ -152,7 +152,8 @@ Task<CloudChallenge> CloudAccountService::Challenge(std::string purpose) {
 Task<std::string> CloudAccountService::SignedChallenge(const CloudChallenge& challenge) {
   IWalletService* wallet = Wallet();
   if (!wallet) throw CloudException("WALLET_NOT_AVAILABLE");
-  const std::vector<uint8_t> signature = co_await wallet->SignMessageAsync(Utf8Bytes(challenge.message));
+  const std::vector<uint8_t> signature =
+      co_await wallet->SignMessageAsync(Utf8Bytes(challenge.message));
   co_return engine::net::Base64Encode(signature);
 }
 

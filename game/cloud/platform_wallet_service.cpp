@@ -300,8 +300,7 @@ Task<std::vector<uint8_t>> SignMessage(ChannelPtr channel, std::vector<uint8_t> 
 }
 
 Task<std::vector<uint8_t>> SignTransaction(ChannelPtr channel, std::vector<uint8_t> transaction) {
-  const Reply reply =
-      co_await RunRequest(channel, "sign", engine::net::Base64Encode(transaction));
+  const Reply reply = co_await RunRequest(channel, "sign", engine::net::Base64Encode(transaction));
   std::vector<uint8_t> signedBytes;
   try {
     signedBytes = DecodeValue(reply);
@@ -315,8 +314,7 @@ Task<std::vector<uint8_t>> SignTransaction(ChannelPtr channel, std::vector<uint8
 }
 
 Task<std::string> SendTransaction(ChannelPtr channel, std::vector<uint8_t> transaction) {
-  const Reply reply =
-      co_await RunRequest(channel, "send", engine::net::Base64Encode(transaction));
+  const Reply reply = co_await RunRequest(channel, "send", engine::net::Base64Encode(transaction));
   co_return reply.value;
 }
 
@@ -419,8 +417,8 @@ void PlatformWalletService::OnApplicationPause(bool paused) {
       PaymentDiagnostics::Record("QM_PAY_06_PHANTOM_RETURNED", "OK");
   }
   if (channel_->HasOpenRequest())
-    CloudAccountService::LogDiagnostic(paused ? "wallet_activity_paused" : "wallet_activity_resumed",
-                                       0, "OK", "None");
+    CloudAccountService::LogDiagnostic(
+        paused ? "wallet_activity_paused" : "wallet_activity_resumed", 0, "OK", "None");
 }
 
 void PlatformWalletService::OnApplicationFocus(bool focused) {

@@ -3,8 +3,8 @@
 // checked with libsodium), the profile of the wallet logged in last with its migration and
 // deletion, economy actions, match registration and completion, as JSON on the service's paths
 // under "/api/". It keeps its own small rules (prices, rewards, revisions) and honours repeated
-// request ids, so tests see what a client would see from a real service. Tests reach it in-process through
-// `FakeBackendClient` (an HTTP client double, answers a frame or more later) or over real
+// request ids, so tests see what a client would see from a real service. Tests reach it in-process
+// through `FakeBackendClient` (an HTTP client double, answers a frame or more later) or over real
 // HTTPS on 127.0.0.1 through `fake_backend_https.h`.
 //
 // Per-path scripts replace the next answer: a status and body, a transport failure, a delay,
@@ -12,8 +12,8 @@
 
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -307,7 +307,8 @@ class FakeBackend {
       ++at;
       if (path.compare(at, key.size(), key) == 0) {
         const size_t end = path.find('&', at);
-        std::string raw = path.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size());
+        std::string raw =
+            path.substr(at + key.size(), end == std::string::npos ? end : end - at - key.size());
         std::string value;
         for (size_t i = 0; i < raw.size(); ++i) {
           if (raw[i] == '%' && i + 2 < raw.size()) {

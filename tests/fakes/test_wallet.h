@@ -130,7 +130,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
   std::vector<std::string> acknowledged, cancelled;
   // "acknowledge <id>" and "cancel <id>", in the order they came.
   std::vector<std::string> endings;
-  std::vector<std::string> signedMessages;                  // messages signed, as text
+  std::vector<std::string> signedMessages;                    // messages signed, as text
   std::vector<std::vector<uint8_t>> transactionsAskedToSign;  // every "sign" data, decoded
   std::vector<std::vector<uint8_t>> signedTransactions;
   int loginChallengesRefused = 0;
@@ -271,8 +271,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
 
   // Fetches the challenge from the backend at the login request's origin and signs it only
   // when it passes the checks the request carries.
-  engine::core::Task<void> Login(const Asked& request,
-                                 cloud::PlatformWalletService::Reply& reply) {
+  engine::core::Task<void> Login(const Asked& request, cloud::PlatformWalletService::Reply& reply) {
     const auto login =
         cloud::FromJsonText<cloud::PlatformWalletService::LoginRequest>(request.data, "login");
     std::string origin = login.origin;

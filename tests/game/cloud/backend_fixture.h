@@ -21,6 +21,19 @@
 
 namespace brasswold::testing {
 
+// Frames until the task ends (the in-process double answers a frame after each request); its
+// result, or its failure thrown.
+template <class T>
+auto FinishTask(engine::core::Task<T> task, int frames) {
+  engine::core::RunUntilComplete([&] { return task.IsCompleted(); }, frames);
+  EXPECT_TRUE(task.IsCompleted());
+  if constexpr (!std::is_void_v<T>) {
+    return task.Result();
+  } else {
+    task.Result();
+  }
+}
+
 // The account with the session seams a login and a logout would use.
 class SessionAccount : public cloud::CloudAccountService {
  public:
@@ -65,16 +78,9 @@ class BackendTest : public ::testing::Test {
     account_->SetConfiguration(configuration);
   }
 
-  // Frames until the task ends; the double answers a frame after each request.
   template <class T>
   static auto Finish(engine::core::Task<T> task, int frames = 200) {
-    engine::core::RunUntilComplete([&] { return task.IsCompleted(); }, frames);
-    EXPECT_TRUE(task.IsCompleted());
-    if constexpr (!std::is_void_v<T>) {
-      return task.Result();
-    } else {
-      task.Result();
-    }
+    return FinishTask(std::move(task), frames);
   }
 
   // The last request the account sent on this path (below "/api/").

@@ -10,6 +10,7 @@
 #include "game/progression/progression_commands.h"
 #include "tests/fakes/fake_backend_https.h"
 #include "tests/game/cloud/backend_fixture.h"
+#include "tests/game/cloud/wallet_fixture.h"
 
 namespace brasswold::cloud {
 namespace {
@@ -17,6 +18,17 @@ namespace {
 using progression::LocalHeroProgression;
 using progression::ProgressionCommands;
 using testing::BackendAnswer;
+
+// Frames until the task ends; the server is real, so real time passes too.
+template <class T>
+auto SettleOverTls(engine::core::Task<T> task) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!task.IsCompleted() && std::chrono::steady_clock::now() < end) {
+    engine::core::FrameDriver::Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return testing::FinishTask(task, 0);
+}
 
 class BackendOverHttps : public testing::BackendTest {
  protected:
@@ -30,15 +42,9 @@ class BackendOverHttps : public testing::BackendTest {
     engine::net::CurlHttpClient::SetExtraTrustedCaForTests("");
     BackendTest::TearDown();
   }
-  // Frames until the task ends; the server is real, so real time passes too.
   template <class T>
   static auto Settle(engine::core::Task<T> task) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!task.IsCompleted() && std::chrono::steady_clock::now() < end) {
-      engine::core::FrameDriver::Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Finish(task, 0);
+    return SettleOverTls(std::move(task));
   }
 
   testing::FakeBackendHttpsServer server_{backend_};
@@ -86,6 +92,44 @@ TEST_F(BackendOverHttps, AServerWhoseCertificateIsNotTrustedIsNeverSpokenTo) {
   Settle(account_->RefreshAsync());
   EXPECT_EQ(account_->LastError(), "NETWORK_UNAVAILABLE");
   EXPECT_TRUE(backend_.Paths().empty());
+}
+
+// Login end to end: the wallet app fetches its challenge over TLS too.
+class WalletOverHttps : public testing::WalletTest {
+ protected:
+  void SetUp() override {
+    WalletTest::SetUp();
+    engine::net::Http::SetClient(nullptr);
+    engine::net::CurlHttpClient::SetExtraTrustedCaForTests(server_.authorityPem());
+    backend_.domain = "127.0.0.1";
+    Configure(server_.origin());
+  }
+  void TearDown() override {
+    engine::net::CurlHttpClient::SetExtraTrustedCaForTests("");
+    WalletTest::TearDown();
+  }
+  template <class T>
+  static void Settle(engine::core::Task<T> task) {
+    SettleOverTls(std::move(task));
+  }
+
+  testing::FakeBackendHttpsServer server_{backend_};
+};
+
+TEST_F(WalletOverHttps, ANativeLoginAndAnImportGoThroughTlsToTheBackend) {
+  Settle(account_->ConnectAsync());
+  ASSERT_EQ(account_->State(), CloudConnectionState::MigrationRequired)
+      << account_->LastError().value_or("");
+  Settle(account_->MigrateAsync(true));
+  EXPECT_EQ(account_->State(), CloudConnectionState::Synced);
+  EXPECT_EQ(backend_.logins, 1);
+  EXPECT_EQ(backend_.Paths(),
+            (std::vector<std::string>{
+                "config", "auth/challenge?wallet=" + wallet_->PublicKey() + "&purpose=login",
+                "auth/verify", "profile/migrate"}));
+  Settle(account_->DisconnectAsync());
+  EXPECT_EQ(account_->State(), CloudConnectionState::Guest);
+  EXPECT_FALSE(backend_.tokenValid);
 }
 
 }  // namespace

@@ -72,8 +72,7 @@ class WalletBridge : public ::testing::Test {
   void ExpectClosed(const std::string& id) {
     EXPECT_EQ(bridge_->OpenRequestId(), "");
     EXPECT_EQ(bridge_->SignRequestId(), "");
-    EXPECT_EQ(app_->endings,
-              (std::vector<std::string>{"acknowledge " + id, "cancel " + id}));
+    EXPECT_EQ(app_->endings, (std::vector<std::string>{"acknowledge " + id, "cancel " + id}));
   }
   void Connect() {
     auto connect = bridge_->ConnectAsync();
@@ -211,7 +210,8 @@ TEST_F(WalletBridge, ASigningReplyLeavesItsTraceAndALateOneIsTracedButIgnored) {
   EXPECT_EQ(std::vector<std::string>(entries.end() - 5, entries.end()), expected);
 
   const std::string last = app_->requests.back().id;
-  app_->Deliver("QuellmarkCloudAccount", ToJsonText(Reply{last, "c2ln", app_->PublicKey(), "", ""}));
+  app_->Deliver("QuellmarkCloudAccount",
+                ToJsonText(Reply{last, "c2ln", app_->PublicKey(), "", ""}));
   EXPECT_EQ(Entries().back(), "QM_PAY_10_ZARNIC_CALLBACK_RECEIVED: PENDING_NOT_FOUND");
   EXPECT_EQ(bridge_->OpenRequestId(), "");
 }
@@ -298,8 +298,7 @@ TEST_F(WalletBridge, APauseStopsTheDeadlineAndAReplyAtResumeStillCompletes) {
 
   engine::core::Runtime::BroadcastPause(false);
   engine::core::FrameDriver::StepFrames(2);
-  app_->Deliver("QuellmarkCloudAccount",
-                ToJsonText(Reply{id, "c2ln", app_->PublicKey(), "", ""}));
+  app_->Deliver("QuellmarkCloudAccount", ToJsonText(Reply{id, "c2ln", app_->PublicKey(), "", ""}));
   Run(signing);
   EXPECT_EQ(Outcome(signing), "");
   ExpectClosed(id);
@@ -335,7 +334,8 @@ TEST_F(WalletBridge, APolledReplyCompletesAndAMalformedOneIsRecordedAndIgnored) 
   const std::string id = bridge_->OpenRequestId();
   std::vector<uint8_t> wire(1 + 64 + 3, 0);
   wire[0] = 1;
-  app_->held[id] = ToJsonText(Reply{id, engine::net::Base64Encode(wire), app_->PublicKey(), "", ""});
+  app_->held[id] =
+      ToJsonText(Reply{id, engine::net::Base64Encode(wire), app_->PublicKey(), "", ""});
   Run(signing);
   EXPECT_EQ(Outcome(signing), "");
   ExpectClosed(id);
@@ -372,8 +372,8 @@ TEST_F(WalletBridge, ThePlugInTraceIsImportedOnceInItsOrderAboveTheHighestSequen
   app_->traceEntries.push_back(Entry{4, "QM_PAY_ANDROID_AUTHORIZE_OK", "OK", -1});
   app_->traceEntries.push_back(Entry{6, "QM_PAY_ANDROID_MWA_CONNECTED", "OK", -1});
   engine::core::FrameDriver::StepSeconds(1.0);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"QM_PAY_01_BUY_TAPPED",
-                                                 "QM_PAY_ANDROID_MWA_CONNECTED"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"QM_PAY_01_BUY_TAPPED", "QM_PAY_ANDROID_MWA_CONNECTED"}));
 }
 
 TEST_F(WalletBridge, TheSignedPurchaseCopyReadsAsNoneWhenEmptyAndAsItsRecordOtherwise) {

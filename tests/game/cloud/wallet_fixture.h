@@ -27,6 +27,7 @@
 #include "tests/fakes/fake_backend.h"
 #include "tests/fakes/fresh_game.h"
 #include "tests/fakes/test_wallet.h"
+#include "tests/game/cloud/backend_fixture.h"
 
 namespace brasswold::testing {
 
@@ -85,16 +86,9 @@ class WalletTest : public ::testing::Test {
         updates::UpdateConfiguration::kResourcePath, config);
   }
 
-  // Frames until the task ends; the double answers a frame after each request.
   template <class T>
   static auto Finish(engine::core::Task<T> task, int frames = 600) {
-    engine::core::RunUntilComplete([&] { return task.IsCompleted(); }, frames);
-    EXPECT_TRUE(task.IsCompleted());
-    if constexpr (!std::is_void_v<T>) {
-      return task.Result();
-    } else {
-      task.Result();
-    }
+    return FinishTask(std::move(task), frames);
   }
 
   // Connects and settles the guest question as asked; the account ends Synced.

@@ -191,9 +191,9 @@ TEST_F(WalletLogin, AFreshChallengeOfTheRightDomainPassesTheChecks) {
     const char* expiresAt;
     bool acceptable;
   } cases[] = {
-      {"2026-03-01T10:05:00Z", true},      {"2026-03-01T10:05:00.250Z", true},
-      {"2026-03-01T10:05:00+00:00", true}, {"2026-03-01T10:15:00Z", true},
-      {"2026-03-01T10:15:01Z", false},     {"2026-03-01T10:00:00Z", false},
+      {"2026-03-01T10:05:00Z", true},       {"2026-03-01T10:05:00.250Z", true},
+      {"2026-03-01T10:05:00+00:00", true},  {"2026-03-01T10:15:00Z", true},
+      {"2026-03-01T10:15:01Z", false},      {"2026-03-01T10:00:00Z", false},
       {"2026-03-01T12:05:00+02:00", false}, {"2026-02-30T10:05:00Z", false},
       {"2026-03-01 10:05:00Z", false},
   };
@@ -229,8 +229,8 @@ TEST_F(WalletLogin, AWalletSwitchWhileTheAccountIsInUseIsRefused) {
   EXPECT_EQ(account_->Snapshot(), held);
   EXPECT_EQ(Received("auth/verify").size(), 1u);
   // The login asked the wallet for the account's own wallet.
-  const auto login = FromJsonText<PlatformWalletService::LoginRequest>(
-      wallet_->requests.back().data, "login");
+  const auto login =
+      FromJsonText<PlatformWalletService::LoginRequest>(wallet_->requests.back().data, "login");
   EXPECT_EQ(login.expectedWallet, held->wallet);
   EXPECT_EQ(login.expectedDomain, "backend.test");
   EXPECT_EQ(login.messagePrefix, "Quellmark ");
@@ -308,8 +308,7 @@ TEST_F(WalletLogin, DeletionSignsAFreshDeleteChallengeThenLogsOut) {
   EXPECT_EQ(account_->State(), CloudConnectionState::Guest);
   EXPECT_FALSE(account_->LastError());
   // The deletion's challenge was signed through the message path, after the login's.
-  EXPECT_EQ(wallet_->Actions(),
-            (std::vector<std::string>{"login", "message", "disconnect"}));
+  EXPECT_EQ(wallet_->Actions(), (std::vector<std::string>{"login", "message", "disconnect"}));
   ASSERT_EQ(wallet_->signedMessages.size(), 2u);
   EXPECT_NE(wallet_->signedMessages[1], wallet_->signedMessages[0]);
   EXPECT_NE(wallet_->signedMessages[1].find("delete"), std::string::npos);
