@@ -152,7 +152,8 @@ struct Queued {
     TouchDown,
     TouchMove,
     TouchUp,
-    Focus
+    Focus,
+    MouseAsTouch
   } kind;
   int a = 0;
   bool down = false;
@@ -174,6 +175,8 @@ struct State {
   int fingerTracking = 0;
   bool focused = true;
   bool queuedFocus = true;
+  bool mouseAsTouch = false;
+  bool queuedMouseAsTouch = false;
   int nextDeviceId = 1;
   int nextTouchId = 0;  // never reset: touch ids are never reused
   bool hooked = false;
@@ -268,6 +271,49 @@ struct InputInternals {
     if (S().fingerTracking > 0) S().fingerUp.Raise(ts.finger(t.fingerIndex));
   }
 
+  // A finger of the touchscreen goes down, moves or lifts (from a touch back end, or from the
+  // mouse standing in for a finger).
+  static void ApplyTouch(Queued::Kind kind, int finger, Vector2 position) {
+    State& s = S();
+    Touchscreen* ts = s.touchscreen;
+    if (!ts) return;
+    ts->finger(finger);  // the finger slot exists before any callback sees it
+    InputEvent e = MakeEvent(ts);
+    Touch* t = FindInProgress(*ts, finger);
+    if (kind == Queued::TouchDown && !t) {
+      Touch nt;
+      nt.touchId = ++s.nextTouchId;
+      nt.fingerIndex = finger;
+      nt.phase = TouchPhase::Began;
+      nt.position = nt.startPosition = position;
+      nt.startTime = engine::core::Time::unscaledTime();
+      ts->touches_.push_back(nt);
+      s.pointer = ts;
+      RefreshPrimary(*ts, e);
+      Notify(e);
+      if (s.fingerTracking > 0) s.fingerDown.Raise(ts->finger(finger));
+      return;
+    }
+    if (!t) return;  // a move or lift of a finger that is not down
+    Vector2 d = position - t->position;
+    t->delta += d;
+    t->position = position;
+    s.pointer = ts;
+    if (kind == Queued::TouchUp) {
+      EndTouch(*ts, *t, TouchPhase::Ended, e);
+    } else {
+      if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      SetVector(*ts->delta_, ts->delta_->vector_ + d, e, d);
+      RefreshPrimary(*ts, e);
+      Notify(e);
+    }
+  }
+
+  static bool MouseFingerDown() {
+    Touchscreen* ts = S().touchscreen;
+    return ts && FindInProgress(*ts, InputSystem::kMouseFinger);
+  }
+
   static void Apply(const Queued& q) {
     State& s = S();
     switch (q.kind) {
@@ -299,11 +345,18 @@ struct InputInternals {
         SetVector(*m->delta_, m->delta_->vector_ + d, e, d);
         s.pointer = m;
         Notify(e);
+        if (s.mouseAsTouch && MouseFingerDown())
+          ApplyTouch(Queued::TouchMove, InputSystem::kMouseFinger, q.v);
         break;
       }
       case Queued::MouseButtonEvent: {
         Mouse* m = s.mouse;
         if (!m) return;
+        if (s.mouseAsTouch && MouseButton(q.a) == MouseButton::Left) {
+          ApplyTouch(q.down ? Queued::TouchDown : Queued::TouchUp, InputSystem::kMouseFinger,
+                     m->position_->vector_);
+          break;
+        }
         InputEvent e = MakeEvent(m);
         SetButton(m->button(MouseButton(q.a)), q.down, e);
         if (e.changes_.empty()) return;
@@ -321,41 +374,9 @@ struct InputInternals {
       }
       case Queued::TouchDown:
       case Queued::TouchMove:
-      case Queued::TouchUp: {
-        Touchscreen* ts = s.touchscreen;
-        if (!ts) return;
-        ts->finger(q.a);  // the finger slot exists before any callback sees it
-        InputEvent e = MakeEvent(ts);
-        Touch* t = FindInProgress(*ts, q.a);
-        if (q.kind == Queued::TouchDown && !t) {
-          Touch nt;
-          nt.touchId = ++s.nextTouchId;
-          nt.fingerIndex = q.a;
-          nt.phase = TouchPhase::Began;
-          nt.position = nt.startPosition = q.v;
-          nt.startTime = engine::core::Time::unscaledTime();
-          ts->touches_.push_back(nt);
-          s.pointer = ts;
-          RefreshPrimary(*ts, e);
-          Notify(e);
-          if (s.fingerTracking > 0) s.fingerDown.Raise(ts->finger(q.a));
-          break;
-        }
-        if (!t) return;  // a move or lift of a finger that is not down
-        Vector2 d = q.v - t->position;
-        t->delta += d;
-        t->position = q.v;
-        s.pointer = ts;
-        if (q.kind == Queued::TouchUp) {
-          EndTouch(*ts, *t, TouchPhase::Ended, e);
-        } else {
-          if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
-          SetVector(*ts->delta_, ts->delta_->vector_ + d, e, d);
-          RefreshPrimary(*ts, e);
-          Notify(e);
-        }
+      case Queued::TouchUp:
+        ApplyTouch(q.kind, q.a, q.v);
         break;
-      }
       case Queued::Focus: {
         if (s.focused == q.down) return;
         s.focused = q.down;
@@ -386,6 +407,19 @@ struct InputInternals {
         }
         break;
       }
+      case Queued::MouseAsTouch: {
+        if (s.mouseAsTouch == q.down) return;
+        if (!q.down && MouseFingerDown() && s.mouse)
+          ApplyTouch(Queued::TouchUp, InputSystem::kMouseFinger, s.mouse->position_->vector_);
+        s.mouseAsTouch = q.down;
+        // A button held across the switch is let go now: its release will be a finger's.
+        if (q.down && s.mouse) {
+          InputEvent e = MakeEvent(s.mouse);
+          SetButton(*s.mouse->left_, false, e);
+          if (!e.changes_.empty()) Notify(e);
+        }
+        break;
+      }
     }
   }
 
@@ -407,6 +441,7 @@ struct InputInternals {
     s.queue.clear();
     for (InputDevice* d : std::vector<InputDevice*>(s.devices)) InputSystem::RemoveDevice(d);
     s.focused = s.queuedFocus = true;
+    s.mouseAsTouch = s.queuedMouseAsTouch = false;
     s.pointer = nullptr;
     s.mouseHasPosition = false;
     s.fingerTracking = 0;
@@ -468,6 +503,15 @@ void InputSystem::SetFocus(bool focused) {
 }
 bool InputSystem::focused() {
   return S().focused;
+}
+void InputSystem::SetMouseAsTouch(bool on) {
+  Ensure();
+  if (S().queuedMouseAsTouch == on) return;
+  S().queuedMouseAsTouch = on;
+  S().queue.push_back({Queued::MouseAsTouch, 0, on, {}, {}});
+}
+bool InputSystem::mouseAsTouch() {
+  return S().mouseAsTouch;
 }
 
 Keyboard* InputSystem::AddKeyboard() {

@@ -9,6 +9,11 @@
 //
 // Focus: losing focus cancels every touch in progress (phase Canceled, finger-up raised) and
 // releases every held key and mouse button, as if the player let go.
+//
+// Mouse as a finger: while switched on, the left mouse button is a finger of the touchscreen
+// (finger slot kMouseFinger) that goes down and up with the button and follows the pointer while
+// it is held; the button itself then never reads pressed. The rest of the mouse (position, other
+// buttons, wheel) stays the mouse. A machine without a touchscreen can so play touch controls.
 
 #include <functional>
 #include <string>
@@ -70,6 +75,11 @@ class InputSystem {
   // Queued like the other events: a loss cancels touches and releases keys and buttons.
   static void SetFocus(bool focused);
   static bool focused();
+  // Queued like the other events; switching off while the button holds the finger lifts it.
+  static void SetMouseAsTouch(bool on);
+  static bool mouseAsTouch();
+  // The finger slot the mouse drives; back ends leave it free.
+  static constexpr int kMouseFinger = 31;
 
   // ---- devices
   static Keyboard* AddKeyboard();

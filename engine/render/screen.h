@@ -1,8 +1,8 @@
 #pragma once
 // The screen the frame is drawn to: its size in pixels, its dpi and the fullscreen switch. The
 // window host keeps it up to date (window size, resizes); headless runs keep the size they were
-// opened with; tests set it directly. The other device facts (safe area, on-screen keyboard,
-// platform kind, language) belong to engine/platform.
+// opened with; tests set it directly. The other device facts (safe area and on-screen keyboard in
+// engine/platform/device_screen.h, platform kind, language) belong to engine/platform.
 
 #include <functional>
 

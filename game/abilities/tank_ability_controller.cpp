@@ -104,6 +104,14 @@ void TankAbilityController::RemapReferences(const engine::core::RefRemap& map) {
   commandSource_.RemapReferences(map);
 }
 
+float TankAbilityController::ActionRange() const {
+  return ultimateDefinition_ ? ultimateDefinition_->Range() : 0.0f;
+}
+
+const combat::AttackPattern* TankAbilityController::ActionPattern() const {
+  return ultimateDefinition_ ? ultimateDefinition_->Pattern() : nullptr;
+}
+
 bool TankAbilityController::UltimateIsDirectional() const {
   return ultimateDefinition_ && ultimateDefinition_->IsDirectional();
 }

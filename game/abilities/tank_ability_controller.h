@@ -19,6 +19,7 @@
 #include "engine/core/object.h"
 #include "game/characters/ability_definition.h"
 #include "game/input/command_source.h"
+#include "game/input/discrete_action_parts.h"
 
 namespace engine::render {
 class Material;
@@ -49,7 +50,9 @@ class ICharacterAbilities {
   virtual bool TryActivateUltimate() = 0;
 };
 
-class TankAbilityController : public engine::core::Component, public ICharacterAbilities {
+class TankAbilityController : public engine::core::Component,
+                              public ICharacterAbilities,
+                              public input::IDiscreteActionPerformer {
  public:
   using GameObject = engine::core::GameObject;
   using DefinitionPtr = std::shared_ptr<AbilityDefinition>;
@@ -91,6 +94,16 @@ class TankAbilityController : public engine::core::Component, public ICharacterA
   bool IsTacticalReady() const;
   // Set, cooled down, not active, and the meter full.
   bool IsUltimateReady() const override;
+
+  // ---- the Ultimate action of a touch source
+  input::TankDiscreteAction PerformedAction() const override {
+    return input::TankDiscreteAction::Ultimate;
+  }
+  bool CanPerformAction() const override { return IsUltimateReady(); }
+  const void* ActionDefinition() const override { return ultimateDefinition_.get(); }
+  float ActionRange() const override;
+  const combat::AttackPattern* ActionPattern() const override;
+  bool ActionIsDirectional() const override { return UltimateIsDirectional(); }
 
   bool TryActivateUltimate() override;
   // Tactical abilities are carried, reset and shown, but nothing activates them.

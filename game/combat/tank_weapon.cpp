@@ -57,6 +57,10 @@ float TankWeapon::Range() const {
   return definition ? definition->Range() : 0.0f;
 }
 
+const AttackPattern* TankWeapon::ActionPattern() const {
+  return definition ? definition->Pattern() : nullptr;
+}
+
 bool TankWeapon::CanFire() const {
   if (!isActiveAndEnabled() || cooldownRemaining_ > 0.0f || currentAmmo_ <= 0) return false;
   if (!definition || !muzzle) return false;

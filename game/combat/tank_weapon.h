@@ -15,6 +15,7 @@
 #include "game/characters/attack_pattern.h"
 #include "game/characters/weapon_definition.h"
 #include "game/input/command_source.h"
+#include "game/input/discrete_action_parts.h"
 
 namespace brasswold::audio {
 class CombatAudioEmitter;
@@ -49,7 +50,9 @@ class IHeroAttackExecutor {
   virtual void CancelSequences() = 0;
 };
 
-class TankWeapon : public engine::core::Component, public ICharacterWeapon {
+class TankWeapon : public engine::core::Component,
+                   public ICharacterWeapon,
+                   public input::IDiscreteActionPerformer {
  public:
   using GameObject = engine::core::GameObject;
 
@@ -87,6 +90,16 @@ class TankWeapon : public engine::core::Component, public ICharacterWeapon {
   float NormalizedCooldown() const;
   float NormalizedAmmoRecharge() const;
   engine::core::Component* CommandSourceBehaviour() const { return commandSource_.behaviour(); }
+
+  // ---- the Primary action of a touch source
+  input::TankDiscreteAction PerformedAction() const override {
+    return input::TankDiscreteAction::Primary;
+  }
+  bool CanPerformAction() const override { return CanFire(); }
+  const void* ActionDefinition() const override { return definition.get(); }
+  float ActionRange() const override { return Range(); }
+  const AttackPattern* ActionPattern() const override;
+  bool ActionIsDirectional() const override { return true; }
 
   bool TryFire() override;
   // Arms the next plain shot (damage x multiplier, explosion radius); refused while one is

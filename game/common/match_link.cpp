@@ -61,4 +61,30 @@ bool MatchLink::MatchOver() {
   return match::MatchController::AnyMatchFinished();
 }
 
+engine::core::GameObject* MatchLink::CombatantOf(const GameObject* object) {
+  if (!object) return nullptr;
+  if (const auto& f = Current().combatantOf) return f(object);
+  auto* hub = object->GetComponentInParent<match::MatchCombatant>();
+  return hub ? hub->gameObject() : nullptr;
+}
+
+bool MatchLink::IsVisibleTo(const GameObject* candidate, const GameObject* observer) {
+  if (!candidate) return true;
+  if (const auto& f = Current().isVisibleTo) return f(candidate, observer);
+  const auto* hub = candidate->GetComponent<match::MatchCombatant>();
+  if (!hub) return true;
+  return hub->IsVisibleTo(observer ? observer->GetComponent<match::MatchCombatant>() : nullptr);
+}
+
+void MatchLink::ForEachInMatch(const GameObject* observer, const Visitor& visit) {
+  if (!observer) return;
+  if (const auto& f = Current().forEachInMatch) return f(observer, visit);
+  const auto* hub = observer->GetComponent<match::MatchCombatant>();
+  const match::MatchController* controller = hub ? hub->Match() : nullptr;
+  if (!controller) return;
+  for (const auto& member : controller->Combatants()) {
+    if (match::MatchCombatant* combatant = member.get()) visit(combatant->gameObject());
+  }
+}
+
 }  // namespace brasswold::combat

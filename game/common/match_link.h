@@ -1,7 +1,8 @@
 #pragma once
-// What combat asks of the match: hostility, teams, whether a combatant is alive and whether the
-// local player can see it. Every question takes a game object and looks the answer up on that
-// object or its parents, the way the combat rules find a combatant behind a collider.
+// What combat and the player's input ask of the match: hostility, teams, whether a combatant is
+// alive and who can see it, which combatant a collider belongs to, and the match's roster. Every
+// question takes a game object and looks the answer up on that object or its parents, the way
+// the combat rules find a combatant behind a collider.
 //
 // The answers come from the match's own components (MatchCombatant, TeamMember, the match
 // controller's hostility and its finished state). Concealment arrives with bush stealth, which
@@ -18,6 +19,7 @@ namespace brasswold::combat {
 class MatchLink {
  public:
   using GameObject = engine::core::GameObject;
+  using Visitor = std::function<void(GameObject* combatant)>;
 
   struct Answers {
     // When `owner` and `target` both belong to a match combatant and the owner's combatant is
@@ -34,6 +36,15 @@ class MatchLink {
     // Whether a match of the scene has finished: from then on no shot deals damage, not even
     // one still in flight.
     std::function<bool()> matchOver;
+    // The object carrying the match combatant on the object or its parents; none without one.
+    std::function<GameObject*(const GameObject* object)> combatantOf;
+    // Whether the combatant on `candidate` can be seen by the one on `observer`: its
+    // concealment decides, and without one the living are seen. Objects without a combatant
+    // answer true.
+    std::function<bool(const GameObject* candidate, const GameObject* observer)> isVisibleTo;
+    // Visits the objects of every combatant of the observer's match in roster order; nothing
+    // when the observer has no combatant or its combatant no match.
+    std::function<void(const GameObject* observer, const Visitor& visit)> forEachInMatch;
   };
 
   // Replaces the answers; an empty function keeps the match's own answer for that question.
@@ -45,6 +56,9 @@ class MatchLink {
   static bool IsAlive(const GameObject* combatant);
   static bool IsLocallyVisible(const GameObject* combatant);
   static bool MatchOver();
+  static GameObject* CombatantOf(const GameObject* object);
+  static bool IsVisibleTo(const GameObject* candidate, const GameObject* observer);
+  static void ForEachInMatch(const GameObject* observer, const Visitor& visit);
 };
 
 }  // namespace brasswold::combat

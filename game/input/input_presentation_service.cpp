@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/device_screen.h"
 #include "engine/render/screen.h"
 #include "engine/ui/input_field.h"
 #include "game/common/runtime_platform.h"
@@ -46,6 +47,13 @@ WebState& Web() {
 engine::render::Rect WholeScreen() {
   return engine::render::Rect(0, 0, static_cast<float>(Screen::width()),
                               static_cast<float>(Screen::height()));
+}
+
+// What the device reports as safe; a desktop window reports nothing and is safe throughout.
+engine::render::Rect DeviceSafeArea() {
+  const auto area = engine::platform::DeviceScreen::SafeArea();
+  if (!area) return WholeScreen();
+  return engine::render::Rect(area->x, area->y, area->width, area->height);
 }
 
 }  // namespace
@@ -155,6 +163,7 @@ void InputPresentationService::OnDestroy() {
   registered_ = false;
   subscriptions_.Clear();
   InputSystem::DisableFingerTracking();
+  InputSystem::SetMouseAsTouch(false);
   // Handles to a destroyed object read as none, so compare identities.
   if (instance_.slot() == instanceId() && instance_.generationTaken() == generation())
     instance_ = nullptr;
@@ -163,6 +172,9 @@ void InputPresentationService::OnDestroy() {
 // ---------------------------------------------------------------- mode
 
 void InputPresentationService::ApplyPreference() {
+  // Touch controls asked for by name can be played with the mouse as one finger, also on a
+  // machine without a touchscreen.
+  InputSystem::SetMouseAsTouch(RequestedMode() == PlayerInputMode::Mobile);
   PlayerInputMode mode = RequestedMode();
   if (mode == PlayerInputMode::Auto) mode = automaticMode_;
   if (mode == activeMode_) return;
@@ -299,15 +311,14 @@ bool WebInputEnvironment::Focused() {
   return !IsWeb() || Web().values[3] > 0;
 }
 
-// Desktop windows and phones without a notch report the whole screen as safe.
 engine::render::Rect WebInputEnvironment::SafeRect() {
-  if (!IsWeb()) return WholeScreen();
+  if (!IsWeb()) return DeviceSafeArea();
   const auto& v = Web().values;
   return FromCss(v[6], v[7], v[8], v[9]);
 }
 
 engine::render::Rect WebInputEnvironment::VisibleRect() {
-  if (!IsWeb()) return WholeScreen();
+  if (!IsWeb()) return DeviceSafeArea();
   const auto& v = Web().values;
   return FromCss(v[10], v[11], v[12], v[13]);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "game/characters/tank_definition.h"
 #include "game/input/command_source.h"
+#include "game/input/discrete_action_parts.h"
 #include "game/tanks/motion_interfaces.h"
 
 namespace brasswold::tanks {
@@ -30,7 +31,9 @@ class IHeroAimIntentSource {
   virtual bool SnapsHeroAim() const = 0;
 };
 
-class TankAim : public engine::core::Component, public ICharacterAim {
+class TankAim : public engine::core::Component,
+                public ICharacterAim,
+                public input::IDiscreteShotAim {
  public:
   static constexpr float kDefaultHeroTurnRate = 720.0f;
 
@@ -46,7 +49,7 @@ class TankAim : public engine::core::Component, public ICharacterAim {
   // The planar direction the hero's body should face; kept between frames.
   engine::Vector3 DesiredHeroDirection() const { return desiredHeroDirection_; }
 
-  engine::core::GameObject* Turret() const { return turret_.get(); }
+  engine::core::GameObject* Turret() const override { return turret_.get(); }
   engine::core::GameObject* AimTransform() const override { return turret_.get(); }
   // The turret's forward, or the object's own without a turret.
   engine::Vector3 AimDirection() const override;
@@ -64,7 +67,7 @@ class TankAim : public engine::core::Component, public ICharacterAim {
 
   // A one-shot touch action fired in a direction: the hero faces it and the pivot turns there
   // at once.
-  void AlignDiscreteShot(engine::Vector3 direction);
+  void AlignDiscreteShot(engine::Vector3 direction) override;
 
   // One frame of dt seconds (Update calls it with the scaled frame time).
   void Step(float dt);

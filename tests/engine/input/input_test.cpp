@@ -252,6 +252,60 @@ TEST_F(InputTest, FingerCallbacksAndFocusLossCancelTouchesAndReleaseKeys) {
   EXPECT_FALSE(finger.currentTouch().valid());
 }
 
+// With the mouse standing in for a finger, the left button is a touch that follows the pointer
+// and lifts with the button; the button itself never reads pressed, the other buttons stay the
+// mouse's, and switching off lets go of a finger still held.
+TEST_F(InputTest, TheMouseDrivesOneFingerWhileItStandsInForATouch) {
+  Touchscreen* ts = S::AddTouchscreen();
+  S::AddMouse();
+  Mouse* mouse = Mouse::current();
+  S::MoveMouse(Vector2(40, 60));
+  S::PressMouse(MouseButton::Left);
+  InputSystem::SetMouseAsTouch(true);
+  Frame();
+  // The button held across the switch is let go: its release will come as a finger's.
+  EXPECT_TRUE(InputSystem::mouseAsTouch());
+  EXPECT_FALSE(mouse->leftButton().isPressed());
+  EXPECT_TRUE(ts->touches().empty());
+  S::ReleaseMouse(MouseButton::Left);
+  S::PressMouse(MouseButton::Left);
+  S::PressMouse(MouseButton::Right);
+  Frame();
+  ASSERT_EQ(ts->touches().size(), 1u);
+  const Touch down = ts->touches()[0];
+  EXPECT_EQ(down.phase, TouchPhase::Began);
+  EXPECT_EQ(down.position, Vector2(40, 60));
+  EXPECT_EQ(down.fingerIndex, InputSystem::kMouseFinger);
+  EXPECT_FALSE(mouse->leftButton().isPressed());
+  EXPECT_TRUE(mouse->rightButton().isPressed());
+  S::MoveMouse(Vector2(90, 20));
+  Frame();
+  EXPECT_EQ(ts->touches()[0].phase, TouchPhase::Moved);
+  EXPECT_EQ(ts->touches()[0].position, Vector2(90, 20));
+  EXPECT_EQ(mouse->position().ReadVector2(), Vector2(90, 20));
+  S::ReleaseMouse(MouseButton::Left);
+  Frame();
+  ASSERT_EQ(ts->touches().size(), 1u);
+  EXPECT_EQ(ts->touches()[0].phase, TouchPhase::Ended);
+  // A pointer moved with the button up is no finger.
+  S::MoveMouse(Vector2(10, 10));
+  Frame();
+  EXPECT_TRUE(ts->touches().empty());
+
+  S::PressMouse(MouseButton::Left);
+  Frame();
+  ASSERT_EQ(ts->touches().size(), 1u);
+  InputSystem::SetMouseAsTouch(false);
+  Frame();
+  ASSERT_EQ(ts->touches().size(), 1u);
+  EXPECT_EQ(ts->touches()[0].phase, TouchPhase::Ended);
+  S::ReleaseMouse(MouseButton::Left);
+  S::PressMouse(MouseButton::Left);
+  Frame();
+  EXPECT_TRUE(ts->touches().empty());
+  EXPECT_TRUE(mouse->leftButton().isPressed());
+}
+
 // SDL events as the window host hands them over.
 class SdlInputTest : public InputTest {
  protected:

@@ -207,6 +207,27 @@ TEST_F(PresentationTest, AStoredPreferenceForcesItsModeUntilAutoReturns) {
   EXPECT_EQ(events.size(), 2u);  // re-announcing the same mode raises nothing
 }
 
+// Touch controls chosen by name can be tried on a desktop: the left mouse button is then a
+// finger on the screen, and the mouse is a mouse again once the preference leaves Mobile.
+TEST_F(PresentationTest, TheMouseIsAFingerWhileTheControlsPreferenceIsMobile) {
+  Start();
+  GameSettings::SetControls(PlayerInputMode::Mobile);
+  S::MoveMouse(Vector2(300, 200));
+  S::PressMouse(MouseButton::Left);
+  Frame();
+  EXPECT_EQ(InputPresentationService::ActiveContacts(), 1);
+  EXPECT_FALSE(engine::input::Mouse::current()->leftButton().isPressed());
+  S::ReleaseMouse(MouseButton::Left);
+  Frame();
+  EXPECT_EQ(InputPresentationService::ActiveContacts(), 0);
+
+  GameSettings::SetControls(PlayerInputMode::Auto);
+  S::PressMouse(MouseButton::Left);
+  Frame();
+  EXPECT_EQ(InputPresentationService::ActiveContacts(), 0);
+  EXPECT_TRUE(engine::input::Mouse::current()->leftButton().isPressed());
+}
+
 TEST_F(PresentationTest, LosingFocusRaisesCancelledAndForgetsFingersRegainingRaisesNothing) {
   Start();
   Frame();
