@@ -151,6 +151,7 @@ float IconSdf(std::string_view name, Vector2 p) {
     return Polygon(p, {{38, 60}, {14, 28}, {30, 28}, {24, 4}, {50, 38}, {34, 38}});
   if (name == "shield") return Polygon(p, {{12, 54}, {52, 54}, {52, 34}, {32, 8}, {12, 34}}) - 2;
   if (name == "joystick") return Union(Subtract(Disc(p, kC, 28), Disc(p, kC, 24)), Disc(p, kC, 12));
+  if (name == "arrowhead") return Polygon(p, {{32, 58}, {8, 12}, {56, 12}});
   if (name == "target") {
     float d = Subtract(Disc(p, kC, 28), Disc(p, kC, 23));
     d = Union(d, Subtract(Disc(p, kC, 16), Disc(p, kC, 11)));
@@ -163,9 +164,9 @@ float IconSdf(std::string_view name, Vector2 p) {
 
 const std::vector<const char*>& IconNames() {
   static const std::vector<const char*> names = {
-      "pause", "play",  "close", "check",      "star",        "lock",
-      "gem",   "coin",  "gear",  "arrow_left", "arrow_right", "plus",
-      "minus", "heart", "bolt",  "shield",     "joystick",    "target"};
+      "pause", "play",   "close",      "check",       "star",     "lock",  "gem",
+      "coin",  "gear",   "arrow_left", "arrow_right", "plus",     "minus", "heart",
+      "bolt",  "shield", "joystick",   "target",      "arrowhead"};
   return names;
 }
 

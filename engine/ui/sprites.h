@@ -27,7 +27,8 @@ std::shared_ptr<render::Sprite> VerticalFade(int height);
 // its look wherever only the sprite is carried over (images draw it with white).
 std::shared_ptr<render::Sprite> VerticalGradient(Color bottom, Color top, int height = 256);
 // A 64 x 64 icon: "pause", "play", "close", "check", "star", "lock", "gem", "coin", "gear",
-// "arrow_left", "arrow_right", "plus", "minus", "heart", "bolt", "shield", "joystick", "target".
+// "arrow_left", "arrow_right", "plus", "minus", "heart", "bolt", "shield", "joystick", "target",
+// "arrowhead" (a solid triangle pointing up).
 // None for an unknown name.
 std::shared_ptr<render::Sprite> Icon(std::string_view name);
 const std::vector<const char*>& IconNames();

@@ -1,6 +1,7 @@
 #pragma once
-// What the match screens contribute before the first frame: the scene-routes asset type and
-// the start-up hook that clears the lobby-to-match hand-off.
+// What the match screens contribute before the first frame: the scene-routes asset type, the
+// start-up hook that clears the lobby-to-match hand-off and the one that forgets simulated safe
+// areas.
 
 namespace brasswold::match_ui {
 

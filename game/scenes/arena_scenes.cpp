@@ -28,6 +28,7 @@
 #include "game/match/team_system.h"
 #include "game/match_ui/leave_match_shortcut.h"
 #include "game/match_ui/match_loading_screen.h"
+#include "game/match_ui/touch_controls_view.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
@@ -191,12 +192,13 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
 }
 
 // The match's screens: for now the hidden loading screen that leads out of the match, and
-// Escape to take it.
+// Escape to take it; and the touch controls.
 void BuildMatchScreens() {
   engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Match Screens", {1280, 720});
   match_ui::MatchLoadingController* loading =
       match_ui::BuildMatchLoadingScreen(canvas->gameObject());
   canvas->gameObject()->AddComponent<match_ui::LeaveMatchShortcut>()->loading = loading;
+  match_ui::BuildTouchControls();
 }
 
 // The match object's parts that the roster needs first.

@@ -1,0 +1,30 @@
+#pragma once
+// The touch controls of a gameplay scene on their own overlay canvas, drawn over the match's
+// other screens: the floating stick at the bottom left, the attack pad and the ultimate pad at
+// the bottom right (inside the player's block that the touch layout spreads over the canvas),
+// the aim preview under them and the hint to turn a phone held upright. Hidden whenever the
+// touch presentation is not in force.
+
+#include "engine/core/game_object.h"
+
+namespace brasswold::match_ui {
+
+class MobileAimPreview;
+class MobileControlsController;
+class MobileVirtualJoystick;
+class MobileAimPad;
+
+struct TouchControls {
+  engine::core::GameObject* canvas = nullptr;
+  MobileControlsController* controller = nullptr;
+  MobileVirtualJoystick* stick = nullptr;
+  MobileAimPad* attackPad = nullptr;
+  MobileAimPad* ultimatePad = nullptr;
+  MobileAimPreview* preview = nullptr;
+};
+
+// Builds them as a scene root; the controller finds the scene's match by itself. Makes the
+// scene's event system when it has none.
+TouchControls BuildTouchControls();
+
+}  // namespace brasswold::match_ui
