@@ -32,6 +32,7 @@
 #include "game/match_ui/match_loading_screen.h"
 #include "game/scenes/arena_scenes.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
+#include "game/settings/game_settings.h"
 
 namespace brasswold::app {
 
@@ -241,6 +242,12 @@ int Run(const Options& options) {
     localization::GameLanguage language = localization::GameLanguage::English;
     localization::GameLocalization::TryLanguage(*options.language, language);
     localization::GameLocalization::UseForThisRun(language);
+  }
+  if (options.controls) {
+    const std::string& c = *options.controls;
+    settings::GameSettings::UseControlsForThisRun(c == "mobile" ? input::PlayerInputMode::Mobile
+                                                  : c == "pc"   ? input::PlayerInputMode::PC
+                                                                : input::PlayerInputMode::Auto);
   }
   if (options.mode && options.headless && !options.frames) {
     return PlayHeadlessMatch(options, ModeOf(options));

@@ -58,6 +58,8 @@ std::string UsageText() {
          "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
          "  --language CODE     show this run in en, fr, es, pt or it (the stored choice stays)\n"
+         "  --controls MODE     play this run with auto, pc or mobile controls (mobile: the\n"
+         "                      mouse is one finger; the stored choice stays)\n"
          "  --mode MODE         start a match directly: annihilation, reactor-rush, solo-ffa,\n"
          "                      battle-royale\n"
          "  --hero ID           the hero of that match (default recruit)\n"
@@ -156,6 +158,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       o.language = v;
+    } else if (arg == "--controls") {
+      if (!takeValue(v)) return r;
+      if (v != "auto" && v != "pc" && v != "mobile") {
+        r.error = "--controls needs auto, pc or mobile, got \"" + v + "\"";
+        return r;
+      }
+      o.controls = v;
     } else if (arg == "--mode") {
       if (!takeValue(v)) return r;
       o.mode = ModeName(v);

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> scene;       // a development scene ("engine-demo", "ui-demo")
   std::optional<std::string> screenshot;  // PNG written after the run
   std::optional<std::string> language;    // the language of this run ("en", "fr", ...)
+  std::optional<std::string> controls;    // the controls of this run ("auto", "pc", "mobile")
   // Start a match directly: the mode ("Annihilation", "ReactorRush", "SoloFFA",
   // "BattleRoyale") and the hero id (checked against the catalog when the game starts).
   std::optional<std::string> mode;

@@ -13,7 +13,6 @@
 #include "game/match_ui/mobile_aim_preview.h"
 #include "game/match_ui/mobile_controls_controller.h"
 #include "game/match_ui/mobile_virtual_joystick.h"
-#include "game/match_ui/touch_target.h"
 
 namespace brasswold::match_ui {
 
@@ -27,8 +26,6 @@ using engine::ui::RectTransform;
 namespace controls = engine::ui::controls;
 namespace sprites = engine::ui::sprites;
 
-// Drawn over the match screens, which sort at 0.
-constexpr int kSortingOrder = 10;
 // The designed sizes: the layout scales each group so that its frame is drawn at the size
 // the touch layout asks for.
 constexpr float kAttackFrame = 260.0f;
@@ -85,7 +82,8 @@ MobileAimPad* BuildPadGroup(const std::string& name, GameObject* parent,
                         Faded(Theme().panelRaised, 0.95f), Vector2(knobSize, knobSize));
   Picture("Icon", knob->gameObject(), sprites::Icon(icon), accent,
           Vector2(knobSize * 0.6f, knobSize * 0.6f));
-  frame->gameObject()->AddComponent<TouchTarget>();
+  // No TouchTarget on the ring: the touch layout widens its hit area well past 48 units, and
+  // a TouchTarget would put the narrower padding back every frame.
   auto* pad = frame->gameObject()->AddComponent<MobileAimPad>();
   // The knob stops at the ring's inner edge.
   pad->Configure(frame->rectTransform(), knob->rectTransform(), owner,
@@ -145,19 +143,16 @@ GameObject* BuildPortraitHint(GameObject* parent) {
 
 }  // namespace
 
-TouchControls BuildTouchControls() {
+TouchControls BuildTouchControls(GameObject* canvas) {
   if (!engine::ui::EventSystem::current()) controls::CreateEventSystem();
   TouchControls built;
-  engine::ui::Canvas* canvas =
-      controls::CreateCanvas("Touch Controls", {1280, 720}, 0.5f, kSortingOrder);
-  built.canvas = canvas->gameObject();
-
   // The controller takes its snapshots once the whole tree stands.
   engine::core::ConstructionScope scope;
-  auto* controller = built.canvas->AddComponent<MobileControlsController>();
+  auto* controller = canvas->AddComponent<MobileControlsController>();
   built.controller = controller;
-  built.preview = BuildPreview(built.canvas, controller);
-  RectTransform* root = Stretched("Mobile Controls", built.canvas);
+  GameObject* layer = Stretched("Touch Controls", canvas)->gameObject();
+  built.preview = BuildPreview(layer, controller);
+  RectTransform* root = Stretched("Mobile Controls", layer);
   controller->mobileControlsRoot = root->gameObject();
   // The player's block as the keyboard-and-mouse layout has it; touch spreads it over the
   // canvas.
@@ -174,7 +169,7 @@ TouchControls BuildTouchControls() {
   controller->ultimateRoot = engine::ui::RectOf(built.ultimatePad->gameObject()->parent());
   built.stick = BuildStick(root->gameObject(), controller);
   controller->joystickCapture = engine::ui::RectOf(built.stick->gameObject());
-  controller->portraitHint = BuildPortraitHint(built.canvas);
+  controller->portraitHint = BuildPortraitHint(layer);
   return built;
 }
 

@@ -191,14 +191,14 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
   }
 }
 
-// The match's screens: for now the hidden loading screen that leads out of the match, and
-// Escape to take it; and the touch controls.
+// The match's screens: for now the touch controls and the hidden loading screen over them that
+// leads out of the match, and Escape to take it.
 void BuildMatchScreens() {
   engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Match Screens", {1280, 720});
+  match_ui::BuildTouchControls(canvas->gameObject());
   match_ui::MatchLoadingController* loading =
       match_ui::BuildMatchLoadingScreen(canvas->gameObject());
   canvas->gameObject()->AddComponent<match_ui::LeaveMatchShortcut>()->loading = loading;
-  match_ui::BuildTouchControls();
 }
 
 // The match object's parts that the roster needs first.

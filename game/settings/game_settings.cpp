@@ -241,6 +241,13 @@ void GameSettings::SetControls(PlayerInputMode value) {
   ChangedEvent().Raise();
 }
 
+void GameSettings::UseControlsForThisRun(PlayerInputMode value) {
+  Load();
+  const auto raw = static_cast<int32_t>(value);
+  S().controls = raw >= 0 && raw <= 2 ? value : PlayerInputMode::Auto;
+  ChangedEvent().Raise();
+}
+
 void GameSettings::SetMasterVolume(float value) {
   SetVolume(S().masterVolume, kMasterVolumeKey, value, DefaultMasterVolume);
 }

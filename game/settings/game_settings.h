@@ -79,6 +79,8 @@ class GameSettings {
   // ---- setters: clamp, store, apply, raise Changed
   // A value that is not one of the three modes becomes Auto.
   static void SetControls(input::PlayerInputMode value);
+  // The controls of this run only (the command line's choice): raises Changed, stores nothing.
+  static void UseControlsForThisRun(input::PlayerInputMode value);
   static void SetMasterVolume(float value);
   static void SetMusicVolume(float value);
   static void SetSfxVolume(float value);

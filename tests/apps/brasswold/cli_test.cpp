@@ -48,6 +48,15 @@ TEST(CommandLineTest, ReadsTheLanguageOfTheRunByItsCode) {
   EXPECT_NE(UsageText().find("--language CODE"), std::string::npos);
 }
 
+TEST(CommandLineTest, ReadsTheControlsOfTheRun) {
+  for (const char* mode : {"auto", "pc", "mobile"}) {
+    auto r = ParseCommandLine({"--controls", mode});
+    ASSERT_EQ(r.error, "") << mode;
+    EXPECT_EQ(*r.options.controls, mode);
+  }
+  EXPECT_NE(UsageText().find("--controls MODE"), std::string::npos);
+}
+
 TEST(CommandLineTest, RejectsBadLinesWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -68,6 +77,7 @@ TEST(CommandLineTest, RejectsBadLinesWithAReason) {
       {{"--mode", "annihilation", "--scene", "ui-demo"}, "cannot be used together"},
       {{"--language", "de"}, "--language needs en, fr, es, pt or it, got \"de\""},
       {{"--language"}, "--language needs a value"},
+      {{"--controls", "touch"}, "--controls needs auto, pc or mobile, got \"touch\""},
       {{"--map", "quarry"}, "--map needs --mode solo-ffa or battle-royale"},
       {{"--mode", "annihilation", "--map", "quarry"},
        "--map needs --mode solo-ffa or battle-royale"},

@@ -199,6 +199,18 @@ TEST_F(SettingsTest, ValuesSurviveARestartOnlyAfterSave) {
   EXPECT_TRUE(GameSettings::Fullscreen());
 }
 
+TEST_F(SettingsTest, ControlsForThisRunAreInForceButNeverStored) {
+  GameSettings::SetControls(PlayerInputMode::PC);
+  int changes = 0;
+  auto token = GameSettings::Changed().Subscribe([&] { ++changes; });
+  GameSettings::UseControlsForThisRun(PlayerInputMode::Mobile);
+  EXPECT_EQ(GameSettings::Controls(), PlayerInputMode::Mobile);
+  EXPECT_EQ(changes, 1);
+  ASSERT_TRUE(GameSettings::Save());
+  Restart();
+  EXPECT_EQ(GameSettings::Controls(), PlayerInputMode::PC);
+}
+
 TEST_F(SettingsTest, ReloadReadsTheStoreAgainAndApplies) {
   GameSettings::SetAimSensitivity(1.4f);
   Preferences::SetFloat(GameSettings::kAimSensitivityKey, 0.7f);
