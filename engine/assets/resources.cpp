@@ -362,7 +362,8 @@ void Resources::RemoveLoaderOf(std::type_index type) {
 }
 
 void Resources::PutAsset(const std::string& path, std::shared_ptr<DataAsset> asset) {
-  const std::type_index type = typeid(*asset);
+  const DataAsset& object = *asset;
+  const std::type_index type = typeid(object);
   Put(path, Entry{std::move(asset), nullptr, type, false});
 }
 
