@@ -327,7 +327,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     scenePath = entry->ScenePath();
   } else {
     const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-        std::string(scenes::kSceneRoutingResource));
+        std::string(match_ui::MatchSceneRouting::ResourceName));
     const match_ui::MatchSceneRouting::Route* route = nullptr;
     if (!routing || !routing->TryGetRoute(options.mode, route) || !route) {
       message = "the " + ToString(options.mode) +

@@ -232,8 +232,8 @@ void MatchController::SelectMode(GameModeKind modeKind) {
       rules = battleRoyaleMode_.get();
       definition = battleRoyaleDefinition_;
       if (!definition) {
-        definition =
-            engine::assets::Resources::Load<GameModeDefinition>(kBattleRoyaleDefinitionPath);
+        definition = engine::assets::Resources::Load<GameModeDefinition>(
+            GameModeDefinition::ResourcePathFor(GameModeKind::BattleRoyale));
       }
       break;
   }

@@ -39,9 +39,6 @@ class MatchController : public engine::core::Component {
  public:
   using Roster = std::vector<engine::core::Ref<MatchCombatant>>;
 
-  // The name under which the Battle Royale definition is loaded when the scene has none.
-  static constexpr const char* kBattleRoyaleDefinitionPath = "BW_Mode_BattleRoyale";
-
   // Events, raised synchronously; subscribers may change the match inside them.
   engine::core::Event<MatchState> StateChanged;
   engine::core::Event<> MatchStarted;

@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "game/common/match_types.h"
-#include "game/frontend/match_scene_routing.h"
 
 namespace brasswold::scenes {
 
@@ -24,8 +23,6 @@ inline constexpr std::string_view kQuarryScene = "Assets/_Project/Scenes/BW_Quar
 inline constexpr std::string_view kDocksScene = "Assets/_Project/Scenes/BW_Driftwood_Docks";
 inline constexpr std::string_view kReactorScene = "Assets/_Project/Scenes/BW_Reactor";
 inline constexpr std::string_view kSoloFfaLauncherScene = "Assets/_Project/Scenes/BW_SoloFFA";
-// The scene routes of the hand-off, an authored data asset.
-inline constexpr std::string_view kSceneRoutingResource = match_ui::MatchSceneRouting::ResourceName;
 
 // Players per team in the team arenas.
 inline constexpr int kTeamSize = 3;

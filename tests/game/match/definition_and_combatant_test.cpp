@@ -79,11 +79,11 @@ TEST(GameModeDefinitionTest, ShippedModeAssetsLoad) {
     const char* path;
     GameModeKind kind;
   };
-  for (const Case& c :
-       {Case{"BW_Mode_Annihilation", GameModeKind::Annihilation},
-        Case{"BW_Mode_ReactorRush", GameModeKind::ReactorRush},
-        Case{"BW_Mode_SoloFFA", GameModeKind::SoloFFA},
-        Case{MatchController::kBattleRoyaleDefinitionPath, GameModeKind::BattleRoyale}}) {
+  for (const Case& c : {Case{"BW_Mode_Annihilation", GameModeKind::Annihilation},
+                        Case{"BW_Mode_ReactorRush", GameModeKind::ReactorRush},
+                        Case{"BW_Mode_SoloFFA", GameModeKind::SoloFFA},
+                        Case{"BW_Mode_BattleRoyale", GameModeKind::BattleRoyale}}) {
+    EXPECT_EQ(GameModeDefinition::ResourcePathFor(c.kind), c.path);
     auto d = engine::assets::Resources::Load<GameModeDefinition>(c.path);
     ASSERT_TRUE(d) << c.path;
     EXPECT_EQ(d->ModeKind(), c.kind) << c.path;

@@ -340,7 +340,7 @@ TEST_F(ArenaTest, LauncherHandsOverToItsMapOnlyForARequestedMatch) {
 
 TEST_F(ArenaTest, SceneRoutesLeadToBuiltScenes) {
   auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-      std::string(kSceneRoutingResource));
+      std::string(match_ui::MatchSceneRouting::ResourceName));
   ASSERT_TRUE(routing);
   const std::map<GameModeKind, std::string_view> expected{
       {GameModeKind::Annihilation, kFoundryScene},
