@@ -44,6 +44,11 @@ struct UiTheme {
   float fontSize = 22;
   int radius = 12;
 
+  // A settings choice (quality tier, control mode): its own colour scaled by these, lit for the
+  // choice in force.
+  Color settingsChoiceLit = Color(1, 1, 1, 1);
+  Color settingsChoiceUnlit = Color(0.65f, 0.65f, 0.65f, 1);
+
   static const UiTheme& Default();
 };
 
