@@ -55,6 +55,18 @@ void TeamMember::SetIndicatorVisible(bool visible) {
   if (engine::core::GameObject* indicator = teamIndicator_.get()) indicator->SetActive(visible);
 }
 
+void TeamMember::ShowRelation(common::CombatantRelation relation) {
+  relation_ = relation;
+  engine::core::GameObject* indicator = teamIndicator_.get();
+  if (!indicator) return;
+  auto* renderer = indicator->GetComponent<engine::render::Renderer>();
+  if (!renderer) return;
+  engine::render::MaterialPropertyBlock block;
+  renderer->GetPropertyBlock(block);
+  block.SetColor("_BaseColor", common::RelationColor(relation).ToVector4());
+  renderer->SetPropertyBlock(block);
+}
+
 // ---- identity and wiring ---------------------------------------------------------------------
 
 TeamId MatchCombatant::Team() const {
@@ -190,14 +202,13 @@ void MatchCombatant::BindMatch(MatchController* controller, SpawnSystem* spawns)
 void MatchCombatant::SetFreeForAll(bool enabled) {
   TeamMember* member = teamMember_.get();
   if (!member) return;
-  freeForAll_ = enabled;
-  if (enabled) {
-    member->SetTeam(TeamId::None);
-    member->SetIndicatorVisible(false);
-  } else {
-    member->SetTeam(authoredTeam_);
-    member->SetIndicatorVisible(alive_);
-  }
+  // The indicator stays in every mode: in a free-for-all it is what tells the player apart.
+  member->SetTeam(enabled ? TeamId::None : authoredTeam_);
+  member->SetIndicatorVisible(alive_);
+}
+
+void MatchCombatant::ShowRelation(common::CombatantRelation relation) {
+  if (TeamMember* member = teamMember_.get()) member->ShowRelation(relation);
 }
 
 // ---- match operations ------------------------------------------------------------------------
@@ -242,7 +253,7 @@ void MatchCombatant::SetPresentation(bool visible) {
   for (const auto& ref : gameplayColliders_) {
     if (auto* collider = ref.get()) collider->SetEnabled(visible);
   }
-  if (TeamMember* member = teamMember_.get()) member->SetIndicatorVisible(visible && !freeForAll_);
+  if (TeamMember* member = teamMember_.get()) member->SetIndicatorVisible(visible);
   if (!visible) {
     if (auto* body = body_.get()) {
       if (!body->isKinematic()) StopBody(body);

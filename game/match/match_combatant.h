@@ -9,6 +9,7 @@
 // SetGameplayEnabled(false) when the match finishes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/common/combatant_relation.h"
 #include "game/common/match_types.h"
 
 namespace engine::physics {
@@ -61,11 +63,16 @@ class TeamMember : public engine::core::Component {
   void Configure(TeamId teamId, engine::core::GameObject* indicator);
   void SetTeam(TeamId teamId) { team_ = teamId; }
   void SetIndicatorVisible(bool visible);
+  // Tints the indicator in the relation's colour, so the player tells themselves, allies and
+  // enemies apart on the floor; none until the match first says.
+  void ShowRelation(common::CombatantRelation relation);
+  std::optional<common::CombatantRelation> Relation() const { return relation_; }
 
   void RemapReferences(const engine::core::RefRemap& map) override { teamIndicator_.Remap(map); }
 
  private:
   TeamId team_ = TeamId::None;
+  std::optional<common::CombatantRelation> relation_;
   engine::core::Ref<engine::core::GameObject> teamIndicator_;
 };
 
@@ -122,6 +129,8 @@ class MatchCombatant : public engine::core::Component {
   void SetTankRenderers(RendererList renderers);
   // Free for all: no team and no indicator; off again restores the authored team.
   void SetFreeForAll(bool enabled);
+  // The floor marker's colour as the player sees this combatant.
+  void ShowRelation(common::CombatantRelation relation);
   // Called by the bush system: the concealment on the object (added when missing) is
   // configured with this combatant, the world and the model renderers.
   void ConfigureConcealment(maps::BushStealthWorld* world);
@@ -177,7 +186,6 @@ class MatchCombatant : public engine::core::Component {
   engine::core::Subscriptions subscriptions_;
   bool alive_ = true;
   TeamId authoredTeam_ = TeamId::None;
-  bool freeForAll_ = false;
   int32_t kills_ = 0;
   int32_t deaths_ = 0;
 };

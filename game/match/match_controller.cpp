@@ -259,8 +259,18 @@ void MatchController::SelectMode(GameModeKind modeKind) {
   for (const auto& ref : combatants_) {
     if (MatchCombatant* c = ref.get()) c->SetFreeForAll(freeForAll);
   }
+  ShowRelations();
   rules->ConfigureDefinition(definition);
   StartNewMatch();
+}
+
+void MatchController::ShowRelations() {
+  const MatchCombatant* player = playerCombatant_.get();
+  for (const auto& ref : combatants_) {
+    MatchCombatant* c = ref.get();
+    if (!c) continue;
+    c->ShowRelation(common::RelationToPlayer(c == player, IsHostile(player, c)));
+  }
 }
 
 void MatchController::StartNewMatch() {

@@ -110,6 +110,8 @@ class MatchController : public engine::core::Component {
 
  private:
   void BeginPlaying();
+  // Colours every combatant's floor marker by how the player stands to it in this mode.
+  void ShowRelations();
   void TransitionTo(MatchState next);
   void HandleDebugInput();
   void FreezeRoster();

@@ -53,20 +53,6 @@ constexpr int kPoolMaximum = 32;
 // The bot's reach for loose energy cells outside Reactor Rush's wider search.
 constexpr float kCellPickupRange = 6.0f;
 
-std::shared_ptr<render::Material> TeamColour(match::TeamId team) {
-  static const auto blue = render::CreateLitMaterial(Vector4(0.2f, 0.45f, 1.0f, 1), "Team Blue");
-  static const auto red = render::CreateLitMaterial(Vector4(1.0f, 0.25f, 0.2f, 1), "Team Red");
-  static const auto none = render::CreateLitMaterial(Vector4(0.9f, 0.8f, 0.3f, 1), "Team None");
-  switch (team) {
-    case match::TeamId::Blue:
-      return blue;
-    case match::TeamId::Red:
-      return red;
-    default:
-      return none;
-  }
-}
-
 GameObject* Disc(const std::string& name, GameObject* parent, float diameter, float height,
                  const std::shared_ptr<render::Material>& material) {
   GameObject* g = render::CreatePrimitive(render::PrimitiveType::Cylinder, name, parent);
@@ -115,7 +101,10 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   // The box serves plain tanks; the loadout switch turns it off for heroes.
   g->AddComponent<physics::BoxCollider>();
 
-  GameObject* indicator = Disc("Team Indicator", g, 1.3f, 0.02f, TeamColour(spec.team));
+  // Unlit white, so the match's relation tint shows as authored under any light.
+  static const auto markerColour =
+      render::CreateUnlitMaterial(Vector4(1.0f, 1.0f, 1.0f, 1), "Relation Marker");
+  GameObject* indicator = Disc("Team Indicator", g, 1.3f, 0.02f, markerColour);
   static const auto shieldColour =
       render::CreateUnlitMaterial(Vector4(0.85f, 0.95f, 1.0f, 1), "Spawn Shield");
   GameObject* shield = Disc("Spawn Shield", g, 1.7f, 0.03f, shieldColour);

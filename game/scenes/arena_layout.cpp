@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/runtime.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
@@ -92,7 +93,9 @@ GameObject* Marker(GameObject* parent, const std::string& name, Vector3 at, Vect
     g->transform().SetRotation(math::LookRotation(math::Normalized(facing)));
   }
   g->AddComponent<maps::MapMarker>()->Configure(kind, 1.0f);
-  // A flat pad on the floor shows where the point lies.
+  // A flat pad shows where the point lies, for whoever builds the arenas; a player would take
+  // it for a combatant's marker.
+  if (!engine::core::Runtime::devMode()) return g;
   Visual(render::PrimitiveType::Cylinder, "Pad", g, {0, 0.01f, 0}, {1.4f, 0.01f, 1.4f}, colour);
   return g;
 }

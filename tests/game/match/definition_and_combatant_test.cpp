@@ -221,7 +221,7 @@ TEST_F(MatchCombatantTest, FreeForAllAndBackRestoresTheAuthoredTeam) {
   c.match->SetFreeForAll(true);
   EXPECT_EQ(c.match->Team(), TeamId::None);
   EXPECT_EQ(c.match->AuthoredTeam(), TeamId::Red);
-  EXPECT_FALSE(c.indicator->activeSelf());
+  EXPECT_TRUE(c.indicator->activeSelf()) << "the marker shows the relation in a free-for-all";
   c.match->SetFreeForAll(false);
   EXPECT_EQ(c.match->Team(), TeamId::Red);
   EXPECT_TRUE(c.indicator->activeSelf());

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/renderer.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
@@ -282,7 +283,7 @@ TEST_F(MatchControllerTest, SoloFreeForAllWinsOnTheTargetAndRanksTheStandings) {
   ASSERT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
   for (const Combatant& c : a.combatants) {
     EXPECT_EQ(c.match->Team(), TeamId::None);
-    EXPECT_FALSE(c.indicator->activeSelf());
+    EXPECT_TRUE(c.indicator->activeSelf()) << "the marker tells the player apart";
   }
   // Teammates of the authored teams are enemies now.
   Combatant& top = a.combatants[1];
@@ -316,6 +317,39 @@ TEST_F(MatchControllerTest, SoloFreeForAllWinsOnTheTargetAndRanksTheStandings) {
   EXPECT_EQ(a.combatants[4].match->Team(), TeamId::Red);
   EXPECT_TRUE(a.combatants[4].indicator->activeSelf());
   EXPECT_EQ(a.combatants[4].match->Kills(), 0) << "statistics start again";
+}
+
+TEST_F(MatchControllerTest, FloorMarkersShowHowThePlayerStandsToEachCombatant) {
+  using common::CombatantRelation;
+  Arena a = BuildArena(ArenaOptions{});
+  // One marker is drawn, so the tint is seen where the renderer takes it.
+  auto* drawn = a.combatants[3].indicator->AddComponent<engine::render::MeshRenderer>();
+  const struct {
+    GameModeKind mode;
+    std::vector<CombatantRelation> expected;  // player, two blue bots, three red bots
+  } cases[] = {
+      {GameModeKind::Annihilation,
+       {CombatantRelation::Own, CombatantRelation::Ally, CombatantRelation::Ally,
+        CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
+      {GameModeKind::SoloFFA,
+       {CombatantRelation::Own, CombatantRelation::Enemy, CombatantRelation::Enemy,
+        CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
+      {GameModeKind::Annihilation,
+       {CombatantRelation::Own, CombatantRelation::Ally, CombatantRelation::Ally,
+        CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
+  };
+  for (const auto& c : cases) {
+    a.controller->SelectMode(c.mode);
+    ASSERT_EQ(a.controller->ActiveModeKind(), c.mode);
+    for (size_t i = 0; i < a.combatants.size(); ++i) {
+      auto* member = a.combatants[i].object->GetComponent<TeamMember>();
+      EXPECT_EQ(member->Relation(), c.expected[i]) << ToString(c.mode) << " combatant " << i;
+    }
+    engine::render::MaterialPropertyBlock block;
+    drawn->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor("_BaseColor"),
+              common::RelationColor(CombatantRelation::Enemy).ToVector4());
+  }
 }
 
 TEST_F(MatchControllerTest, SoloFreeForAllTimeoutGivesTheLeaderOrADraw) {
