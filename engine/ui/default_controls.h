@@ -41,6 +41,8 @@ struct UiTheme {
   // Full-screen backdrops (loading, menus): a dark foot rising to a deep blue.
   Color backdropBottom = Color32(9, 12, 22);
   Color backdropTop = Color32(30, 46, 84);
+  // Over what a modal covers: dims it and takes its clicks.
+  Color shade = Color32(4, 7, 14, 176);
   float fontSize = 22;
   int radius = 12;
 

@@ -1,10 +1,10 @@
 #include "game/lobby/main_menu_controller.h"
 
 #include "engine/core/core.h"
-#include "engine/input/devices.h"
 #include "engine/text/case_mapping.h"
 #include "engine/ui/event_system.h"
 #include "game/frontend/frontend_session_state.h"
+#include "game/input/escape_press.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/hero_name.h"
 #include "game/progression/local_hero_progression.h"
@@ -22,11 +22,6 @@ using progression::LocalHeroProgression;
 
 constexpr const char* kLogTag = "Lobby";
 constexpr const char* kUnknownHero = "UNKNOWN HERO — SELECT AGAIN";
-
-bool EscapePressed() {
-  const engine::input::Keyboard* keyboard = engine::input::Keyboard::current();
-  return keyboard && keyboard->escapeKey().wasPressedThisFrame();
-}
 
 }  // namespace
 
@@ -58,6 +53,8 @@ void MainMenuController::OnEnable() {
     wiring_ += play->onClick().Subscribe([this] { RequestLoadingFromLobby(); });
   if (engine::ui::Button* mode = selectModeButton.get())
     wiring_ += mode->onClick().Subscribe([this] { RequestModeSelect(); });
+  if (engine::ui::Button* button = settingsButton.get())
+    wiring_ += button->onClick().Subscribe([this] { RequestSettings(); });
   if (ModeSelectController* select = modeSelect.get()) {
     wiring_ += select->BackRequested().Subscribe([this] { ReturnToLobby(); });
     wiring_ += select->ContinueRequested().Subscribe(
@@ -91,6 +88,7 @@ engine::core::Routine MainMenuController::StartUp() {
   RestoreFrontendSelection();
   SetLobbyVisible(true);
   if (ModeSelectController* select = modeSelect.get()) select->Hide();
+  if (SettingsController* screen = settings.get()) screen->Hide();
   if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
   ShowTank(selectedTankId);
   RefreshLobbyModeHint();
@@ -215,6 +213,19 @@ void MainMenuController::ConfirmModeSelection(GameModeKind kind) {
   ReturnToLobby();
 }
 
+void MainMenuController::RequestSettings() {
+  if (SettingsController* screen = settings.get()) {
+    SetLobbyVisible(false);
+    screen->Show(settings::SettingsReturnContext::Lobby, [this] { ReturnToLobbyFromSettings(); });
+  }
+  RequestRoute(MainMenuRoute::Settings);
+}
+
+void MainMenuController::ReturnToLobbyFromSettings() {
+  SetLobbyVisible(true);
+  Focus(settingsButton.get());
+}
+
 void MainMenuController::SetLobbyVisible(bool visible) {
   for (const auto& object : lobbyScreenObjects)
     if (GameObject* o = object.get()) o->SetActive(visible);
@@ -227,9 +238,18 @@ void MainMenuController::Focus(engine::ui::Selectable* target) {
 }
 
 void MainMenuController::HandleEscape() {
-  if (!EscapePressed()) return;
-  if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible())
+  if (!input::EscapePress::Pressed()) return;
+  if (SettingsController* screen = settings.get(); screen && screen->IsVisible()) {
+    // An open name editor takes this press itself, whichever of us asks first.
+    if (screen->IsEditingName()) return;
+    input::EscapePress::Consume();
+    screen->Back();
+    return;
+  }
+  if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible()) {
+    input::EscapePress::Consume();
     ReturnToLobby();
+  }
 }
 
 }  // namespace brasswold::lobby

@@ -22,6 +22,7 @@
 #include "game/common/match_types.h"
 #include "game/lobby/main_menu_route.h"
 #include "game/lobby/mode_select_controller.h"
+#include "game/lobby/settings_controller.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/match_ui/match_loading_controller.h"
 
@@ -48,6 +49,8 @@ class MainMenuController : public engine::core::Component {
   match::GameModeKind selectedMode = match::GameModeKind::BattleRoyale;
   std::string selectedTankId = "recruit";
   engine::core::Ref<match_ui::MatchLoadingController> matchLoading;
+  engine::core::Ref<engine::ui::Button> settingsButton;
+  engine::core::Ref<SettingsController> settings;
 
   const std::string& SelectedTankId() const { return selectedTankId; }
   match::GameModeKind SelectedMode() const { return selectedMode; }
@@ -71,6 +74,10 @@ class MainMenuController : public engine::core::Component {
   void RequestModeSelect();
   void ReturnToLobby();
   void ConfirmModeSelection(match::GameModeKind kind);
+
+  // The route to the settings screen and its way back.
+  void RequestSettings();
+  void ReturnToLobbyFromSettings();
 
  protected:
   void OnEnable() override;

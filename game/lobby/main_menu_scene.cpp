@@ -17,7 +17,9 @@
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_card_view.h"
 #include "game/lobby/mode_select_controller.h"
+#include "game/lobby/settings_screen.h"
 #include "game/lobby/tank_menu_preview_controller.h"
+#include "game/localization/ui_localization_root.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match_ui/match_loading_screen.h"
 
@@ -284,6 +286,20 @@ ModeSelectController* BuildModeSelect(GameObject* root) {
   return select;
 }
 
+// The way to the settings at the top right.
+ui::Button* BuildSettingsButton(GameObject* root) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  ui::Button* button = controls::CreateButton("Button_Settings", root, "", {72, 72});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -24}, {72, 72});
+  button->targetGraphic()->SetColor(theme.panelRaised);
+  ui::Image* gear =
+      controls::CreateImage("Icon", button->gameObject(), ui::sprites::Icon("gear"), theme.text);
+  gear->rectTransform()->SetSizeDelta({44, 44});
+  gear->SetRaycastTarget(false);
+  button->gameObject()->AddComponent<LobbyMobileScale>();
+  return button;
+}
+
 }  // namespace
 
 void BuildMainMenuScene(engine::core::Scene&) {
@@ -296,8 +312,13 @@ void BuildMainMenuScene(engine::core::Scene&) {
   LobbyPanel lobby;
   BuildHeroPlate(root, lobby);
   BuildActions(root, lobby);
+  LobbyPlayerProfile* profile = BuildProfileBadge(root, true);
+  ui::Button* settingsButton = BuildSettingsButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
+  SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
+  // Every label of the menu follows the language, also those code fills in English.
+  root->AddComponent<localization::UiLocalizationRoot>();
 
   auto* menu = root->AddComponent<MainMenuController>();
   menu->playButton = lobby.play;
@@ -305,7 +326,10 @@ void BuildMainMenuScene(engine::core::Scene&) {
   menu->tankNameLabel = lobby.heroName;
   menu->tankPreview = preview;
   menu->modeSelect = modeSelect;
-  menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions};
+  menu->settingsButton = settingsButton;
+  menu->settings = settings;
+  menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions, profile->gameObject(),
+                              settingsButton->gameObject()};
   menu->tankPreviewRoot = stage;
   menu->lobbyModeHintLabel = lobby.modeHint;
   menu->matchLoading = loading;

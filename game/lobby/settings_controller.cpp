@@ -143,10 +143,13 @@ void SettingsController::Show(settings::SettingsReturnContext context, std::func
     events->SetSelectedGameObject(button->gameObject());
 }
 
+bool SettingsController::IsEditingName() const {
+  const LobbyPlayerProfile* profile = lobbyProfile.get();
+  return profile && profile->IsEditing();
+}
+
 void SettingsController::Back() {
-  if (!IsVisible()) return;
-  if (const LobbyPlayerProfile* profile = lobbyProfile.get(); profile && profile->IsEditing())
-    return;
+  if (!IsVisible() || IsEditingName()) return;
   if (localization::LanguagePopupController* popup = languagePopup.get();
       popup && popup->IsOpen()) {
     popup->Close();

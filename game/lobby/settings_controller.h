@@ -85,6 +85,8 @@ class SettingsController : public engine::core::Component, public match_ui::ISet
   void Hide() override;
 
   settings::SettingsReturnContext ReturnContext() const { return returnContext_; }
+  // The borrowed name editor is open (it handles Escape itself).
+  bool IsEditingName() const;
   // Re-reads every value of the store into the widgets.
   void RefreshFromSettings();
 
