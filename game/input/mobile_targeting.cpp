@@ -1,6 +1,7 @@
 #include "game/input/mobile_targeting.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/math/vector_math.h"
@@ -70,28 +71,32 @@ bool MobileTargeting::ClearLine(const GameObject* observer, const GameObject* ca
   return true;
 }
 
+// The valid candidate with the smallest score; `score` gives a candidate's squared distance,
+// or nothing to pass it over. Ties keep the earlier in the roster.
+template <typename Score>
+GameObject* MobileTargeting::Nearest(const GameObject* observer,
+                                     const engine::render::Camera* camera, Vector3 origin,
+                                     float range, const Score& score) {
+  GameObject* best = nullptr;
+  float bestSquared = 0.0f;
+  Link::ForEachInMatch(observer, [&](GameObject* candidate) {
+    if (!IsValid(observer, candidate, camera, origin, range)) return;
+    const std::optional<float> squared = score(candidate);
+    if (!squared || (best && *squared >= bestSquared)) return;
+    best = candidate;
+    bestSquared = *squared;
+  });
+  return best;
+}
+
 GameObject* MobileTargeting::FindClosest(const GameObject* observer,
                                          const engine::render::Camera* camera, Vector3 origin,
                                          float range) {
   if (!observer || !camera) return nullptr;
-  struct Search {
-    MobileTargeting* self;
-    const GameObject* observer;
-    const engine::render::Camera* camera;
-    Vector3 origin;
-    float range;
-    GameObject* best = nullptr;
-    float bestSquared = 0.0f;
-  } search{this, observer, camera, origin, range};
-  Link::ForEachInMatch(observer, [s = &search](GameObject* candidate) {
-    if (!s->self->IsValid(s->observer, candidate, s->camera, s->origin, s->range)) return;
-    const Vector3 offset = candidate->transform().position() - s->observer->transform().position();
-    const float squared = engine::math::SqrMagnitude(offset);
-    if (s->best && squared >= s->bestSquared) return;
-    s->best = candidate;
-    s->bestSquared = squared;
+  return Nearest(observer, camera, origin, range, [observer](const GameObject* candidate) {
+    return std::optional<float>(engine::math::SqrMagnitude(candidate->transform().position() -
+                                                           observer->transform().position()));
   });
-  return search.best;
 }
 
 GameObject* MobileTargeting::FindClosestInDirection(const GameObject* observer,
@@ -103,28 +108,15 @@ GameObject* MobileTargeting::FindClosestInDirection(const GameObject* observer,
   const Vector3 flat = Flat(direction);
   const float length = FlatLength(flat);
   if (length <= 0.0f) return nullptr;
-  struct Search {
-    MobileTargeting* self;
-    const GameObject* observer;
-    const engine::render::Camera* camera;
-    Vector3 origin;
-    float range;
-    Vector3 direction;
-    float halfAngle;
-    GameObject* best = nullptr;
-    float bestSquared = 0.0f;
-  } search{this, observer, camera, origin, range, flat / length, halfAngleDegrees};
-  Link::ForEachInMatch(observer, [s = &search](GameObject* candidate) {
-    if (!s->self->IsValid(s->observer, candidate, s->camera, s->origin, s->range)) return;
-    const Vector3 offset = Flat(candidate->transform().position() - s->origin);
-    const float squared = engine::math::SqrMagnitude(offset);
-    if (squared < 1e-4f) return;
-    if (engine::math::Angle(offset, s->direction) > s->halfAngle) return;
-    if (s->best && squared >= s->bestSquared) return;
-    s->best = candidate;
-    s->bestSquared = squared;
-  });
-  return search.best;
+  const Vector3 along = flat / length;
+  return Nearest(observer, camera, origin, range,
+                 [&](const GameObject* candidate) -> std::optional<float> {
+                   const Vector3 offset = Flat(candidate->transform().position() - origin);
+                   const float squared = engine::math::SqrMagnitude(offset);
+                   if (squared < 1e-4f) return std::nullopt;
+                   if (engine::math::Angle(offset, along) > halfAngleDegrees) return std::nullopt;
+                   return squared;
+                 });
 }
 
 float MobileTargeting::DecorDistance(Vector3 origin, Vector3 direction, float range) {

@@ -45,6 +45,9 @@ class MobileTargeting {
   float DecorDistance(engine::Vector3 origin, engine::Vector3 direction, float range);
 
  private:
+  template <typename Score>
+  GameObject* Nearest(const GameObject* observer, const engine::render::Camera* camera,
+                      engine::Vector3 origin, float range, const Score& score);
   bool ClearLine(const GameObject* observer, const GameObject* candidate, engine::Vector3 origin,
                  engine::Vector3 direction, float distance);
 
