@@ -201,7 +201,7 @@ void main() {
   v_Color = a_Color;
   v_UV = a_UV;
   v_Local = a_Position.xy;
-  gl_Position = u_Transform * vec4(a_Position.xy, 0.0, 1.0);
+  gl_Position = u_Transform * vec4(a_Position, 1.0);
 }
 )",
           R"(#version 330 core

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "engine/core/runtime.h"
@@ -12,6 +16,29 @@ namespace engine::render::gui {
 namespace {
 enum class Mode { None, Windowed, Headless };
 Mode mode = Mode::None;
+ImFont* labelFont = nullptr;
+ImFont* headerFont = nullptr;
+
+bool Readable(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+// The built-in font stays the first (the default of every box); the debug faces come after it.
+void AddFonts(ImGuiIO& io) {
+  io.Fonts->AddFontDefault();
+  labelFont = headerFont = nullptr;
+  const char* env = std::getenv("BRASSWOLD_FONT_DIR");
+  const std::string dir = env && *env ? env : "/usr/share/fonts/truetype/dejavu";
+  // Latin with its accents, and the dashes, bullets and ellipsis of the game's texts.
+  static const ImWchar ranges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0};
+  const std::string regular = dir + "/DejaVuSans.ttf";
+  const std::string bold = dir + "/DejaVuSans-Bold.ttf";
+  if (Readable(regular))
+    labelFont = io.Fonts->AddFontFromFileTTF(regular.c_str(), 12, nullptr, ranges);
+  if (Readable(bold)) headerFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 13, nullptr, ranges);
+}
 }  // namespace
 
 bool InitWindowed(SDL_Window* window, void* glContext) {
@@ -21,6 +48,7 @@ bool InitWindowed(SDL_Window* window, void* glContext) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the game
   ImGui::StyleColorsDark();
+  AddFonts(io);
   if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330")) {
     ImGui::DestroyContext();
     return false;
@@ -35,6 +63,7 @@ bool InitHeadless(int width, int height) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.DisplaySize = ImVec2(float(width), float(height));
+  AddFonts(io);
   // Frames need a built font atlas even when nothing is drawn.
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
@@ -51,6 +80,7 @@ void Shutdown() {
   }
   if (mode != Mode::None) ImGui::DestroyContext();
   mode = Mode::None;
+  labelFont = headerFont = nullptr;
 }
 
 bool active() {
@@ -84,6 +114,16 @@ void Replay() {
   if (mode != Mode::Windowed) return;
   ImDrawData* data = ImGui::GetDrawData();
   if (data && data->TotalVtxCount > 0) ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
+ImFont* LabelFont() {
+  if (mode == Mode::None) return nullptr;
+  return labelFont ? labelFont : ImGui::GetIO().Fonts->Fonts[0];
+}
+
+ImFont* HeaderFont() {
+  if (mode == Mode::None) return nullptr;
+  return headerFont ? headerFont : ImGui::GetIO().Fonts->Fonts[0];
 }
 
 }  // namespace engine::render::gui

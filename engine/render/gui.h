@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct ImFont;
 
 namespace engine::render::gui {
 
@@ -22,5 +23,10 @@ void ProcessEvent(const SDL_Event& event);
 bool RunFrame(int width, int height);
 // Draws the last frame's GUI again (screenshots).
 void Replay();
+// The faces of debug boxes: DejaVu Sans at 12 pixels and DejaVu Sans Bold at 13 (with the
+// dashes and bullets of the game's texts); the built-in font when the files are missing; none
+// without a GUI.
+ImFont* LabelFont();
+ImFont* HeaderFont();
 
 }  // namespace engine::render::gui

@@ -65,7 +65,9 @@ class Camera;
 inline constexpr int kSceneRenderHookOrder = 1000;
 
 struct OverlayVertex {
-  Vector3 position;  // screen pixels (z ignored) or canvas-local units in world space
+  // Screen pixels (z 0), or canvas-local units in world space, where z places a graphic in
+  // front of or behind the canvas plane.
+  Vector3 position;
   Vector2 uv;
   Vector4 color;
 };

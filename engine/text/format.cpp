@@ -452,6 +452,77 @@ bool UsesOnlyItemsOf(std::string_view text, std::string_view reference) {
   return true;
 }
 
+namespace {
+
+// Appends a whole number padded with zeros to `width` digits.
+void AppendWhole(std::string& out, double rounded, int width) {
+  char digits[32];
+  const double magnitude = std::fabs(rounded);
+  if (!(magnitude < 9.0e15)) {
+    // Out of the exact integer range: the shortest form, which needs no rounding any more.
+    auto r = std::to_chars(digits, digits + sizeof digits, rounded);
+    out.append(digits, r.ptr);
+    return;
+  }
+  auto r = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(magnitude));
+  if (rounded < 0) out.push_back('-');
+  for (auto n = r.ptr - digits; n < width; ++n) out.push_back('0');
+  out.append(digits, r.ptr);
+}
+
+bool AppendLabelValue(std::string& out, double v, std::string_view spec) {
+  if (std::isnan(v)) {
+    out.append("NaN");
+    return true;
+  }
+  if (std::isinf(v)) {
+    out.append(v < 0 ? "-Infinity" : "Infinity");
+    return true;
+  }
+  if (spec.empty()) {
+    if (v == std::floor(v)) {
+      AppendWhole(out, v == 0 ? 0.0 : v, 1);
+    } else {
+      char digits[32];
+      auto r = std::to_chars(digits, digits + sizeof digits, v);
+      out.append(digits, r.ptr);
+    }
+    return true;
+  }
+  if (spec == "0" || spec == "00") {
+    double rounded = std::floor(v + 0.5);
+    if (rounded == 0) rounded = 0;  // no minus sign on a zero
+    AppendWhole(out, rounded, static_cast<int>(spec.size()));
+    return true;
+  }
+  if (spec == "0.0") {
+    double tenths = std::floor(v * 10 + 0.5);
+    if (tenths == 0) tenths = 0;
+    const double whole = std::trunc(tenths / 10);
+    if (tenths < 0 && whole == 0) out.push_back('-');
+    AppendWhole(out, whole, 1);
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + static_cast<int>(std::fabs(std::fmod(tenths, 10)))));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AppendLabelNumbers(std::string& out, std::string_view format, std::span<const double> values) {
+  const std::size_t start = out.size();
+  const bool done = Walk(
+      format, [&](std::string_view text) { out.append(text); },
+      [&](const Item& item) {
+        if (item.alignment != 0 || static_cast<std::size_t>(item.index) >= values.size())
+          return false;
+        return AppendLabelValue(out, values[static_cast<std::size_t>(item.index)], item.spec);
+      });
+  if (!done) out.resize(start);
+  return done;
+}
+
 std::string Group(std::int64_t value) {
   return Render(FromMagnitude(Magnitude(value), value < 0), 1, 0, 0, true);
 }

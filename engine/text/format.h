@@ -112,6 +112,14 @@ std::optional<std::vector<std::string>> FormatItemsOf(std::string_view format);
 // that is not a well-formed format never can, unless it has no braces at all.
 bool UsesOnlyItemsOf(std::string_view text, std::string_view reference);
 
+// A label's own numbers, the cheap path of texts redrawn every frame: "{i}" prints the value
+// unrounded (a whole number without a decimal point), "{i:0}" rounds half up to a whole number,
+// "{i:00}" rounds half up and pads to two digits, "{i:0.0}" rounds half up to one decimal; "{{"
+// and "}}" are braces. Appends to `out` without allocating once `out` has the capacity. False,
+// with `out` as it was, for anything else (another spec, an alignment, a bad format, an index
+// past the values): the caller then takes the general formatter.
+bool AppendLabelNumbers(std::string& out, std::string_view format, std::span<const double> values);
+
 // Whole number with thousands groups: 1234567 -> "1,234,567", -1234 -> "-1,234".
 std::string Group(std::int64_t value);
 

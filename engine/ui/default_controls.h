@@ -50,6 +50,24 @@ struct UiTheme {
   // choice in force.
   Color settingsChoiceLit = Color(1, 1, 1, 1);
   Color settingsChoiceUnlit = Color(0.65f, 0.65f, 0.65f, 1);
+  // Relations in a match, one set for every screen that names combatants (HUD, overhead
+  // plates, intro, result): the player, allies, enemies; and the power-up purple.
+  Color localNameColor = Color32(109, 255, 126);
+  Color allyNameColor = Color32(94, 190, 255);
+  Color enemyNameColor = Color32(255, 98, 98);
+  Color powerUpColor = Color32(210, 111, 255);
+  // The tint of an opponent's card frame.
+  Color opponentFrameTint = Color(1, 0.48f, 0.48f, 1);
+  // The result banner by outcome.
+  Color victoryBannerColor = Color32(255, 171, 32);
+  Color defeatBannerColor = Color32(204, 63, 67);
+  Color drawBannerColor = Color32(115, 126, 150);
+  // The gold a ready ability's border moves toward.
+  Color readyPulseGold = Color(1, 0.83f, 0.32f, 1);
+  // An empty magazine slot; a crate bar's back and fill.
+  Color ammoSlotColor = Color32(34, 47, 69);
+  Color crateBarBackColor = Color32(24, 15, 19);
+  Color crateBarFillColor = Color32(235, 47, 59);
 
   static const UiTheme& Default();
 };

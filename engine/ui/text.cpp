@@ -1,7 +1,11 @@
 #include "engine/ui/text.h"
 
 #include <cmath>
+#include <span>
 #include <utility>
+#include <vector>
+
+#include "engine/text/format.h"
 
 namespace engine::ui {
 
@@ -23,6 +27,18 @@ void Text::Changed() {
 void Text::SetText(std::string text) {
   if (Replace(text_, std::move(text))) Changed();
 }
+void Text::SetNumbers(std::string_view format, std::initializer_list<double> values) {
+  scratch_.clear();
+  const std::span<const double> list(values.begin(), values.size());
+  if (!text::AppendLabelNumbers(scratch_, format, list)) {
+    std::vector<text::FormatArg> args(values.begin(), values.end());
+    scratch_ = text::FormatList(format, args);
+  }
+  if (scratch_ == text_) return;
+  text_.swap(scratch_);
+  Changed();
+}
+
 void Text::SetFont(std::shared_ptr<Font> font) {
   if (Replace(style_.font, std::move(font))) Changed();
 }

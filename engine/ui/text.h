@@ -2,8 +2,10 @@
 // A text label. The text is kept exactly as given (UTF-8). Rich text is off by default; turn
 // it on only for texts the game itself authored, never for a player's or a server's text.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
@@ -18,6 +20,11 @@ class Text : public Graphic {
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
+  // The label's own numbers ("{0}", "{0:0}", "{0:00}", "{0:0.0}"; see
+  // engine::text::AppendLabelNumbers): texts redrawn every frame are filled here without
+  // building a new string, and an unchanged result changes nothing. Other formats go through the
+  // general formatter.
+  void SetNumbers(std::string_view format, std::initializer_list<double> values);
 
   // none: DejaVu Sans.
   const std::shared_ptr<Font>& font() const { return style_.font; }
@@ -61,6 +68,8 @@ class Text : public Graphic {
  private:
   void Changed();
   std::string text_;
+  // Where SetNumbers builds the next text; swapped with text_ when it differs.
+  std::string scratch_;
   // The label's own settings; settings() adds the default font and the box. The font stays
   // empty here when none was set, so that font() reports it.
   TextSettings style_;

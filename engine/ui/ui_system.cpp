@@ -374,7 +374,10 @@ void UiSystem::Submit(render::OverlayBatch& batch) {
         Vector3 p = math::TransformPoint(m, Vector3(v.position, 0));
         lo = glm::min(lo, Vector2(p));
         hi = glm::max(hi, Vector2(p));
-        scratch.push_back(render::OverlayVertex{Vector3(p.x, p.y, 0), v.uv, v.color * tint});
+        // A world-space canvas keeps each graphic's depth: a child moved or turned out of the
+        // canvas plane (a bar over a crate) stands where it was put.
+        scratch.push_back(
+            render::OverlayVertex{Vector3(p.x, p.y, inWorld ? p.z : 0.0f), v.uv, v.color * tint});
       }
       if (d.clip && !d.clip->Overlaps(Rect::MinMax(lo, hi))) continue;
       const Rect* clip = d.clip ? &*d.clip : nullptr;

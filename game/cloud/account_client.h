@@ -30,9 +30,9 @@ class IAccountClient {
   // None when refused (busy, not synced: "CLOUD_READ_ONLY") or failed.
   virtual engine::core::Task<std::optional<CloudActionResult>> ActionAsync(
       std::string type, CloudActionInput input) = 0;
-  // The server's reward, or all zeros after any failure.
-  virtual engine::core::Task<MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
-                                                                     int32_t placement) = 0;
+  // The server's reward, confirmed; unconfirmed (all zeros) after any failure.
+  virtual engine::core::Task<MatchCompletion> CompleteMatchAsync(bool victory, int32_t kills,
+                                                                 int32_t placement) = 0;
   virtual engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
                                                          std::string heroId) = 0;
   // True when the server holds the hero as selected afterwards.

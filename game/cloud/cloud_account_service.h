@@ -174,8 +174,8 @@ class CloudAccountService : public engine::core::Component {
   engine::core::Task<void> BeginMatchAsync(match::GameModeKind mode, std::string heroId);
   // The server's reward for the registered match, or zeros after any failure. A completion the
   // network lost is sent again (same match and nonce) when the next match is launched.
-  engine::core::Task<MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
-                                                             int32_t placement);
+  engine::core::Task<MatchCompletion> CompleteMatchAsync(bool victory, int32_t kills,
+                                                         int32_t placement);
   // Reloads the server's profile: the way back from ReadOnly or Expired to Synced.
   engine::core::Task<void> RefreshAsync();
   engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
@@ -245,8 +245,7 @@ class CloudAccountService : public engine::core::Component {
   // The backend paths of the operations above.
   engine::core::Task<std::optional<CloudActionResult>> RunAction(std::string type,
                                                                  CloudActionInput input);
-  engine::core::Task<MatchProgressReward> RunCompletion(bool victory, int32_t kills,
-                                                        int32_t placement);
+  engine::core::Task<MatchCompletion> RunCompletion(bool victory, int32_t kills, int32_t placement);
   engine::core::Task<bool> RunPresentation(std::string name, std::string locale,
                                            std::string heroId);
   engine::core::Task<bool> RunSelection(std::string heroId);

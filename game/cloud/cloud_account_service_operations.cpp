@@ -136,14 +136,14 @@ Task<MatchProgressReward> CloudAccountService::SendCompletion(CloudCompleteMatch
   co_return answer->reward ? answer->reward->ToLocal() : MatchProgressReward{};
 }
 
-Task<MatchProgressReward> CloudAccountService::CompleteMatchAsync(bool victory, int32_t kills,
-                                                                  int32_t placement) {
+Task<MatchCompletion> CloudAccountService::CompleteMatchAsync(bool victory, int32_t kills,
+                                                              int32_t placement) {
   if (client_) return client_->CompleteMatchAsync(victory, kills, placement);
   return RunCompletion(victory, kills, placement);
 }
 
-Task<MatchProgressReward> CloudAccountService::RunCompletion(bool victory, int32_t kills,
-                                                             int32_t placement) {
+Task<MatchCompletion> CloudAccountService::RunCompletion(bool victory, int32_t kills,
+                                                         int32_t placement) {
   co_await WhenFinished(startingMatch_);
   std::exception_ptr failure;
   try {
@@ -152,13 +152,13 @@ Task<MatchProgressReward> CloudAccountService::RunCompletion(bool victory, int32
     pendingCompletion_ = completion;
     MatchProgressReward reward = co_await SendCompletion(std::move(completion));
     pendingCompletion_.reset();
-    co_return reward;
+    co_return MatchCompletion{reward, true};
   } catch (...) {
     failure = std::current_exception();
   }
   if (!WorthRetrying(failure)) pendingCompletion_.reset();
   Report(failure);
-  co_return MatchProgressReward{};
+  co_return MatchCompletion{};
 }
 
 // ---- the profile

@@ -29,4 +29,14 @@ struct MatchProgressReward {
   friend bool operator==(const MatchProgressReward&, const MatchProgressReward&) = default;
 };
 
+// How a match's completion ended: whether its reward was granted (by the local rule, or
+// confirmed by the server) and what it was. Only `confirmed` tells success: a confirmed reward
+// may be all zeros, and an unconfirmed one always is.
+struct MatchCompletion {
+  MatchProgressReward reward;
+  bool confirmed = false;
+
+  friend bool operator==(const MatchCompletion&, const MatchCompletion&) = default;
+};
+
 }  // namespace brasswold::cloud

@@ -262,7 +262,7 @@ std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
       engine::core::Log::Warning("Headless", "the match reward did not arrive in time");
       return std::nullopt;
     }
-    reward.granted = completion.Result();
+    reward.granted = completion.Result().reward;
     using progression::LocalHeroProgression;
     reward.accountXp = LocalHeroProgression::TotalAccountXp();
     reward.accountLevel = LocalHeroProgression::AccountLevel();

@@ -120,11 +120,13 @@ class LocalHeroProgression {
   static bool SetGoldPassEntitlement(std::string_view seasonId, bool entitled,
                                      std::shared_ptr<SeasonDefinition> definition = nullptr);
 
+  // The catalog's hero of that id (ignoring case); none for an unknown id or no catalog.
+  static std::shared_ptr<characters::HeroDefinition> ValidHero(std::string_view heroId);
+
  private:
   static std::string Key(std::string_view suffix);
   static int32_t Read(std::string_view suffix, int32_t defaultValue);
   static int32_t ReadCloud(std::string_view suffix, int32_t defaultValue);
-  static std::shared_ptr<characters::HeroDefinition> ValidHero(std::string_view heroId);
   static int32_t SaturatingAdd(int32_t current, int32_t value);
   static ShopPurchaseResult GrantShopChest(const ShopOffer& offer, bool stored);
   static void SaveAndNotify();

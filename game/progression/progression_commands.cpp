@@ -81,13 +81,16 @@ Task<ShopPurchaseResult> ProgressionCommands::Shop(std::string offerId, bool sto
                                       : ShopPurchaseResult::InvalidOffer;
 }
 
-Task<cloud::MatchProgressReward> ProgressionCommands::CompleteMatch(std::string heroId,
-                                                                    bool victory, int32_t kills,
-                                                                    match::GameModeKind mode,
-                                                                    int32_t placement) {
+Task<cloud::MatchCompletion> ProgressionCommands::CompleteMatch(std::string heroId, bool victory,
+                                                                int32_t kills,
+                                                                match::GameModeKind mode,
+                                                                int32_t placement) {
   if (!CloudAccountService::UsesCloud()) {
-    co_return LocalHeroProgression::AwardMatch(heroId, victory, kills, mode, placement,
-                                               std::nullopt);
+    // The local rule refuses only an unknown hero; anything else it grants, or it throws.
+    const bool known = LocalHeroProgression::ValidHero(heroId) != nullptr;
+    co_return cloud::MatchCompletion{
+        LocalHeroProgression::AwardMatch(heroId, victory, kills, mode, placement, std::nullopt),
+        known};
   }
   const int32_t sentPlacement = match::IsFreeForAll(mode) ? placement : 0;
   co_return co_await CloudAccountService::Current()->CompleteMatchAsync(victory, kills,

@@ -35,11 +35,13 @@ class ProgressionCommands {
   static engine::core::Task<ShopPurchaseResult> Shop(
       std::string offerId, bool stored, std::shared_ptr<ShopCatalog> catalog = nullptr);
   // The hero and mode serve the local path only: the server knows them from the match's
-  // registration. The placement is sent for the placement modes only.
-  static engine::core::Task<cloud::MatchProgressReward> CompleteMatch(std::string heroId,
-                                                                      bool victory, int32_t kills,
-                                                                      match::GameModeKind mode,
-                                                                      int32_t placement);
+  // registration. The placement is sent for the placement modes only. The completion says
+  // whether the reward was granted: locally always, unless the hero is unknown; on the account
+  // only when the server confirmed it.
+  static engine::core::Task<cloud::MatchCompletion> CompleteMatch(std::string heroId, bool victory,
+                                                                  int32_t kills,
+                                                                  match::GameModeKind mode,
+                                                                  int32_t placement);
 };
 
 }  // namespace brasswold::progression

@@ -26,9 +26,7 @@
 #include "game/match/safe_spawn_settings.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
-#include "game/match_ui/leave_match_shortcut.h"
-#include "game/match_ui/match_loading_screen.h"
-#include "game/match_ui/touch_controls_view.h"
+#include "game/match_ui/match_screens.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
@@ -191,14 +189,11 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
   }
 }
 
-// The match's screens: for now the touch controls and the hidden loading screen over them that
-// leads out of the match, and Escape to take it.
+// The match's screens: the touch controls, the hidden loading screen that leads out of the
+// match (Escape takes it) and, with a window, the HUD and the result screen. Headless runs have
+// nobody to read those, and the headless runner completes the match's reward itself.
 void BuildMatchScreens() {
-  engine::ui::Canvas* canvas = engine::ui::controls::CreateCanvas("Match Screens", {1280, 720});
-  match_ui::BuildTouchControls(canvas->gameObject());
-  match_ui::MatchLoadingController* loading =
-      match_ui::BuildMatchLoadingScreen(canvas->gameObject());
-  canvas->gameObject()->AddComponent<match_ui::LeaveMatchShortcut>()->loading = loading;
+  match_ui::BuildMatchScreens(!engine::core::Runtime::headless());
 }
 
 // The match object's parts that the roster needs first.

@@ -53,11 +53,15 @@ class ScriptedAccountClient : public cloud::IAccountClient {
 
   std::deque<std::optional<cloud::CloudActionResult>> actionAnswers;
   cloud::MatchProgressReward reward;
+  // Whether the server confirms the completion (a failed one answers zeros, unconfirmed).
+  bool completionConfirmed = true;
   bool presentationAnswer = true;
   bool selectionAnswer = true;
   // When set, actions wait for it instead of answering at once.
   std::shared_ptr<engine::core::TaskCompletionSource<std::optional<cloud::CloudActionResult>>>
       pendingAction;
+  // When set, completions wait for it instead of answering at once.
+  std::shared_ptr<engine::core::TaskCompletionSource<cloud::MatchCompletion>> pendingCompletion;
 
   engine::core::Task<std::optional<cloud::CloudActionResult>> ActionAsync(
       std::string type, cloud::CloudActionInput input) override {
@@ -70,10 +74,11 @@ class ScriptedAccountClient : public cloud::IAccountClient {
     }
     return cloud::CompletedTask(std::move(answer));
   }
-  engine::core::Task<cloud::MatchProgressReward> CompleteMatchAsync(bool victory, int32_t kills,
-                                                                    int32_t placement) override {
+  engine::core::Task<cloud::MatchCompletion> CompleteMatchAsync(bool victory, int32_t kills,
+                                                                int32_t placement) override {
     completions.emplace_back(victory, kills, placement);
-    return cloud::CompletedTask(reward);
+    if (pendingCompletion) return pendingCompletion->task();
+    return cloud::CompletedTask(cloud::MatchCompletion{reward, completionConfirmed});
   }
   engine::core::Task<bool> SavePresentationAsync(std::string name, std::string locale,
                                                  std::string heroId) override {

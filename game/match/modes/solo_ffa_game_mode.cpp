@@ -15,21 +15,29 @@ std::string SoloFFAGameMode::ObjectiveText() const {
 
 std::vector<MatchCombatant*> SoloFFAGameMode::GetStandings() const {
   std::vector<MatchCombatant*> standings;
+  GetStandings(standings);
+  return standings;
+}
+
+void SoloFFAGameMode::GetStandings(std::vector<MatchCombatant*>& standings) const {
+  standings.clear();
   MatchController* match = Match();
-  if (!match) return standings;
+  if (!match) return;
   for (const auto& ref : match->Combatants()) {
     if (MatchCombatant* c = ref.get()) standings.push_back(c);
   }
-  std::stable_sort(standings.begin(), standings.end(),
-                   [](const MatchCombatant* a, const MatchCombatant* b) {
-                     if (a->Kills() != b->Kills()) return a->Kills() > b->Kills();
-                     if (a->Deaths() != b->Deaths()) return a->Deaths() < b->Deaths();
-                     // std::string compares bytes: for UTF-8 that is code-point
-                     // order, which keeps upper-case letters before lower-case
-                     // ones whatever the locale.
-                     return a->DisplayName() < b->DisplayName();
-                   });
-  return standings;
+  const auto ranksBefore = [](const MatchCombatant* a, const MatchCombatant* b) {
+    if (a->Kills() != b->Kills()) return a->Kills() > b->Kills();
+    if (a->Deaths() != b->Deaths()) return a->Deaths() < b->Deaths();
+    // std::string compares bytes: for UTF-8 that is code-point order, which keeps upper-case
+    // letters before lower-case ones whatever the locale.
+    return a->DisplayName() < b->DisplayName();
+  };
+  // A stable insertion sort: a roster is a handful of entries, and unlike std::stable_sort it
+  // needs no temporary buffer, so the leaderboard redraws without allocating.
+  for (auto next = standings.begin(); next != standings.end(); ++next) {
+    std::rotate(std::upper_bound(standings.begin(), next, *next, ranksBefore), next, next + 1);
+  }
 }
 
 void SoloFFAGameMode::ResetMode() {

@@ -20,6 +20,8 @@ class SoloFFAGameMode : public GameModeBase {
   // The roster entries present, by kills descending, deaths ascending, then display name in
   // code-unit order; stable, dead combatants included. Empty before Initialize.
   std::vector<MatchCombatant*> GetStandings() const;
+  // The same into the caller's list, so that a view redrawn often reuses its storage.
+  void GetStandings(std::vector<MatchCombatant*>& standings) const;
 
   void ResetMode() override;
   void BeginMode() override {}

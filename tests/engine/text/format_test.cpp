@@ -296,3 +296,55 @@ TEST(FormatItemsTest, ATextMayUseOnlyItemsItsReferenceHas) {
 
 }  // namespace
 }  // namespace engine::text
+
+namespace engine::text {
+namespace {
+
+struct LabelCase {
+  const char* format;
+  std::vector<double> values;
+  const char* expected;  // null: refused, the buffer left as it was
+};
+
+TEST(LabelNumbersTest, TheFourLabelFormsRoundHalfUp) {
+  const std::vector<LabelCase> cases = {
+      {"HP {0:0} / {1:0}", {1499.5, 3200}, "HP 1500 / 3200"},
+      {"{0:0}", {2.4999}, "2"},
+      {"{0:0}", {-2.5}, "-2"},  // half up, toward positive infinity
+      {"{0:0}", {-0.4}, "0"},   // no minus on a zero
+      {"{0:00}:{1:00}", {1, 2}, "01:02"},
+      {"{0:00}", {123}, "123"},
+      {"{0:00}", {-3}, "-03"},
+      {"RELOAD {0:0.0}s  {1}/{2}", {1.25, 0, 3}, "RELOAD 1.3s  0/3"},
+      {"{0:0.0}", {1.45f}, "1.5"},
+      {"{0:0.0}", {0.04}, "0.0"},
+      {"{0:0.0}", {-0.25}, "-0.2"},
+      {"{0:0.0}", {-1.5}, "-1.5"},
+      {"{0}", {7}, "7"},
+      {"{0}", {2.5}, "2.5"},
+      {"{0}%", {kNaN}, "NaN%"},
+      {"{{{0}}}", {5}, "{5}"},
+      {"#{1} of {0}", {6, 4}, "#4 of 6"},
+      {"{0:N0}", {1}, nullptr},  // another spec: the general formatter's
+      {"{0,4}", {1}, nullptr},   // alignment
+      {"{1}", {1}, nullptr},     // past the values
+      {"{0", {1}, nullptr},      // malformed
+  };
+  for (const LabelCase& c : cases) {
+    std::string out = "kept:";
+    const bool done = AppendLabelNumbers(out, c.format, c.values);
+    EXPECT_EQ(done, c.expected != nullptr) << c.format;
+    EXPECT_EQ(out, std::string("kept:") + (c.expected ? c.expected : "")) << c.format;
+  }
+}
+
+TEST(LabelNumbersTest, AgreesWithTheGeneralFormatterOnWholeNumbers) {
+  for (double v : {0.0, 9.0, 10.0, 59.0, 1234.0, -42.0}) {
+    std::string out;
+    ASSERT_TRUE(AppendLabelNumbers(out, "{0} {0:0} {0:00}", std::vector<double>{v}));
+    EXPECT_EQ(out, Format("{0} {0:0} {0:00}", static_cast<int>(v))) << v;
+  }
+}
+
+}  // namespace
+}  // namespace engine::text

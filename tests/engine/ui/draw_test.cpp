@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/render/sprite.h"
@@ -189,6 +190,33 @@ TEST_F(DrawTest, RawImagesShowTheirTextureAndWorldCanvasesDrawThroughTheirCamera
   for (uint32_t i = 0; i < o.indexCount; ++i)
     maxU = std::max(maxU, batch.vertices()[batch.indices()[o.firstIndex + i]].uv.x);
   EXPECT_FLOAT_EQ(maxU, 0.5f);
+}
+
+TEST_F(DrawTest, AWorldCanvasChildOutOfTheCanvasPlaneKeepsItsDepth) {
+  auto* cam = core::GameObject::Create("Camera")->AddComponent<render::Camera>();
+  auto* worldGo = CreateUiObject("World");
+  auto* world = worldGo->AddComponent<Canvas>();
+  world->SetRenderMode(RenderMode::WorldSpace);
+  world->SetWorldCamera(cam);
+  // A bar moved in the world 3 m in front of the canvas and turned a quarter round.
+  auto* bar = CreateUiObject("Bar", worldGo);
+  bar->GetComponent<RectTransform>()->SetSizeDelta({2, 1});
+  bar->AddComponent<Image>();
+  bar->transform().SetPositionAndRotation({4, 1, 3}, engine::math::Euler(0, 90, 0));
+  Canvas::ForceUpdateCanvases();
+  render::OverlayBatch batch;
+  UiSystem::Submit(batch);
+  ASSERT_EQ(batch.commands().size(), 1u);
+  const auto& cmd = batch.commands()[0];
+  float minZ = 1e9f, maxZ = -1e9f;
+  for (uint32_t i = 0; i < cmd.indexCount; ++i) {
+    const float z = batch.vertices()[batch.indices()[cmd.firstIndex + i]].position.z;
+    minZ = std::min(minZ, z);
+    maxZ = std::max(maxZ, z);
+  }
+  // Turned edge-on to the canvas, the bar spans its width along the canvas's depth.
+  EXPECT_NEAR(minZ, 2, 1e-4f);
+  EXPECT_NEAR(maxZ, 4, 1e-4f);
 }
 
 TEST_F(DrawTest, ANestedCanvasThatOverridesSortingDrawsByItsOwnOrder) {

@@ -205,9 +205,10 @@ TEST_F(AccountState, OperationsWithoutABackendAreRefusedAsNotConfigured) {
   ASSERT_TRUE(action.IsCompleted());
   EXPECT_FALSE(action.Result().has_value());
   EXPECT_EQ(account_->LastError(), "CLOUD_NOT_CONFIGURED");
-  auto reward = account_->CompleteMatchAsync(true, 3, 0);
-  ASSERT_TRUE(reward.IsCompleted());
-  EXPECT_TRUE(reward.Result().IsEmpty());
+  auto completion = account_->CompleteMatchAsync(true, 3, 0);
+  ASSERT_TRUE(completion.IsCompleted());
+  EXPECT_FALSE(completion.Result().confirmed);
+  EXPECT_TRUE(completion.Result().reward.IsEmpty());
   EXPECT_EQ(account_->State(), CloudConnectionState::Synced);  // not a connectivity code
 }
 

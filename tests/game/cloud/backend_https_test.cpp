@@ -56,7 +56,7 @@ TEST_F(BackendOverHttps, AMatchAndAnUnlockGoThroughTlsToTheBackend) {
   ASSERT_TRUE(account_->HeldMatch()) << account_->LastError().value_or("");
   auto reward = Settle(
       ProgressionCommands::CompleteMatch("recruit", true, 3, match::GameModeKind::Annihilation, 1));
-  EXPECT_EQ(reward, MatchProgressReward(115, 50, 5, 30, 0));
+  EXPECT_EQ(reward, (cloud::MatchCompletion{MatchProgressReward(115, 50, 5, 30, 0), true}));
 
   EXPECT_TRUE(
       Settle(ProgressionCommands::Unlock("knight", progression::HeroUnlockCurrency::HeroCredits)));

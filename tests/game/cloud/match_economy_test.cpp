@@ -54,7 +54,7 @@ TEST_F(MatchRegistration, ALaunchAbandonsThenStartsAndTheCompletionAppliesTheRew
   const int coins = LocalHeroProgression::Coins();
   auto reward =
       Finish(ProgressionCommands::CompleteMatch("recruit", true, 4, GameModeKind::BattleRoyale, 2));
-  EXPECT_EQ(reward, MatchProgressReward(120, 50, 5, 30, 0));
+  EXPECT_EQ(reward, (cloud::MatchCompletion{MatchProgressReward(120, 50, 5, 30, 0), true}));
   EXPECT_EQ(LocalHeroProgression::Coins(), coins + 50);
   auto complete = Received("matches/complete").at(0).Json();
   EXPECT_EQ(complete["matchId"], first);
@@ -78,8 +78,9 @@ TEST_F(MatchRegistration, AReadOnlyLaunchRegistersNothingAndItsCompletionIsRefus
   Launch();
   EXPECT_EQ(backend_.Paths(), std::vector<std::string>{"matches/abandon"});
   EXPECT_EQ(account_->LastError(), "CLOUD_READ_ONLY");
-  auto reward = Finish(account_->CompleteMatchAsync(true, 1, 0));
-  EXPECT_TRUE(reward.IsEmpty());
+  const cloud::MatchCompletion refused = Finish(account_->CompleteMatchAsync(true, 1, 0));
+  EXPECT_FALSE(refused.confirmed);
+  EXPECT_TRUE(refused.reward.IsEmpty());
   EXPECT_EQ(account_->LastError(), "CLOUD_MATCH_NOT_REGISTERED");
   EXPECT_EQ(backend_.Paths(), std::vector<std::string>{"matches/abandon"});
 }
@@ -94,8 +95,9 @@ TEST_F(MatchRegistration, AFailedAbandonNeverLetsTheNextCompletionPostTheOldMatc
   EXPECT_EQ(Received("matches/start").size(), 1u);  // no start after the failed abandon
   EXPECT_EQ(account_->LastError(), "NETWORK_UNAVAILABLE");
 
-  auto reward = Finish(account_->CompleteMatchAsync(true, 5, 1));
-  EXPECT_TRUE(reward.IsEmpty());
+  const cloud::MatchCompletion refused = Finish(account_->CompleteMatchAsync(true, 5, 1));
+  EXPECT_FALSE(refused.confirmed);
+  EXPECT_TRUE(refused.reward.IsEmpty());
   EXPECT_EQ(account_->LastError(), "CLOUD_MATCH_NOT_REGISTERED");
   EXPECT_EQ(Received("matches/complete").size(), 1u);  // only the first match's
 
@@ -112,7 +114,7 @@ TEST_F(MatchRegistration, ALostCompletionIsSentAgainBeforeTheNextLaunchAbandonsI
   // The service records the completion but the answer never arrives.
   backend_.Script("matches/complete", BackendAnswer::Failure(HttpFailure::Timeout, true));
   const int coins = LocalHeroProgression::Coins();
-  EXPECT_TRUE(Finish(account_->CompleteMatchAsync(true, 2, 1)).IsEmpty());
+  EXPECT_EQ(Finish(account_->CompleteMatchAsync(true, 2, 1)), cloud::MatchCompletion{});
   EXPECT_EQ(account_->State(), CloudConnectionState::ReadOnly);
   EXPECT_EQ(LocalHeroProgression::Coins(), coins);  // the local view has not heard of it
 
@@ -145,7 +147,7 @@ TEST_F(MatchRegistration, ACompletionWaitsForTheRegistrationInFlight) {
   EXPECT_FALSE(launch.IsCompleted());
   EXPECT_FALSE(completion.IsCompleted());
   EXPECT_TRUE(Received("matches/complete").empty());
-  EXPECT_FALSE(Finish(completion).IsEmpty());
+  EXPECT_TRUE(Finish(completion).confirmed);
   EXPECT_TRUE(launch.IsCompleted());
   ASSERT_TRUE(account_->HeldMatch());
   EXPECT_EQ(Received("matches/complete").at(0).Json()["matchId"], account_->HeldMatch()->matchId);

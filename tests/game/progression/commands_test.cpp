@@ -38,8 +38,10 @@ TEST_F(GuestCommands, RunTheLocalRulesAndCompleteAtOnce) {
   Preferences::SetInt(Key("HeroCredits"), 100);
   EXPECT_TRUE(Done(ProgressionCommands::Unlock("scout", HeroUnlockCurrency::HeroCredits)));
   EXPECT_TRUE(LocalHeroProgression::IsUnlocked("scout"));
-  const cloud::MatchProgressReward reward =
+  const cloud::MatchCompletion completion =
       Done(ProgressionCommands::CompleteMatch("scout", true, 4, GameModeKind::Annihilation, 2));
+  EXPECT_TRUE(completion.confirmed);
+  const cloud::MatchProgressReward& reward = completion.reward;
   EXPECT_EQ(reward.Xp, 100);
   EXPECT_EQ(reward.HeroCredits, 5);
   EXPECT_EQ(LocalHeroProgression::TotalAccountXp(), 100);
@@ -132,7 +134,7 @@ TEST_F(AccountCommands, AMatchCompletionSendsThePlacementOfPlacementModesOnly) {
   client_->reward = cloud::MatchProgressReward(120, 800, 6, 70, 3);
   EXPECT_EQ(
       Done(ProgressionCommands::CompleteMatch("recruit", true, 5, GameModeKind::Annihilation, 2)),
-      client_->reward);
+      (cloud::MatchCompletion{client_->reward, true}));
   Done(ProgressionCommands::CompleteMatch("recruit", false, 1, GameModeKind::ReactorRush, 3));
   Done(ProgressionCommands::CompleteMatch("recruit", false, 2, GameModeKind::BattleRoyale, 2));
   Done(ProgressionCommands::CompleteMatch("recruit", true, 0, GameModeKind::SoloFFA, 1));

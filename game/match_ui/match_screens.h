@@ -1,0 +1,33 @@
+#pragma once
+// The screens every gameplay scene holds over its match, on one overlay canvas: the HUD with
+// its overhead plates and kill pop, the touch controls, the intro of the countdown, the result
+// screen, the hidden loading screen they leave through (Escape takes it too) and, in development
+// runs, the debug combat overlay.
+
+#include "engine/core/game_object.h"
+#include "game/match_ui/touch_controls_view.h"
+
+namespace brasswold::match_ui {
+
+class MatchHudController;
+class MatchIntroController;
+class MatchLoadingController;
+class MatchResultController;
+class PrototypeCombatHud;
+
+struct MatchScreens {
+  engine::core::GameObject* canvas = nullptr;
+  MatchHudController* hud = nullptr;
+  MatchResultController* result = nullptr;
+  MatchIntroController* intro = nullptr;
+  MatchLoadingController* loading = nullptr;
+  TouchControls touch;
+  // Development runs only.
+  PrototypeCombatHud* debugOverlay = nullptr;
+};
+
+// Builds them as scene roots; each finds the scene's match by itself. Without `matchViews` only
+// the touch controls, the loading screen and its Escape shortcut.
+MatchScreens BuildMatchScreens(bool matchViews = true);
+
+}  // namespace brasswold::match_ui
