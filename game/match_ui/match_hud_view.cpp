@@ -21,14 +21,8 @@ using engine::ui::TextAnchor;
 using engine::ui::UiTheme;
 namespace sprites = engine::ui::sprites;
 namespace w = widgets;
-using w::kBottom;
-using w::kBottomLeft;
-using w::kBottomRight;
-using w::kCentre;
-using w::kTop;
-using w::kTopLeft;
-using w::kTopRight;
-using w::Theme;
+// The anchor points and the theme.
+using namespace widgets;
 
 constexpr int kLeaderboardRows = 5;
 

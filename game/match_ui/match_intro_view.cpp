@@ -17,14 +17,8 @@ using engine::ui::TextAnchor;
 using engine::ui::UiTheme;
 namespace sprites = engine::ui::sprites;
 namespace w = widgets;
-using w::kBottom;
-using w::kBottomLeft;
-using w::kBottomRight;
-using w::kCentre;
-using w::kTop;
-using w::kTopLeft;
-using w::kTopRight;
-using w::Theme;
+// The anchor points and the theme.
+using namespace widgets;
 
 // The card template, hidden: the intro clones one per participant.
 MatchIntroCardView* BuildCard(GameObject* parent) {
@@ -68,7 +62,8 @@ MatchIntroCardView* BuildCard(GameObject* parent) {
   outline->SetRaycastTarget(false);
   view->localOutline = outline->gameObject();
   // The tag belongs to the outline, so that both show on the player's card alone.
-  engine::ui::Image* tag = w::Panel("You", outline->gameObject(), theme.accent, kTop, kCentre, {0, 0}, {72, 26}, 13);
+  engine::ui::Image* tag =
+      w::Panel("You", outline->gameObject(), theme.accent, kTop, kCentre, {0, 0}, {72, 26}, 13);
   view->localLabel =
       w::Label("Label", tag->gameObject(), "YOU", w::kSmall, theme.panel, TextAnchor::MiddleCenter);
   card->SetActive(false);

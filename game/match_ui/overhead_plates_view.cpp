@@ -17,14 +17,8 @@ using engine::ui::TextAnchor;
 using engine::ui::UiTheme;
 namespace sprites = engine::ui::sprites;
 namespace w = widgets;
-using w::kBottom;
-using w::kBottomLeft;
-using w::kBottomRight;
-using w::kCentre;
-using w::kTop;
-using w::kTopLeft;
-using w::kTopRight;
-using w::Theme;
+// The anchor points and the theme.
+using namespace widgets;
 
 constexpr Vector2 kPlateSize{150, 62};
 
@@ -38,8 +32,9 @@ CombatantOverheadView* BuildTemplate(GameObject* parent) {
   view->canvasGroup->SetBlocksRaycasts(false);
 
   // A soft backing keeps the name readable over bright walls and grass.
-  engine::ui::Image* backing = w::Panel("Backing", plate, Color(theme.panel.r, theme.panel.g, theme.panel.b, 0.55f),
-                                        {0.5f, 1}, {0.5f, 1}, {0, 2}, {150, 44}, 8);
+  engine::ui::Image* backing =
+      w::Panel("Backing", plate, Color(theme.panel.r, theme.panel.g, theme.panel.b, 0.55f),
+               {0.5f, 1}, {0.5f, 1}, {0, 2}, {150, 44}, 8);
   backing->SetRaycastTarget(false);
   GameObject* name = w::Box("Name", plate, {0.5f, 1}, {0.5f, 1}, {0, 0}, {150, 22});
   view->nameLabel =
