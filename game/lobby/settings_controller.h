@@ -85,8 +85,7 @@ class SettingsController : public engine::core::Component, public match_ui::ISet
   void Hide() override;
 
   settings::SettingsReturnContext ReturnContext() const { return returnContext_; }
-  // The borrowed name editor is open (it handles Escape itself).
-  bool IsEditingName() const;
+  bool IsEditingName() const override;
   // Re-reads every value of the store into the widgets.
   void RefreshFromSettings();
 

@@ -1,4 +1,5 @@
 #include "game/match_ui/match_hud_view.h"
+#include "game/localization/ui_localization_root.h"
 
 #include <string>
 
@@ -146,6 +147,7 @@ void BuildLeaderboard(MatchHudController* hud, GameObject* root) {
                  std::to_string(i + 1), w::kBody, Theme().accent, TextAnchor::MiddleCenter);
     row.nameLabel = w::Label("Name", w::Box("Name", g, {0, 0.5f}, {0, 0.5f}, {50, 0}, {210, 32}),
                              "", w::kBody, Theme().text, TextAnchor::MiddleLeft);
+    localization::UiLocalizationRoot::Exempt(row.nameLabel);  // a player's or bot's name
     row.killsLabel = w::Label("Kills", w::Box("Kills", g, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {50, 32}),
                               "0", w::kBody, Theme().text, TextAnchor::MiddleRight);
     hud->leaderboardRows.push_back(std::move(row));

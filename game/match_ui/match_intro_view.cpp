@@ -1,4 +1,5 @@
 #include "game/match_ui/match_intro_view.h"
+#include "game/localization/ui_localization_root.h"
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/default_controls.h"
@@ -49,6 +50,7 @@ MatchIntroCardView* BuildCard(GameObject* parent) {
   engine::ui::RectOf(name)->SetAnchors({0.05f, 0.2f}, {0.95f, 0.36f});
   engine::ui::RectOf(name)->SetSizeDelta({0, 0});
   view->playerName = w::Label("Label", name, "", w::kBody, theme.text, TextAnchor::MiddleCenter);
+  localization::UiLocalizationRoot::Exempt(view->playerName.get());
   GameObject* hero = w::Box("Hero Name", card, kBottom, kBottom, {0, 0}, {0, 0});
   engine::ui::RectOf(hero)->SetAnchors({0.05f, 0.06f}, {0.95f, 0.2f});
   engine::ui::RectOf(hero)->SetSizeDelta({0, 0});

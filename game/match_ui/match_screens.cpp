@@ -3,12 +3,12 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/event_system.h"
-#include "game/match_ui/leave_match_shortcut.h"
 #include "game/match_ui/match_hud_view.h"
 #include "game/match_ui/match_intro_view.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/match_ui/match_loading_screen.h"
 #include "game/match_ui/match_result_view.h"
+#include "game/match_ui/pause_menu_view.h"
 #include "game/match_ui/prototype_combat_hud.h"
 #include "game/match_ui/touch_controls_view.h"
 
@@ -24,6 +24,7 @@ MatchScreens BuildMatchScreens(bool matchViews) {
   }
   // Over the HUD, under the screens that cover the match.
   screens.touch = BuildTouchControls(screens.canvas);
+  screens.pause = BuildPauseMenu(screens.canvas);
   // Built after the views, so that it draws over them.
   screens.loading = BuildMatchLoadingScreen(screens.canvas);
   if (matchViews) {
@@ -32,7 +33,8 @@ MatchScreens BuildMatchScreens(bool matchViews) {
     // The result sits under the loading screen, which must cover it on the way out.
     screens.loading->gameObject()->transform().SetAsLastSibling();
   }
-  canvas->gameObject()->AddComponent<LeaveMatchShortcut>()->loading = screens.loading;
+  screens.pause->loading = screens.loading;
+  screens.pause->matchResult = screens.result;
   // The developer's combat numbers, in development runs only.
   if (matchViews && engine::core::Runtime::devMode()) {
     screens.debugOverlay = screens.canvas->AddComponent<PrototypeCombatHud>();

@@ -1,8 +1,8 @@
 #pragma once
 // The screens every gameplay scene holds over its match, on one overlay canvas: the HUD with
 // its overhead plates and kill pop, the touch controls, the intro of the countdown, the result
-// screen, the hidden loading screen they leave through (Escape takes it too) and, in development
-// runs, the debug combat overlay.
+// screen, the pause menu that Escape opens, the hidden loading screen they leave through and, in
+// development runs, the debug combat overlay.
 
 #include "engine/core/game_object.h"
 #include "game/match_ui/touch_controls_view.h"
@@ -13,6 +13,7 @@ class MatchHudController;
 class MatchIntroController;
 class MatchLoadingController;
 class MatchResultController;
+class PauseMenuController;
 class PrototypeCombatHud;
 
 struct MatchScreens {
@@ -21,13 +22,15 @@ struct MatchScreens {
   MatchResultController* result = nullptr;
   MatchIntroController* intro = nullptr;
   MatchLoadingController* loading = nullptr;
+  // Its settings screen is a lobby screen, which the scene builder adds.
+  PauseMenuController* pause = nullptr;
   TouchControls touch;
   // Development runs only.
   PrototypeCombatHud* debugOverlay = nullptr;
 };
 
 // Builds them as scene roots; each finds the scene's match by itself. Without `matchViews` only
-// the touch controls, the loading screen and its Escape shortcut.
+// the touch controls, the pause menu and the loading screen.
 MatchScreens BuildMatchScreens(bool matchViews = true);
 
 }  // namespace brasswold::match_ui

@@ -1,4 +1,5 @@
 #include "game/match_ui/overhead_plates_view.h"
+#include "game/localization/ui_localization_root.h"
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/default_controls.h"
@@ -39,6 +40,7 @@ CombatantOverheadView* BuildTemplate(GameObject* parent) {
   GameObject* name = w::Box("Name", plate, {0.5f, 1}, {0.5f, 1}, {0, 0}, {150, 22});
   view->nameLabel =
       w::Label("Label", name, "", w::kSmall, theme.allyNameColor, TextAnchor::MiddleCenter);
+  localization::UiLocalizationRoot::Exempt(view->nameLabel.get());
 
   engine::ui::Slider* health = w::Bar("Health", plate, theme.enemyNameColor, {132, 16});
   w::Place(health->gameObject(), {0.5f, 1}, {0.5f, 1}, {0, -22}, {132, 16});

@@ -19,6 +19,8 @@ class ISettingsPopup {
   // the back action. Nothing while hidden or while the player's name is being edited.
   virtual void Back() = 0;
   virtual bool IsVisible() const = 0;
+  // The player's name is being edited over the screen (the editor takes Escape itself).
+  virtual bool IsEditingName() const = 0;
   // Deactivates the screen without running the back action (which saves the settings too).
   virtual void Hide() = 0;
 };

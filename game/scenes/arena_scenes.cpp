@@ -13,6 +13,8 @@
 #include "engine/ui/default_controls.h"
 #include "game/camera/top_down_camera_follow.h"
 #include "game/loadout/tank_loadout_controller.h"
+#include "game/lobby/settings_screen.h"
+#include "game/localization/ui_localization_root.h"
 #include "game/maps/map_marker.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match/match_combatant.h"
@@ -26,7 +28,9 @@
 #include "game/match/safe_spawn_settings.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
+#include "game/match_ui/match_loading_controller.h"
 #include "game/match_ui/match_screens.h"
+#include "game/match_ui/pause_menu_controller.h"
 #include "game/scenes/arena_combatant.h"
 #include "game/scenes/arena_layout.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
@@ -189,11 +193,19 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
   }
 }
 
-// The match's screens: the touch controls, the hidden loading screen that leads out of the
-// match (Escape takes it) and, with a window, the HUD and the result screen. Headless runs have
-// nobody to read those, and the headless runner completes the match's reward itself.
+// The match's screens: the touch controls, the pause menu with the settings screen it opens
+// (and the name editor that one opens), the hidden loading screen that leads out of the match
+// and, with a window, the HUD and the result screen. Headless runs have nobody to read those,
+// and the headless runner completes the match's reward itself. A relabeller keeps them all in
+// the current language.
 void BuildMatchScreens() {
-  match_ui::BuildMatchScreens(!engine::core::Runtime::headless());
+  const match_ui::MatchScreens screens =
+      match_ui::BuildMatchScreens(!engine::core::Runtime::headless());
+  lobby::LobbyPlayerProfile* nameEditor = lobby::BuildProfileBadge(screens.canvas, false);
+  screens.pause->settings = lobby::BuildSettingsScreen(screens.canvas, nameEditor);
+  // The loading screen covers everything on the way out.
+  screens.loading->transform().SetAsLastSibling();
+  screens.canvas->AddComponent<localization::UiLocalizationRoot>();
 }
 
 // The match object's parts that the roster needs first.

@@ -14,8 +14,9 @@
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_select_controller.h"
 #include "game/localization/game_localization.h"
-#include "game/match_ui/leave_match_shortcut.h"
+#include "game/match/match_controller.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "game/match_ui/pause_menu_controller.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/scenes/arena_scenes.h"
 #include "tests/fakes/fresh_game.h"
@@ -148,9 +149,12 @@ TEST_F(LobbyFlowTest, SoloFfaThroughTheLauncherIntoTheMatchAndBackWithTheSelecti
   EXPECT_EQ(engine::core::FindObjectByName(MatchLoadingController::kTransitionName), nullptr);
 
   // Leaving the match: the lobby comes back with Solo FFA and the hero.
-  auto* leave = engine::core::FindFirstObjectByType<match_ui::LeaveMatchShortcut>();
-  ASSERT_NE(leave, nullptr);
-  leave->Leave();
+  auto* pause = engine::core::FindFirstObjectByType<match_ui::PauseMenuController>();
+  ASSERT_NE(pause, nullptr);
+  for (int i = 0; i < 600 && !pause->CanOpenPause(); ++i) Frames(1);  // the countdown
+  ASSERT_TRUE(pause->OpenPause());
+  pause->RequestBackToLobby();
+  pause->ConfirmBackToLobby();
   EXPECT_FALSE(FrontendSessionState::HasMatchLaunchRequest());
   ASSERT_TRUE(ReachScene("BW_MainMenu"));
   Frames(1);
