@@ -102,7 +102,8 @@ MobileControlsController::MobileControlsController(const MobileControlsControlle
       attackRoot(other.attackRoot),
       ultimateRoot(other.ultimateRoot),
       joystickCapture(other.joystickCapture),
-      portraitHint(other.portraitHint) {}
+      portraitHint(other.portraitHint),
+      pauseMenu(other.pauseMenu) {}
 
 void MobileControlsController::RemapReferences(const engine::core::RefRemap& map) {
   mobileControlsRoot.Remap(map);
@@ -113,12 +114,14 @@ void MobileControlsController::RemapReferences(const engine::core::RefRemap& map
   ultimateRoot.Remap(map);
   joystickCapture.Remap(map);
   portraitHint.Remap(map);
+  pauseMenu.Remap(map);
 }
 
 void MobileControlsController::Awake() {
   canvas_ = GetComponent<engine::ui::Canvas>();
   if (!matchController)
     matchController = engine::core::FindFirstObjectByType<match::MatchController>();
+  if (!pauseMenu) pauseMenu = GetComponentInChildren<PauseMenuController>(true);
   if (RectTransform* rect = playerHudRoot.get()) sharedState_ = RectState::Of(*rect);
   if (RectTransform* rect = attackRoot.get()) attackState_ = RectState::Of(*rect);
   if (RectTransform* rect = ultimateRoot.get()) ultimateState_ = RectState::Of(*rect);
@@ -201,7 +204,10 @@ void MobileControlsController::SetMove(Vector2 value) {
 
 void MobileControlsController::Trigger(MobileActionKind action) {
   if (!IsMobileActive()) return;
-  // The pause button has nothing to open until a pause menu is in the scene.
+  if (action == MobileActionKind::Pause) {
+    if (PauseMenuController* pause = pauseMenu.get()) pause->TogglePause();
+    return;
+  }
   if (action != MobileActionKind::Ultimate) return;
   if (input::MobileTankCommandSource* source = mobileSource_.get()) source->PressUltimate();
 }

@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/input/command_source.h"
 #include "game/match_ui/mobile_action_button.h"
+#include "game/match_ui/pause_menu_controller.h"
 
 namespace brasswold::input {
 class MobileTankCommandSource;
@@ -82,6 +83,8 @@ class MobileControlsController : public engine::core::Component {
   Ref<RectTransform> joystickCapture;
   // Shown in the touch presentation while the screen is in portrait.
   Ref<engine::core::GameObject> portraitHint;
+  // What the pause button toggles; the first one among the children when empty.
+  Ref<PauseMenuController> pauseMenu;
 
   // ---- read-only
   // The router exists and is in touch mode.
