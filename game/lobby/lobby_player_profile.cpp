@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "engine/render/screen.h"
 #include "engine/text/current_culture.h"
 #include "engine/text/format.h"
 #include "engine/ui/event_system.h"
@@ -14,6 +13,7 @@
 #include "game/input/escape_press.h"
 #include "game/input/input_presentation_service.h"
 #include "game/localization/game_localization.h"
+#include "game/match_ui/safe_area_service.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/local_player_name.h"
 
@@ -37,16 +37,6 @@ bool IsInside(const GameObject* object, const GameObject* root) {
 
 bool SameRect(const Rect& a, const Rect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-// The safe part of the screen and the part of it an on-screen keyboard leaves visible. This
-// desktop build has neither notches nor an on-screen keyboard: both are the whole screen.
-Rect SafeArea() {
-  return Rect(0, 0, static_cast<float>(engine::render::Screen::width()),
-              static_cast<float>(engine::render::Screen::height()));
-}
-Rect KeyboardVisibleArea() {
-  return SafeArea();
 }
 
 }  // namespace
@@ -206,8 +196,9 @@ void LobbyPlayerProfile::CloseEditor(bool restoreFocus) {
 void LobbyPlayerProfile::FitPopupToKeyboard() {
   engine::ui::RectTransform* rect = popup_.get();
   if (!rect) return;
-  const Rect visible = KeyboardVisibleArea();
-  if (!input::InputPresentationService::IsTouch() || SameRect(visible, SafeArea())) {
+  const Rect visible = match_ui::SafeAreaService::KeyboardVisibleRect();
+  if (!input::InputPresentationService::IsTouch() ||
+      SameRect(visible, match_ui::SafeAreaService::Current())) {
     rect->SetAnchoredPosition(popupPosition_);
     rect->transform().SetLocalScale(popupScale_);
     return;

@@ -9,18 +9,22 @@
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/screen.h"
 #include "engine/text/current_culture.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/event_system.h"
 #include "game/characters/hero_definition.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/input/escape_press.h"
+#include "game/input/input_presentation_service.h"
 #include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/lobby_player_profile.h"
 #include "game/lobby/progression_info_popup.h"
 #include "game/localization/game_localization.h"
+#include "game/match_ui/safe_area_service.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/local_player_name.h"
+#include "game/settings/game_settings.h"
 #include "tests/fakes/account_snapshots.h"
 #include "tests/fakes/fresh_game.h"
 
@@ -251,6 +255,38 @@ TEST_F(ProfileTest, AnAnswerAfterTheBadgeIsGoneTouchesNothing) {
   client->pending->TrySetResult(true);
   Frames(1);
   SUCCEED() << "no crash on a late answer";
+}
+
+TEST_F(ProfileTest, OnTouchTheEditorShrinksIntoWhatTheKeyboardLeavesVisible) {
+  EXPECT_FLOAT_EQ(LobbyPlayerProfile::KeyboardFitFactor({0, 320, 1280, 400}, {500, 600}, 2),
+                  (400.0f - 64) / 600);
+  EXPECT_FLOAT_EQ(LobbyPlayerProfile::KeyboardFitFactor({0, 0, 1280, 720}, {500, 600}, 2), 1);
+  EXPECT_FLOAT_EQ(LobbyPlayerProfile::KeyboardFitFactor({0, 0, 100, 30}, {500, 600}, 2), 0.1f);
+
+  engine::render::Screen::SetSize(1280, 720);
+  engine::render::Screen::SetDpi(320);  // two pixels per logical unit
+  settings::GameSettings::SetControls(input::PlayerInputMode::Mobile);
+  input::InputPresentationService::EnsureInitialized();
+  Build();
+  auto* popup = p_->dialog->transform()
+                    .Find(LobbyPlayerProfile::kPopupName)
+                    ->gameObject()
+                    ->GetComponent<ui::RectTransform>();
+  popup->SetSizeDelta({500, 600});
+  Frames(2);
+  ASSERT_TRUE(input::InputPresentationService::IsTouch());
+  p_->Open();
+  const engine::Vector3 authoredScale = popup->transform().localScale();
+  const engine::Vector3 authoredPlace = popup->transform().position();
+  match_ui::SafeAreaService::SimulationKeyboardRect() = engine::render::Rect(0, 320, 1280, 400);
+  Frames(1);
+  EXPECT_NEAR(popup->transform().localScale().y, authoredScale.y * 0.56f, 1e-4f);
+  EXPECT_NEAR(popup->transform().position().y, 520, 0.5f) << "centred in the visible part";
+  match_ui::SafeAreaService::SimulationKeyboardRect().reset();
+  Frames(1);
+  EXPECT_EQ(popup->transform().localScale(), authoredScale);
+  EXPECT_NEAR(popup->transform().position().y, authoredPlace.y, 0.5f);
+  engine::render::Screen::ResetForTests();
 }
 
 class UnlocksTest : public ProfileTest {
