@@ -1,10 +1,25 @@
 #include "game/lobby/wallet_settings_entry.h"
 
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "game/lobby/settings_controller.h"
 #include "game/localization/game_localization.h"
 
 namespace brasswold::lobby {
+
+namespace {
+
+WalletSettingsEntry::PanelOpener& Opener() {
+  static WalletSettingsEntry::PanelOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+void WalletSettingsEntry::SetPanelOpener(PanelOpener opener) {
+  Opener() = std::move(opener);
+}
 
 void WalletSettingsEntry::Awake() {
   button_ = GetComponent<engine::ui::Button>();
@@ -42,8 +57,7 @@ void WalletSettingsEntry::Refresh() {
 
 void WalletSettingsEntry::OnClick() {
   if (FromPause()) return;
-  // The wallet and account panel opens here, with this row as its caller and no product, once
-  // the lobby has the panel.
+  if (const PanelOpener& open = Opener()) open(gameObject());
 }
 
 }  // namespace brasswold::lobby

@@ -269,14 +269,23 @@ TEST_F(SettingsScreenTest, BackClosesTheInnermostThingAndRunsTheBackActionOnce) 
   EXPECT_EQ(backs, 1) << "the action is consumed by its Back";
 }
 
-TEST_F(SettingsScreenTest, TheWalletRowIsOffUnderPause) {
+TEST_F(SettingsScreenTest, TheWalletRowOpensThePanelFromTheLobbyOnly) {
+  std::vector<GameObject*> callers;
+  WalletSettingsEntry::SetPanelOpener(
+      [&callers](GameObject* caller) { callers.push_back(caller); });
   s_->Show(SettingsReturnContext::Lobby, nullptr);
   EXPECT_EQ(wallet_->Label()->text(), "WALLET & CLOUD ACCOUNT");
   EXPECT_TRUE(wallet_->Button()->interactable());
+  wallet_->Button()->Press();
+  EXPECT_EQ(callers, std::vector<GameObject*>{wallet_->gameObject()});
   s_->Back();
   s_->Show(SettingsReturnContext::Pause, nullptr);
   EXPECT_EQ(s_->ReturnContext(), SettingsReturnContext::Pause);
   EXPECT_FALSE(wallet_->Button()->interactable());
+  wallet_->Button()->SetInteractable(true);  // even if something switched it back on
+  wallet_->Button()->Press();
+  EXPECT_EQ(callers.size(), 1u) << "no account work under a paused match";
+  WalletSettingsEntry::SetPanelOpener(nullptr);
   GameLocalization::SetLanguage(GameLanguage::Spanish);
   EXPECT_EQ(wallet_->Label()->text(), GameLocalization::T("WALLET & CLOUD ACCOUNT"));
 }
