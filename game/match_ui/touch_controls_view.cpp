@@ -9,10 +9,12 @@
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "game/localization/game_localization.h"
+#include "game/match_ui/mobile_action_button.h"
 #include "game/match_ui/mobile_aim_pad.h"
 #include "game/match_ui/mobile_aim_preview.h"
 #include "game/match_ui/mobile_controls_controller.h"
 #include "game/match_ui/mobile_virtual_joystick.h"
+#include "game/match_ui/touch_target.h"
 
 namespace brasswold::match_ui {
 
@@ -31,6 +33,7 @@ namespace sprites = engine::ui::sprites;
 constexpr float kAttackFrame = 260.0f;
 constexpr float kUltimateFrame = 220.0f;
 constexpr float kStickRadius = 104.0f;
+constexpr float kPauseSize = 64.0f;
 
 const engine::ui::UiTheme& Theme() {
   return engine::ui::UiTheme::Default();
@@ -123,6 +126,21 @@ MobileAimPreview* BuildPreview(GameObject* parent, MobileControlsController* own
   return preview;
 }
 
+// The round pause button at the top right; the layout keeps it clear of the screen's edge
+// and of the top of the HUD, and its TouchTarget makes it 48 units wide to a finger.
+MobileActionButton* BuildPauseButton(GameObject* parent, MobileControlsController* owner) {
+  Image* face = Picture(MobileControlsController::kMobilePauseName, parent, sprites::Circle(128),
+                        Faded(Theme().panel, 0.8f), Vector2(kPauseSize, kPauseSize), true);
+  face->rectTransform()->Set(Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), Vector2(0, 0),
+                             Vector2(kPauseSize, kPauseSize));
+  Picture("Icon", face->gameObject(), sprites::Icon("pause"), Theme().text,
+          Vector2(kPauseSize * 0.55f, kPauseSize * 0.55f));
+  face->gameObject()->AddComponent<TouchTarget>();
+  auto* button = face->gameObject()->AddComponent<MobileActionButton>();
+  button->Configure(owner, MobileActionKind::Pause, face);
+  return button;
+}
+
 GameObject* BuildPortraitHint(GameObject* parent) {
   Image* panel = controls::CreatePanel("Portrait Hint", parent, Theme().panel);
   panel->rectTransform()->Set(Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f),
@@ -167,6 +185,7 @@ TouchControls BuildTouchControls(GameObject* canvas) {
                     input::TankDiscreteAction::Ultimate, kUltimateFrame, "star", Theme().fill);
   controller->attackRoot = engine::ui::RectOf(built.attackPad->gameObject()->parent());
   controller->ultimateRoot = engine::ui::RectOf(built.ultimatePad->gameObject()->parent());
+  built.pauseButton = BuildPauseButton(root->gameObject(), controller);
   built.stick = BuildStick(root->gameObject(), controller);
   controller->joystickCapture = engine::ui::RectOf(built.stick->gameObject());
   controller->portraitHint = BuildPortraitHint(layer);

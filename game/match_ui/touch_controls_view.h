@@ -1,8 +1,8 @@
 #pragma once
 // The touch controls of a gameplay scene, on the canvas of the match's screens: the floating
 // stick at the bottom left, the attack pad and the ultimate pad at the bottom right (inside the
-// player's block that the touch layout spreads over the canvas), the aim preview under them and
-// the hint to turn a phone held upright. Hidden whenever the touch presentation is not in
+// player's block that the touch layout spreads over the canvas), the pause button at the top
+// right, the aim preview under them and the hint to turn a phone held upright. Hidden whenever the touch presentation is not in
 // force. Built after the HUD and before the screens that cover the match (result, loading), so
 // it draws between them.
 
@@ -14,6 +14,7 @@ class MobileAimPreview;
 class MobileControlsController;
 class MobileVirtualJoystick;
 class MobileAimPad;
+class MobileActionButton;
 
 struct TouchControls {
   MobileControlsController* controller = nullptr;
@@ -21,6 +22,7 @@ struct TouchControls {
   MobileAimPad* attackPad = nullptr;
   MobileAimPad* ultimatePad = nullptr;
   MobileAimPreview* preview = nullptr;
+  MobileActionButton* pauseButton = nullptr;
 };
 
 // Builds them under the canvas, whose object carries the controller; the controller finds the

@@ -217,24 +217,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TouchControlsTest, ThePauseButtonKeepsItsAnchorsAndReachesFortyEightUnits) {
   BuildPlayer();
-  settings::GameSettings::SetControls(input::PlayerInputMode::Mobile);
-  canvas = engine::ui::controls::CreateCanvas("Match Screens", {1280, 720});
-  // Authored before the controls take their look at the tree.
-  RectTransform* pause = nullptr;
-  {
-    engine::core::ConstructionScope scope;
-    built = BuildTouchControls(canvas->gameObject());
-    pause = engine::ui::RectOf(
-        engine::ui::CreateUiObject("Mobile Pause", built.controller->MobileControlsRoot()));
-    pause->Set(Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), Vector2(0, 0), Vector2(40, 40));
-  }
-  controls = built.controller;
-  Frame(2);
-  ASSERT_EQ(controls->MobilePause(), pause);
-  // k = 0.5 on this window: 48 units are 96 canvas units, e = 28, d = 32.
+  BuildControls();
+  RectTransform* pause = controls->MobilePause();
+  ASSERT_TRUE(pause);
+  EXPECT_EQ(pause, engine::ui::RectOf(built.pauseButton->gameObject()));
+  // k = 0.5 on this window: 48 units are 96 canvas units; the button is 64 wide, so e = 16,
+  // and d = 32. Its TouchTarget widens the hit area to the 96.
   EXPECT_EQ(pause->anchorMin(), Vector2(1, 1));
-  EXPECT_NEAR(pause->anchoredPosition().x, -60.0f, 1e-3f);
+  EXPECT_EQ(pause->anchorMax(), Vector2(1, 1));
+  EXPECT_NEAR(pause->anchoredPosition().x, -48.0f, 1e-3f);
   EXPECT_NEAR(pause->anchoredPosition().y, -132.0f, 1e-3f);
+  const float padding = pause->GetComponent<engine::ui::Graphic>()->raycastPadding().x;
+  EXPECT_NEAR(pause->width() - 2 * padding, 96.0f, 1e-2f);
 }
 
 // ---------------------------------------------------------------- states
