@@ -2,9 +2,9 @@
 // The touch controls of a gameplay scene, on the canvas of the match's screens: the floating
 // stick at the bottom left, the attack pad and the ultimate pad at the bottom right (inside the
 // player's block that the touch layout spreads over the canvas), the pause button at the top
-// right, the aim preview under them and the hint to turn a phone held upright. Hidden whenever the touch presentation is not in
-// force. Built after the HUD and before the screens that cover the match (result, loading), so
-// it draws between them.
+// right, the aim preview under them and the hint to turn a phone held upright. Hidden whenever the
+// touch presentation is not in force. Built after the HUD and before the screens that cover the
+// match (result, loading), so it draws between them.
 
 #include "engine/core/game_object.h"
 

@@ -1,8 +1,8 @@
 // Touch play in a real match, with scripted fingers on the on-screen controls: the stick moves
 // the hero, a tap fires at the nearest visible enemy (never one hidden in a bush), a flick is
 // drawn to an enemy within 22.5 degrees of it, a lob lands at the distance of its drag, a shot
-// that cannot align lapses, an instant ultimate fires on the press, focus loss lets go of
-// everything, and the aim preview stops at a wall.
+// that cannot align lapses, an instant ultimate fires on the press, the pause button pauses,
+// focus loss lets go of everything, and the aim preview stops at a wall.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,8 @@
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/input/input_presentation_service.h"
+#include "game/match_ui/mobile_action_button.h"
+#include "game/match_ui/pause_menu_controller.h"
 #include "game/tanks/tank_aim.h"
 #include "tests/game/match_ui/touch_play_fixture.h"
 
@@ -179,6 +181,40 @@ TEST_F(TouchPlayTest, AnInstantUltimateFiresOnThePressOfItsPad) {
   EXPECT_FALSE(player->UltimateCharge()->IsReady());
   S::TouchUp(kAimFinger, PadCentre(TankDiscreteAction::Ultimate));
   Frame();
+}
+
+TEST_F(TouchPlayTest, ThePauseButtonPausesTheMatchOnlyWhileTheControlsAreActive) {
+  StartMatch("recruit");
+  FreezeBots();
+  auto* pause = engine::core::FindFirstObjectByType<PauseMenuController>();
+  ASSERT_TRUE(pause);
+  const Vector2 button = Centre(controls->MobilePause());
+
+  // Without focus the controls are hidden and a press reaches nothing.
+  S::LoseFocus();
+  engine::core::Runtime::BroadcastFocus(false);
+  Frame();
+  controls->Trigger(MobileActionKind::Pause);
+  EXPECT_FALSE(pause->IsPaused());
+  S::GainFocus();
+  engine::core::Runtime::BroadcastFocus(true);
+  Frame(2);
+
+  // A press, not a release, pauses; the paused hero's controls hide and let go.
+  S::TouchDown(kAimFinger, button);
+  Frame();
+  EXPECT_TRUE(pause->IsPaused());
+  EXPECT_EQ(engine::core::Time::timeScale(), 0.0f);
+  Frame();
+  EXPECT_FALSE(controls->IsMobileActive());
+  EXPECT_EQ(input::InputPresentationService::Instance()->Captures(), 0);
+  S::TouchUp(kAimFinger, button);
+  Frame();
+  EXPECT_TRUE(pause->IsPaused());
+
+  pause->Resume();
+  Frame(2);
+  EXPECT_TRUE(controls->IsMobileActive());
 }
 
 TEST_F(TouchPlayTest, FocusLossWhileTouchingReleasesEveryCommand) {
