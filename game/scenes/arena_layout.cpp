@@ -28,6 +28,9 @@ namespace render = engine::render;
 
 constexpr float kWallHeight = 2.4f;
 constexpr float kCoverHeight = 1.0f;
+// The border is drawn this low (its collider keeps the full wall height): the camera looks north
+// over the south border, and a taller one hid the heroes standing against it.
+constexpr float kBorderDrawnHeight = 0.7f;
 constexpr float kGroundThickness = 0.5f;
 // The floor's top lies just below 0: bodies standing at height 0 must not start a sweep
 // already touching it.
@@ -65,6 +68,17 @@ using kit::Visual;
 GameObject* Block(const std::string& name, GameObject* parent, Vector3 base, Vector3 size,
                   const std::shared_ptr<render::Material>& material) {
   return kit::Block(name, parent, base + Vector3(0, size.y / 2, 0), size, material);
+}
+
+// Stops bodies and shots like a wall, drawn low (see kBorderDrawnHeight).
+GameObject* BorderWall(const std::string& name, GameObject* parent, Vector3 base, Vector3 size,
+                       const std::shared_ptr<render::Material>& material) {
+  GameObject* g = GameObject::Create(name, parent);
+  g->transform().SetPosition(base + Vector3(0, size.y / 2, 0));
+  g->AddComponent<physics::BoxCollider>()->SetSize(size);
+  Visual(render::PrimitiveType::Box, name + " Model", g, {0, (kBorderDrawnHeight - size.y) / 2, 0},
+         {size.x, kBorderDrawnHeight, size.z}, material);
+  return g;
 }
 
 // A chest reads apart from the crates: teal with a golden lid band, for the mode that breaks it.
@@ -168,9 +182,14 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
         const bool wall = c == '#';
         const bool border =
             wall && (y == 0 || y == layout.Height() - 1 || x == 0 || end == layout.Width() - 1);
-        Block(std::string(wall ? "Wall " : "Cover ") + std::to_string(g.blocks), solids,
-              (from + to) * 0.5f, {length, wall ? kWallHeight : kCoverHeight, cell},
-              border ? colour.border : (wall ? colour.wall : colour.cover));
+        const std::string blockName =
+            std::string(wall ? "Wall " : "Cover ") + std::to_string(g.blocks);
+        const Vector3 size(length, wall ? kWallHeight : kCoverHeight, cell);
+        if (border) {
+          BorderWall(blockName, solids, (from + to) * 0.5f, size, colour.border);
+        } else {
+          Block(blockName, solids, (from + to) * 0.5f, size, wall ? colour.wall : colour.cover);
+        }
         ++g.blocks;
         x = end + 1;
         continue;

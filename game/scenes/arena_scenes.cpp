@@ -69,7 +69,7 @@ const std::vector<std::string_view> kFoundryRows = {
     "#B......**......#.........#",  //
     "#..=..c.........#...==...R#",  //
     "#......c...====.........oR#",  //
-    "#B.==.o..**..c..**..o.==.R#",  //
+    "#B.==.o..**c....**..o.==.R#",  //
     "#Bo.........====...c......#",  //
     "#B...==...#.........c..=..#",  //
     "#.........#......**......R#",  //
@@ -187,7 +187,9 @@ void BuildLightAndCamera(GameObject* root, GameObject* followed) {
   camera->SetFarClipPlane(200);
   camera->SetBackgroundColor(Vector4(0.12f, 0.14f, 0.2f, 1));
   auto* follow = cameraObject->AddComponent<camera::TopDownCameraFollow>();
-  follow->Configure(followed, Vector2(0, -1.0f), 19.0f, 60.0f, 0.12f);
+  // The follow camera's own framing: a hero reads clearly at 1280 x 720 and the threats of the
+  // surrounding lanes stay in view.
+  follow->Configure(followed, Vector2(0, -1.0f), 13.0f, 55.0f, 0.12f);
   if (followed) {
     if (auto* aim = followed->GetComponent<tanks::TankAim>()) aim->SetCamera(camera);
   }

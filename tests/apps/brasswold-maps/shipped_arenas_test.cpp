@@ -37,20 +37,10 @@ TEST_F(ShippedArenasTest, EachArenaIsJudgedAsItsModeAndListsItsPieces) {
   }
 }
 
-TEST_F(ShippedArenasTest, TheFreeForAllAndReactorArenasHaveNoError) {
+TEST_F(ShippedArenasTest, EveryArenaValidatesWithoutAnError) {
+  // The bots path to the objective cell; a crate on it once left every route unmeasurable.
   for (const auto& arena : scenes::ShippedArenaMaps()) {
-    if (arena.key == "foundry") continue;
     EXPECT_EQ(Errors(arena.map), std::vector<std::string>{}) << arena.key;
-  }
-}
-
-TEST_F(ShippedArenasTest, TheFoundrysOnlyErrorsAreItsBlockedCentre) {
-  // A breakable crate stands on the Foundry's centre cell, the point every Annihilation route is
-  // measured to; nothing else is wrong with it.
-  for (const auto& arena : scenes::ShippedArenaMaps()) {
-    if (arena.key != "foundry") continue;
-    EXPECT_EQ(Errors(arena.map), (std::vector<std::string>{"BLUE_OBJECTIVE_INACCESSIBLE",
-                                                           "RED_OBJECTIVE_INACCESSIBLE"}));
   }
 }
 
