@@ -282,6 +282,7 @@ void MatchController::StartNewMatch() {
 
   winningCombatant_ = nullptr;
   winner_.reset();
+  if (IEnergyCellProducer* cells = cellSpawner_.get()) cells->ResetAll();
   rules->ResetMode();
   const bool battleRoyale = ActiveModeKind() == GameModeKind::BattleRoyale;
   if (SpawnSystem* spawns = spawnSystem_.get()) {
@@ -469,6 +470,7 @@ void MatchController::RemapReferences(const engine::core::RefRemap& map) {
   battleRoyaleMode_.Remap(map);
   teamSystem_.Remap(map);
   spawnSystem_.Remap(map);
+  cellSpawner_.Remap(map);
   engine::core::RemapAll(combatants_, map);
   activeMode_.Remap(map);
   winningCombatant_.Remap(map);

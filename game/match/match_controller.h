@@ -20,6 +20,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/common/match_types.h"
+#include "game/match/energy_cell_producer.h"
 #include "game/match/game_mode_definition.h"
 
 namespace engine::core {
@@ -97,6 +98,8 @@ class MatchController : public engine::core::Component {
   // object is taken (or added) and without a definition the built-in resource is loaded, at
   // selection.
   void ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition, GameModeBase* rules);
+  // The scene's energy cell producer, reset at every match start whatever the mode.
+  void ConfigureCellSpawner(IEnergyCellProducer* cells) { cellSpawner_ = cells; }
 
   // The controller of a finished match in the loaded scenes, if any: no damage lands and no
   // death is handled once the match is over.
@@ -127,6 +130,7 @@ class MatchController : public engine::core::Component {
   std::shared_ptr<GameModeDefinition> battleRoyaleDefinition_;
   engine::core::Ref<TeamSystem> teamSystem_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
+  engine::core::Ref<IEnergyCellProducer> cellSpawner_;
   Roster combatants_;
   bool autoStart_ = true;
   bool allowAnnihilation_ = true;

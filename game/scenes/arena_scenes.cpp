@@ -291,6 +291,7 @@ void BuildReactor(engine::core::Scene&) {
   auto* controller = m.object->AddComponent<match::MatchController>();
   controller->Configure(nullptr, Definition(match::GameModeKind::ReactorRush), nullptr, rules,
                         m.teams, t.spawns, t.roster, GameModeKind::ReactorRush, true);
+  controller->ConfigureCellSpawner(cells);
   controller->ConfigureSupportedModes(false, true, false);
   BuildLightAndCamera(arena.root, t.player);
   BuildMatchScreens();

@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "game/bots/bot_mode_views.h"
 #include "game/common/match_types.h"
+#include "game/match/energy_cell_producer.h"
 #include "game/match/game_mode_base.h"
 
 namespace brasswold::match {
@@ -52,7 +53,9 @@ class EnergyCell : public engine::core::Component, public engine::physics::ITrig
   bool collected_ = false;
 };
 
-class EnergyCellSpawner : public engine::core::Component, public bots::IBotEnergyCellSource {
+class EnergyCellSpawner : public engine::core::Component,
+                          public bots::IBotEnergyCellSource,
+                          public IEnergyCellProducer {
  public:
   using SpawnPoints = std::vector<engine::core::Ref<engine::core::GameObject>>;
 
@@ -76,7 +79,7 @@ class EnergyCellSpawner : public engine::core::Component, public bots::IBotEnerg
   // Places `count` cells in a ring around a carrier's place of death, widening per cell.
   int32_t DropRing(engine::Vector3 position, int32_t count);
   void Release(EnergyCell* cell);
-  void ResetAll();
+  void ResetAll() override;
   EnergyCell* FindClosestAvailable(engine::Vector3 position, float maximumDistance) const;
   void NotifyPickedUp(const CarriedCells* carrier, int32_t amount);
   void NotifyDeathDrop(int32_t amount) {

@@ -339,6 +339,24 @@ TEST_F(ReactorRushTest, ResetAlwaysAnnouncesAndEmptiesTheWorld) {
   EXPECT_GE(spawner->LooseCellCount(), 1);
 }
 
+TEST_F(ReactorRushTest, EveryModeStartsWithoutTheCellsOfTheMatchBefore) {
+  Build();
+  arena.controller->ConfigureCellSpawner(spawner);
+  arena.controller->SetEnabled(true);
+  // Annihilation's rules know nothing of cells: only the controller can clear the loose one.
+  for (GameModeKind next : {GameModeKind::Annihilation, GameModeKind::SoloFFA}) {
+    spawner->SpawnDropped(Vector3(5, 0, 5));
+    ASSERT_GE(spawner->LooseCellCount(), 1);
+    arena.controller->SelectMode(next);
+    ASSERT_EQ(arena.controller->ActiveModeKind(), next);
+    EXPECT_EQ(spawner->LooseCellCount(), 0) << ToString(next);
+    EXPECT_EQ(spawner->TotalCellsInPlay(), 0) << ToString(next);
+  }
+  spawner->SpawnDropped(Vector3(5, 0, 5));
+  arena.controller->StartNewMatch();
+  EXPECT_EQ(spawner->LooseCellCount(), 0) << "a restart in the same mode clears them too";
+}
+
 TEST_F(ReactorRushTest, ObjectiveTextNamesTargetAndSeconds) {
   Build();
   EXPECT_EQ(rules->ObjectiveText(),
