@@ -20,7 +20,6 @@ using characters::HeroDefinition;
 using characters::HeroRole;
 using match::MatchCombatant;
 
-constexpr const char* kLogTag = "Bots";
 
 struct Session {
   int32_t seed = 0;
@@ -180,13 +179,8 @@ void BotLoadoutDistribution::Apply(const CharacterRosterRotation::Roster& roster
     if (!c || c->IsPlayerControlled() || !c->GetComponent<tanks::TankLoadoutController>()) {
       continue;
     }
-    try {
-      if (!CharacterRosterRotation::TryApply(roster, mode)) {
-        engine::core::Log::Error(kLogTag, kUnavailableMessage);
-      }
-    } catch (const std::exception& e) {
-      // A fault of the authored heroes must not keep the match from starting.
-      engine::core::Log::Error(kLogTag, std::string("bot heroes not distributed: ") + e.what());
+    if (!CharacterRosterRotation::TryApply(roster, mode)) {
+      throw RosterRotationError(kUnavailableMessage);
     }
     return;
   }

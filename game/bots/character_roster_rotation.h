@@ -76,14 +76,16 @@ class CharacterRosterRotation {
 class BotLoadoutDistribution {
  public:
   static constexpr const char* kUnavailableMessage =
-      "Hero catalog or player hero is unavailable; the bots keep their loadouts.";
+      "Hero catalog or player hero is unavailable; refusing to spawn legacy tank bots.";
 
   BotLoadoutDistribution() = delete;
 
   // Runs the rotation once for a roster that holds a bot with a loadout controller. When the
-  // rotation refuses (no catalog, no player hero, a player on a plain tank) or fails, the bots
-  // keep their loadouts and the failure is logged: the match starts all the same. The hand-off
-  // and the seed are accepted for the caller's convenience and change nothing.
+  // rotation refuses (no catalog, no player hero, a player on a plain tank) it throws
+  // RosterRotationError(kUnavailableMessage), and a catalog without a usable hero throws
+  // kNoValidHeroMessage: the match start is abandoned rather than played by bots on plain
+  // tanks. The hand-off and the seed are accepted for the caller's convenience and change
+  // nothing.
   static void Apply(const CharacterRosterRotation::Roster& roster, match::GameModeKind mode,
                     const tanks::FrontendPlayerTankHandoff* profiles, int32_t seed);
 };

@@ -395,6 +395,15 @@ class ObjectiveRules : public match::GameModeBase,
 class ObjectiveTest : public CommandSourceTest {
  protected:
   ObjectiveRules* Select(match::GameModeKind kind, Vector3 rulesAt = {0, 0, 0}) {
+    // A match start deals the bots their heroes against the player's, so the roster has a
+    // player: far out of everyone's sight.
+    scenes::ArenaCombatantSpec player;
+    player.name = "Player";
+    player.player = true;
+    player.team = TeamId::Blue;
+    player.position = Vector3(500, 0, 500);
+    player.teams = teams;
+    roster.emplace_back(scenes::BuildArenaCombatant(player));
     GameObject* g = GameObject::Create("Rules");
     g->transform().SetPosition(rulesAt);
     auto* rules = g->AddComponent<ObjectiveRules>();
@@ -411,7 +420,17 @@ class ObjectiveTest : public CommandSourceTest {
       controller->Configure(nullptr, definition, nullptr, rules, teams, nullptr, roster, kind,
                             false);
     }
+    // The bots under test keep the hero they were built with, whatever the match start dealt.
+    std::vector<std::pair<tanks::TankLoadoutController*,
+                          std::shared_ptr<tanks::TankLoadoutDefinition>>>
+        built;
+    for (const auto& ref : roster) {
+      if (auto* loadout = ref->GetComponent<tanks::TankLoadoutController>()) {
+        built.emplace_back(loadout, loadout->Current());
+      }
+    }
     controller->SelectMode(kind);
+    for (const auto& [loadout, definition] : built) loadout->Apply(definition);
     EXPECT_EQ(controller->ActiveMode(), rules);
     return rules;
   }

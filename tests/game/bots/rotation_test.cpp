@@ -207,7 +207,7 @@ TEST_F(RotationTest, BotsGetDistinctHeroesBalancedByRoleAndUnlikeThePlayers) {
   EXPECT_EQ(seen.count("recruit"), 0u);
 }
 
-TEST_F(RotationTest, PlayerOnAPlainTankKeepsTheBotsLoadoutsAndIsLogged) {
+TEST_F(RotationTest, PlayerOnAPlainTankAbandonsTheDistributionAndTheBotsKeepTheirLoadouts) {
   BuildTeams();
   Bind();
   auto tank = engine::assets::Resources::Load<tanks::TankLoadoutDefinition>(
@@ -218,9 +218,13 @@ TEST_F(RotationTest, PlayerOnAPlainTankKeepsTheBotsLoadoutsAndIsLogged) {
   for (const auto& ref : roster) before.push_back(HeroOf(ref.get()));
   EXPECT_FALSE(CharacterRosterRotation::TryApply(roster, match::GameModeKind::Annihilation));
 
-  engine::core::LogCapture log;
-  BotLoadoutDistribution::Apply(roster, match::GameModeKind::Annihilation, nullptr, 64001);
-  EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error, "the bots keep their loadouts"));
+  try {
+    BotLoadoutDistribution::Apply(roster, match::GameModeKind::Annihilation, nullptr, 64001);
+    ADD_FAILURE() << "the match start must be abandoned";
+  } catch (const RosterRotationError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Hero catalog or player hero is unavailable; refusing to spawn legacy tank bots.");
+  }
   for (size_t i = 0; i < roster.size(); ++i) EXPECT_EQ(HeroOf(roster[i].get()), before[i]);
   EXPECT_EQ(CharacterRosterRotation::MatchIndex(), 0);
 }

@@ -219,8 +219,11 @@ class HeroVictoryTest : public HeroAnimationTest {
 
   Arena BuildMatch() {
     Arena a;
-    a.blue = BuildCombatant(
-        {.defaultLoadout = hero, .position = {-4, 0, 0}, .team = match::TeamId::Blue});
+    // The player, whose hero the match start deals the bots' heroes against.
+    a.blue = BuildCombatant({.player = true,
+                             .defaultLoadout = hero,
+                             .position = {-4, 0, 0},
+                             .team = match::TeamId::Blue});
     a.red =
         BuildCombatant({.defaultLoadout = hero, .position = {4, 0, 0}, .team = match::TeamId::Red});
     a.none = BuildCombatant({.defaultLoadout = hero, .position = {0, 0, 6}});
