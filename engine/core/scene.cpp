@@ -33,16 +33,17 @@ SceneState& SS() {
   return s;
 }
 
-std::string StripExtension(std::string_view path) {
-  std::string p(path);
-  size_t slash = p.find_last_of('/');
-  size_t dot = p.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.resize(dot);
-  return p;
+// Only the scene files' own extension: any other dot belongs to the name.
+std::string StripSceneExtension(std::string_view path) {
+  constexpr std::string_view kExtension = ".scene";
+  if (path.size() > kExtension.size() && path.ends_with(kExtension)) {
+    path.remove_suffix(kExtension.size());
+  }
+  return std::string(path);
 }
 
 std::string LastSegment(std::string_view path) {
-  std::string p = StripExtension(path);
+  std::string p = StripSceneExtension(path);
   size_t slash = p.find_last_of('/');
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
@@ -72,15 +73,15 @@ std::vector<GameObject*> Scene::rootObjects() const {
 }
 
 void SceneManager::Register(const std::string& path, SceneBuilder builder) {
-  SS().builders[StripExtension(path)] = std::move(builder);
+  SS().builders[StripSceneExtension(path)] = std::move(builder);
 }
 
 bool SceneManager::IsRegistered(std::string_view path) {
-  return SS().builders.count(StripExtension(path)) > 0;
+  return SS().builders.count(StripSceneExtension(path)) > 0;
 }
 
 std::string SceneManager::Resolve(std::string_view path) {
-  std::string p = StripExtension(path);
+  std::string p = StripSceneExtension(path);
   return SS().builders.count(p) ? p : std::string();
 }
 
@@ -259,7 +260,7 @@ void SceneManager::Reset() {
 // ---------------------------------------------------------------- templates
 
 ObjectTemplate::ObjectTemplate(std::string path, Builder builder)
-    : path_(StripExtension(path)), name_(LastSegment(path)), builder_(std::move(builder)) {}
+    : path_(StripSceneExtension(path)), name_(LastSegment(path)), builder_(std::move(builder)) {}
 
 GameObject* ObjectTemplate::Build(GameObject* parent) const {
   return builder_ ? builder_(parent) : nullptr;
@@ -281,7 +282,7 @@ std::shared_ptr<ObjectTemplate> Templates::Register(const std::string& path,
 
 std::shared_ptr<ObjectTemplate> Templates::Find(std::string_view path) {
   auto& m = TemplateMap();
-  auto it = m.find(StripExtension(path));
+  auto it = m.find(StripSceneExtension(path));
   return it == m.end() ? nullptr : it->second;
 }
 

@@ -73,7 +73,7 @@ class SceneManager {
  public:
   static void Register(const std::string& path, SceneBuilder builder);
   static bool IsRegistered(std::string_view path);
-  // Resolves a registered path, accepting it with or without a ".unity"-style extension.
+  // Resolves a registered path, accepting it with or without the ".scene" extension.
   static std::string Resolve(std::string_view path);
   static std::vector<std::string> RegisteredPaths();
 

@@ -20,7 +20,6 @@ using characters::HeroDefinition;
 using characters::HeroRole;
 using match::MatchCombatant;
 
-
 struct Session {
   int32_t seed = 0;
   int32_t matchIndex = 0;

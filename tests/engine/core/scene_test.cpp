@@ -45,7 +45,7 @@ TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentAndPersistentObjectsSurvive)
   Ref<GameObject> firstRoot(FindObjectByName("FirstRoot"));
   ASSERT_TRUE(firstRoot);
 
-  auto op = SceneManager::LoadAsync("Assets/Test/Second.unity");
+  auto op = SceneManager::LoadAsync("Assets/Test/Second.scene");
   ASSERT_NE(op, nullptr);
   op->SetAllowSceneActivation(false);
   FrameDriver::StepFrames(3);
@@ -63,6 +63,26 @@ TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentAndPersistentObjectsSurvive)
   FrameDriver::StepFrames(2);
   EXPECT_EQ(keeper->ticks, before + 2);
   EXPECT_TRUE(keeperObject->scene()->persistent());
+}
+
+TEST_F(SceneTest, PathsResolveWithOrWithoutTheSceneExtensionOnly) {
+  RegisterScenes();
+  SceneManager::Register("Assets/Test/Arena.v2.scene", [](Scene&) {});
+  const struct {
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {"Assets/Test/First", "Assets/Test/First"},
+      {"Assets/Test/First.scene", "Assets/Test/First"},
+      {"Assets/Test/Arena.v2", "Assets/Test/Arena.v2"},  // a dot in the name stays
+      {"Assets/Test/Arena.v2.scene", "Assets/Test/Arena.v2"},
+      {"Assets/Test/First.level", ""},  // another extension names another file
+      {"Assets/Test/Arena", ""},
+      {".scene", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SceneManager::Resolve(c.path), c.resolved) << c.path;
+  SceneManager::LoadImmediate("Assets/Test/Arena.v2.scene");
+  EXPECT_EQ(SceneManager::activeScene()->name(), "Arena.v2");
 }
 
 TEST_F(SceneTest, SceneLoadedHandlersRunByOrderAndUnknownPathsFail) {

@@ -421,8 +421,8 @@ class ObjectiveTest : public CommandSourceTest {
                             false);
     }
     // The bots under test keep the hero they were built with, whatever the match start dealt.
-    std::vector<std::pair<tanks::TankLoadoutController*,
-                          std::shared_ptr<tanks::TankLoadoutDefinition>>>
+    std::vector<
+        std::pair<tanks::TankLoadoutController*, std::shared_ptr<tanks::TankLoadoutDefinition>>>
         built;
     for (const auto& ref : roster) {
       if (auto* loadout = ref->GetComponent<tanks::TankLoadoutController>()) {

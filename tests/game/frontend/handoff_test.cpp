@@ -144,17 +144,17 @@ TEST(MapLabelTest, ResolveMapLabel) {
     const char* label;
   };
   for (const Case& c : {
-           Case{"Assets/Scenes/BW_Forest_Ruins.unity", "FOREST RUINS"},
+           Case{"Assets/Scenes/BW_Forest_Ruins.scene", "FOREST RUINS"},
            Case{"C:\\maps\\BW_Forest_Ruins", "FOREST RUINS"},
            Case{"Scenes/arena_reactorrush_2", "CRYSTAL RUSH"},
            Case{"Scenes/CrystalRush_LastStandDesert", "LAST STAND DESERT"},
            Case{"laststandnight", "LAST STAND NIGHT"},
            Case{"", "ARENA"},
-           Case{"Scenes/ .unity", "ARENA"},
+           Case{"Scenes/ .scene", "ARENA"},
            Case{"Scenes/", "ARENA"},
            Case{"bw_x", "BW X"},
            Case{"Maps/BW_Dune_BW_Sea", "DUNE SEA"},
-           Case{"Scenes/BW_Forêt_Noire.unity", "FORÊT NOIRE"},
+           Case{"Scenes/BW_Forêt_Noire.scene", "FORÊT NOIRE"},
            Case{"Scenes/BW_Ciudad_Señorial", "CIUDAD SEÑORIAL"},
        }) {
     EXPECT_EQ(MatchResultController::ResolveMapLabel(c.path), c.label) << c.path;
