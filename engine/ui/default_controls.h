@@ -50,11 +50,7 @@ struct UiTheme {
   // choice in force.
   Color settingsChoiceLit = Color(1, 1, 1, 1);
   Color settingsChoiceUnlit = Color(0.65f, 0.65f, 0.65f, 1);
-  // Relations in a match, one set for every screen that names combatants (HUD, overhead
-  // plates, intro, result): the player, allies, enemies; and the power-up purple.
-  Color localNameColor = Color32(109, 255, 126);
-  Color allyNameColor = Color32(94, 190, 255);
-  Color enemyNameColor = Color32(255, 98, 98);
+  // The power-up purple of the match screens.
   Color powerUpColor = Color32(210, 111, 255);
   // The tint of an opponent's card frame.
   Color opponentFrameTint = Color(1, 0.48f, 0.48f, 1);

@@ -7,6 +7,7 @@
 #include "engine/ui/default_controls.h"
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
+#include "game/common/combatant_relation.h"
 #include "game/match/match_combatant.h"
 #include "game/match/modes/battle_royale_pickups.h"
 #include "game/match/modes/carried_cells.h"
@@ -24,13 +25,13 @@ using match::GameModeKind;
 }  // namespace
 
 Color CombatantOverheadView::LocalNameColor() {
-  return UiTheme::Default().localNameColor;
+  return common::kLocalNameColor;
 }
 Color CombatantOverheadView::AllyNameColor() {
-  return UiTheme::Default().allyNameColor;
+  return common::kAllyNameColor;
 }
 Color CombatantOverheadView::EnemyNameColor() {
-  return UiTheme::Default().enemyNameColor;
+  return common::kEnemyNameColor;
 }
 Color CombatantOverheadView::PowerUpColor() {
   return UiTheme::Default().powerUpColor;
@@ -61,7 +62,7 @@ void CombatantOverheadView::Refresh(GameModeKind mode, bool isLocal, bool hostil
   widgets::SetShown(gameObject(), c && c->IsAlive());
   if (!c || !c->IsAlive()) return;
   if (nameLabel) {
-    nameLabel->SetColor(isLocal ? LocalNameColor() : hostile ? EnemyNameColor() : AllyNameColor());
+    nameLabel->SetColor(common::RelationColor(common::RelationToPlayer(isLocal, hostile)));
   }
   const combat::Health* health = c->Health();
   const float current = health ? health->CurrentHealth() : 0.0f;

@@ -48,7 +48,7 @@ class CombatantOverheadView : public engine::core::Component {
   Ref<engine::ui::Image> carriedCellsIcon;
   std::shared_ptr<engine::render::Sprite> powerUpIcon;
 
-  // The relation colours (from the UI theme).
+  // The relation colours, the floor markers' too (`common::RelationColor`).
   static engine::ui::Color LocalNameColor();
   static engine::ui::Color AllyNameColor();
   static engine::ui::Color EnemyNameColor();

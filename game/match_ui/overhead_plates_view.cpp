@@ -5,6 +5,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprites.h"
+#include "game/common/combatant_relation.h"
 #include "game/match_ui/match_widgets.h"
 
 namespace brasswold::match_ui {
@@ -39,10 +40,10 @@ CombatantOverheadView* BuildTemplate(GameObject* parent) {
   backing->SetRaycastTarget(false);
   GameObject* name = w::Box("Name", plate, {0.5f, 1}, {0.5f, 1}, {0, 0}, {150, 22});
   view->nameLabel =
-      w::Label("Label", name, "", w::kSmall, theme.allyNameColor, TextAnchor::MiddleCenter);
+      w::Label("Label", name, "", w::kSmall, common::kAllyNameColor, TextAnchor::MiddleCenter);
   localization::UiLocalizationRoot::Exempt(view->nameLabel.get());
 
-  engine::ui::Slider* health = w::Bar("Health", plate, theme.enemyNameColor, {132, 16});
+  engine::ui::Slider* health = w::Bar("Health", plate, common::kEnemyNameColor, {132, 16});
   w::Place(health->gameObject(), {0.5f, 1}, {0.5f, 1}, {0, -22}, {132, 16});
   if (auto* fill = health->fillRect()->gameObject()->GetComponent<engine::ui::Image>())
     fill->SetColor(Color(0.36f, 0.78f, 0.42f, 1));
