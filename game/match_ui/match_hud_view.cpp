@@ -5,7 +5,9 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/default_controls.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/sprites.h"
+#include "game/common/combatant_relation.h"
 #include "game/match_ui/local_kill_feedback.h"
 #include "game/match_ui/match_widgets.h"
 #include "game/match_ui/overhead_plates_view.h"
@@ -53,9 +55,11 @@ engine::ui::Text* ScoreBlock(const std::string& name, GameObject* parent, float 
 void BuildAnnihilation(MatchHudController* hud, GameObject* root) {
   GameObject* mode = w::Box("Annihilation", root, {0.5f, 1}, kTop, {0, 0}, {700, 140});
   hud->annihilationRoot = mode;
-  hud->annihilationBlueLabel = ScoreBlock("Blue", mode, -170, Theme().allyNameColor);
-  hud->annihilationRedLabel = ScoreBlock("Red", mode, 170, Theme().enemyNameColor);
-  GameObject* target = w::Box("Target", mode, kTop, kTop, {0, -76}, {300, 28});
+  hud->annihilationBlueLabel = ScoreBlock("Blue", mode, -170, common::kAllyNameColor);
+  hud->annihilationRedLabel = ScoreBlock("Red", mode, 170, common::kEnemyNameColor);
+  GameObject* target = w::Panel("Target", mode, Translucent(Theme().panel, 0.75f), kTop, kTop,
+                                {0, -78}, {240, 30}, 10)
+                           ->gameObject();
   hud->annihilationTargetLabel = w::Label("Label", target, "TARGET 10", w::kSmall,
                                           Theme().mutedText, TextAnchor::MiddleCenter);
 }
@@ -95,26 +99,29 @@ ReactorSide ReactorBlock(const std::string& name, GameObject* parent, float x, C
 void BuildReactorRush(MatchHudController* hud, GameObject* root) {
   GameObject* mode = w::Box("Reactor Rush", root, kTop, kTop, {0, 0}, {760, 180});
   hud->reactorRushRoot = mode;
-  ReactorSide blue = ReactorBlock("Blue", mode, -90, Theme().allyNameColor, false);
-  ReactorSide red = ReactorBlock("Red", mode, 90, Theme().enemyNameColor, true);
+  ReactorSide blue = ReactorBlock("Blue", mode, -90, common::kAllyNameColor, false);
+  ReactorSide red = ReactorBlock("Red", mode, 90, common::kEnemyNameColor, true);
   hud->reactorBlueLabel = blue.count;
   hud->reactorBlueProgressFill = blue.fill;
   hud->reactorBlueTicks = blue.ticks;
   hud->reactorRedLabel = red.count;
   hud->reactorRedProgressFill = red.fill;
   hud->reactorRedTicks = red.ticks;
-  GameObject* lines = w::Box("Objective", mode, kTop, kTop, {0, -76}, {520, 26});
-  GameObject* carried = w::Box("Carried", lines, {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 26});
+  // On a backing like the free-for-all objective, so plates passing under stay apart.
+  GameObject* lines = w::Panel("Objective", mode, Translucent(Theme().panel, 0.75f), kTop, kTop,
+                               {0, -78}, {540, 30}, 10)
+                          ->gameObject();
+  GameObject* carried = w::Box("Carried", lines, {0, 0.5f}, {0, 0.5f}, {14, 0}, {310, 26});
   hud->reactorCarriedLabel = w::Label("Label", carried, "PLAYER CARRIED  0", w::kSmall,
                                       Theme().text, TextAnchor::MiddleLeft);
-  GameObject* target = w::Box("Target", lines, {1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 26});
+  GameObject* target = w::Box("Target", lines, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {190, 26});
   hud->reactorTargetLabel =
       w::Label("Label", target, "TARGET 10", w::kSmall, Theme().mutedText, TextAnchor::MiddleRight);
 
   hud->reactorBlueCountdownSprite =
-      w::Tinted(sprites::RoundedPanel(12), Translucent(Theme().allyNameColor, 0.92f));
+      w::Tinted(sprites::RoundedPanel(12), Translucent(common::kAllyNameColor, 0.92f));
   hud->reactorRedCountdownSprite =
-      w::Tinted(sprites::RoundedPanel(12), Translucent(Theme().enemyNameColor, 0.92f));
+      w::Tinted(sprites::RoundedPanel(12), Translucent(common::kEnemyNameColor, 0.92f));
   Image* countdown =
       w::Panel("Control Countdown", mode, engine::ui::kWhite, kTop, kTop, {0, -110}, {360, 48});
   countdown->SetSprite(hud->reactorBlueCountdownSprite);
@@ -125,17 +132,26 @@ void BuildReactorRush(MatchHudController* hud, GameObject* root) {
 }
 
 void BuildLeaderboard(MatchHudController* hud, GameObject* root) {
-  Image* board = w::Panel("Leaderboard", root, Theme().panel, kTopRight, kTopRight, {-24, -24},
-                          {340, 40.0f * kLeaderboardRows + 16});
-  hud->soloFfaLeaderboardRoot = board->gameObject();
+  // The root only places the board (the HUD resizes and scales it for touch); the backing
+  // under it fits the rows that show, so a short or compact board has no empty tail.
+  GameObject* board = w::Box("Leaderboard", root, kTopRight, kTopRight, {-24, -24},
+                             {340, 40.0f * kLeaderboardRows + 16});
+  hud->soloFfaLeaderboardRoot = board;
+  Image* backing = w::Panel("Backing", board, Theme().panel, kTop, kTop, {0, 0}, {0, 0});
+  engine::ui::RectOf(backing->gameObject())->SetAnchors({0, 1}, {1, 1});
+  auto* rows = backing->gameObject()->AddComponent<engine::ui::VerticalLayoutGroup>();
+  rows->SetPadding(engine::ui::RectOffset(8, 8, 8, 8));
+  rows->SetSpacing(4);
+  rows->SetChildControlHeight(false);
+  rows->SetChildForceExpandHeight(false);
+  backing->gameObject()->AddComponent<engine::ui::ContentSizeFitter>()->SetVerticalFit(
+      engine::ui::ContentSizeFitter::FitMode::PreferredSize);
   const auto standard = w::Tinted(sprites::RoundedPanel(8), Theme().panelRaised);
-  const auto own = w::Tinted(sprites::RoundedPanel(8), Translucent(Theme().localNameColor, 0.35f));
+  const auto own = w::Tinted(sprites::RoundedPanel(8), Translucent(common::kLocalNameColor, 0.35f));
   for (int i = 0; i < kLeaderboardRows; ++i) {
     MatchHudLeaderboardRow row;
-    Image* background = w::Panel("Row " + std::to_string(i + 1), board->gameObject(),
-                                 engine::ui::kWhite, kTop, kTop, {0, -8.0f - 40 * i}, {324, 36}, 8);
-    engine::ui::RectOf(background->gameObject())->SetAnchors({0, 1}, {1, 1});
-    engine::ui::RectOf(background->gameObject())->SetSizeDelta({-16, 36});
+    Image* background = w::Panel("Row " + std::to_string(i + 1), backing->gameObject(),
+                                 engine::ui::kWhite, kTop, kTop, {0, 0}, {324, 36}, 8);
     background->SetSprite(standard);
     GameObject* g = background->gameObject();
     row.root = g;
@@ -185,7 +201,7 @@ void BuildPlayerPanel(MatchHudController* hud, GameObject* root) {
       w::Label("Deaths", w::Box("Deaths", stats, {1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 28}), "D 0",
                w::kBody, Theme().mutedText, TextAnchor::MiddleRight);
   engine::ui::Text* healthLabel = nullptr;
-  hud->healthSlider = VitalBar("Health", p, 54, Deeper(Theme().localNameColor), healthLabel);
+  hud->healthSlider = VitalBar("Health", p, 54, Deeper(common::kLocalNameColor), healthLabel);
   hud->healthLabel = healthLabel;
   engine::ui::Text* ammoLabel = nullptr;
   engine::ui::Slider* ammo = VitalBar("Ammo", p, 16, Theme().button, ammoLabel);

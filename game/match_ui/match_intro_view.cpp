@@ -41,6 +41,20 @@ MatchIntroCardView* BuildCard(GameObject* parent) {
   engine::ui::RectOf(portraitBox)->SetAnchors({0.15f, 0.42f}, {0.85f, 0.93f});
   engine::ui::RectOf(portraitBox)->SetSizeDelta({0, 0});
   engine::ui::RectOf(portraitBox)->SetAnchoredPosition({0, 0});
+  // An emblem under the portrait, so a hero without portrait art still gets a picture.
+  engine::ui::Image* emblem = engine::ui::controls::CreateImage(
+      "Emblem", portraitBox, sprites::Circle(96), theme.panelRaised);
+  emblem->SetPreserveAspect(true);
+  emblem->rectTransform()->SetStretch();
+  emblem->SetRaycastTarget(false);
+  engine::ui::Image* mark = engine::ui::controls::CreateImage(
+      "Mark", emblem->gameObject(), sprites::Icon("shield"),
+      Color(theme.mutedText.r, theme.mutedText.g, theme.mutedText.b, 0.5f));
+  mark->SetPreserveAspect(true);
+  mark->rectTransform()->SetStretch();
+  mark->rectTransform()->SetOffsetMin({28, 28});
+  mark->rectTransform()->SetOffsetMax({-28, -28});
+  mark->SetRaycastTarget(false);
   engine::ui::Image* portrait =
       engine::ui::controls::CreateImage("Image", portraitBox, nullptr, engine::ui::kWhite);
   portrait->rectTransform()->SetStretch();
