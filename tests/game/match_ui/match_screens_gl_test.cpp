@@ -1,11 +1,15 @@
 // The match screens in a real window, staged: an enemy hidden in a bush has no plate while a
 // visible one has its plate in the enemy colour, the kill pop shows after the player's kill, the
-// intro reads "STARTS IN 2" a second into the countdown, and a development run draws the debug
-// overlay. Checked in pixels; with BRASSWOLD_SCREENSHOT_DIR set each picture is also written
-// there. Skipped where no OpenGL context can be had.
+// intro reads "STARTS IN 2" a second into the countdown, a development run draws the debug
+// overlay, every mode's HUD draws mid-match and the result screen after a win and a loss, in
+// English and French. Checked in pixels; with BRASSWOLD_SCREENSHOT_DIR set each picture is also
+// written there. Skipped where no OpenGL context can be had.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -53,9 +57,14 @@ class MatchScreensGLTest : public MatchScreensTest {
   void Draw(const std::string& name) {
     FrameDriver::Step();
     render::Host::Present();
-    const std::string path = dir_ + "/" + name + ".png";
+    // Kept under its own name in the asked folder; otherwise a scratch file no other test or
+    // process shares.
+    const std::string path = keep_ ? dir_ + "/" + name + ".png"
+                                   : ::testing::TempDir() + "match_screens_gl_" + name + "_" +
+                                         std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(render::Host::SaveScreenshot(path));
     auto image = render::Texture2D::LoadPng(path);
+    if (!keep_) std::remove(path.c_str());
     ASSERT_TRUE(image);
     width_ = image->width();
     height_ = image->height();
@@ -92,9 +101,8 @@ class MatchScreensGLTest : public MatchScreensTest {
   }
 
   static inline bool open_ = false;
-  std::string dir_ = std::getenv("BRASSWOLD_SCREENSHOT_DIR")
-                         ? std::getenv("BRASSWOLD_SCREENSHOT_DIR")
-                         : ::testing::TempDir();
+  const char* keep_ = std::getenv("BRASSWOLD_SCREENSHOT_DIR");
+  std::string dir_ = keep_ ? keep_ : "";
   std::vector<uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;
@@ -191,6 +199,66 @@ TEST_F(MatchScreensGLTest, DevelopmentRunsDrawTheDebugOverlay) {
     }
   }
   EXPECT_GT(changed, 330 * 205 / 2) << "the box covers its corner";
+}
+
+TEST_F(MatchScreensGLTest, EveryModeDrawsItsHudMidMatchInEnglishAndFrench) {
+  const std::vector<std::pair<GameModeKind, const char*>> modes = {
+      {GameModeKind::Annihilation, "annihilation"},
+      {GameModeKind::ReactorRush, "reactor-rush"},
+      {GameModeKind::SoloFFA, "solo-ffa"},
+      {GameModeKind::BattleRoyale, "battle-royale"}};
+  for (const auto& [mode, name] : modes) {
+    SCOPED_TRACE(name);
+    localization::GameLocalization::UseForThisRun(localization::GameLanguage::English);
+    Enter(mode);
+    WithoutDebugOverlay();
+    Play();
+    for (int i = 0; i < 20; ++i) FrameDriver::Step();
+    Draw(std::string("hud-") + name + "-en");
+    // The clock's panel at the top centre.
+    const engine::ui::Color panel = engine::ui::UiTheme::Default().panel;
+    EXPECT_GT(CountNear({width_ * 0.5f, height_ * (1 - 42.0f / 720)}, width_ * 0.05f,
+                        height_ * 0.03f, panel),
+              200);
+    const std::string english = TextOf(hud->healthLabel);
+    localization::GameLocalization::UseForThisRun(localization::GameLanguage::French);
+    Draw(std::string("hud-") + name + "-fr");
+    EXPECT_NE(TextOf(hud->healthLabel), english) << "the language switch redraws the HUD";
+  }
+}
+
+TEST_F(MatchScreensGLTest, TheResultScreenAfterAWinAndALossInEnglishAndFrench) {
+  Enter(GameModeKind::Annihilation);
+  WithoutDebugOverlay();
+  Play();
+  const engine::ui::UiTheme& theme = engine::ui::UiTheme::Default();
+  // The banner across the top of the result card.
+  const auto bannerPixels = [this](engine::ui::Color colour) {
+    return CountNear({width_ * 0.5f, height_ * (1 - 148.0f / 720)}, width_ * 0.25f, height_ * 0.05f,
+                     colour);
+  };
+  // The reward cards are settled half a second after the screen shows.
+  const auto settle = [] {
+    for (int i = 0; i < 40; ++i) FrameDriver::Step();
+  };
+  match->FinishMatch(match::TeamId::Blue);
+  settle();
+  Draw("result-victory-en");
+  EXPECT_GT(bannerPixels(theme.victoryBannerColor), 2000);
+  localization::GameLocalization::UseForThisRun(localization::GameLanguage::French);
+  Draw("result-victory-fr");
+  EXPECT_GT(bannerPixels(theme.victoryBannerColor), 2000);
+
+  match->StartNewMatch();
+  Play();
+  match->FinishMatch(match::TeamId::Red);
+  settle();
+  Draw("result-defeat-fr");
+  EXPECT_GT(bannerPixels(theme.defeatBannerColor), 2000);
+  EXPECT_EQ(bannerPixels(theme.victoryBannerColor), 0) << "no banner of the earlier match";
+  localization::GameLocalization::UseForThisRun(localization::GameLanguage::English);
+  Draw("result-defeat-en");
+  EXPECT_GT(bannerPixels(theme.defeatBannerColor), 2000);
 }
 
 }  // namespace
