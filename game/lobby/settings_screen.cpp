@@ -45,17 +45,22 @@ GameObject* CreateShade(const std::string& name, GameObject* parent) {
   return shade->gameObject();
 }
 
-// A button whose label code fills (a state, not a fixed text).
-ui::Button* CreateStateButton(const std::string& name, GameObject* parent, Vector2 size,
-                              float fontSize) {
-  ui::Button* button = controls::CreateButton(name, parent, "", size);
-  ui::Text* label = button->GetComponentInChildren<ui::Text>();
+// Bold, centred, shrinking to half its size to fit long translations.
+void StyleButtonLabel(ui::Text* label, float fontSize) {
   label->SetFontStyle(ui::FontStyle::Bold);
   label->SetFontSize(fontSize);
   label->SetAlignment(ui::TextAnchor::MiddleCenter);
   label->SetResizeTextForBestFit(true);
   label->SetResizeTextMinSize(static_cast<int>(fontSize / 2));
   label->SetResizeTextMaxSize(static_cast<int>(fontSize));
+}
+
+// A button whose label code fills (a state, not a fixed text).
+ui::Button* CreateStateButton(const std::string& name, GameObject* parent, Vector2 size,
+                              float fontSize) {
+  ui::Button* button = controls::CreateButton(name, parent, "", size);
+  ui::Text* label = button->GetComponentInChildren<ui::Text>();
+  StyleButtonLabel(label, fontSize);
   label->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -16});
   return button;
 }
@@ -63,11 +68,20 @@ ui::Button* CreateStateButton(const std::string& name, GameObject* parent, Vecto
 ui::Button* CreateFixedButton(const std::string& name, GameObject* parent,
                               const std::string& english, Vector2 size, float fontSize) {
   ui::Button* button = widgets::CreateButton(name, parent, english, size);
-  ui::Text* label = button->GetComponentInChildren<ui::Text>();
-  label->SetFontStyle(ui::FontStyle::Bold);
-  label->SetResizeTextMaxSize(static_cast<int>(fontSize));
-  label->SetResizeTextMinSize(static_cast<int>(fontSize / 2));
-  label->SetFontSize(fontSize);
+  StyleButtonLabel(button->GetComponentInChildren<ui::Text>(), fontSize);
+  return button;
+}
+
+// The cross at a dialog's top right corner, `inset` in from both edges.
+ui::Button* CreateCloseButton(GameObject* dialog, float size, float inset) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  ui::Button* button = controls::CreateButton("Button_Close", dialog, "", {size, size});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-inset, -inset},
+                                                 {size, size});
+  ui::Image* cross = controls::CreateImage("Icon", button->gameObject(), ui::sprites::Icon("close"),
+                                           theme.buttonText);
+  cross->rectTransform()->SetSizeDelta({size * 0.55f, size * 0.55f});
+  cross->SetRaycastTarget(false);
   return button;
 }
 
@@ -209,13 +223,7 @@ localization::LanguagePopupController* BuildLanguagePopup(GameObject* parent) {
                                          ui::TextAnchor::MiddleCenter);
   title->SetFontStyle(ui::FontStyle::Bold);
   title->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-240, 100});
-  popup->closeButton = controls::CreateButton("Button_Close", p, "", {104, 104});
-  popup->closeButton->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-40, -40},
-                                                             {104, 104});
-  ui::Image* cross = controls::CreateImage("Icon", popup->closeButton->gameObject(),
-                                           ui::sprites::Icon("close"), theme.buttonText);
-  cross->rectTransform()->SetSizeDelta({56, 56});
-  cross->SetRaycastTarget(false);
+  popup->closeButton = CreateCloseButton(p, 104, 40);
 
   struct Language {
     const char* english;
@@ -322,13 +330,7 @@ void BuildNameEditor(GameObject* canvas, LobbyPlayerProfile* p) {
                                          ui::TextAnchor::MiddleLeft);
   title->SetFontStyle(ui::FontStyle::Bold);
   title->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -20}, {-112, 48});
-  p->closeButton = controls::CreateButton("Button_Close", popup, "", {52, 52});
-  p->closeButton->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-20, -18},
-                                                         {52, 52});
-  ui::Image* cross = controls::CreateImage("Icon", p->closeButton->gameObject(),
-                                           ui::sprites::Icon("close"), theme.buttonText);
-  cross->rectTransform()->SetSizeDelta({28, 28});
-  cross->SetRaycastTarget(false);
+  p->closeButton = CreateCloseButton(popup, 52, 20);
 
   p->nameInput = controls::CreateInputField("NameInput", popup, "", {552, 60});
   p->nameInput->GetComponent<ui::RectTransform>()->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -84},

@@ -8,6 +8,7 @@
 #include "game/frontend/frontend_session_state.h"
 #include "game/input/escape_press.h"
 #include "game/match/match_combatant.h"
+#include "game/match_ui/match_widgets.h"
 
 namespace brasswold::match_ui {
 
@@ -15,6 +16,7 @@ namespace {
 
 using engine::core::GameObject;
 using match::MatchState;
+using widgets::SetShown;
 
 // A time scale this close to 0 is a stopped game; resuming must not bring that back.
 constexpr float kStoppedTimeScale = 1e-5f;
@@ -200,10 +202,6 @@ void PauseMenuController::Configure(GameObject* view, engine::ui::Button* resume
   confirmLeaveButton = confirmLeave;
   cancelLeaveButton = cancelLeave;
   matchResult = result;
-}
-
-void PauseMenuController::SetShown(GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
 }
 
 void PauseMenuController::Select(engine::ui::Selectable* target) {

@@ -81,7 +81,6 @@ class PauseMenuController : public engine::core::Component {
   void RestoreMatch();
   void SetCombatantsGameplay(bool enabled);
   void OnStateChanged(match::MatchState state);
-  static void SetShown(engine::core::GameObject* object, bool shown);
   static void Select(engine::ui::Selectable* target);
 
   bool leavingScene_ = false;

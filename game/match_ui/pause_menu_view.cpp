@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/default_controls.h"
+#include "game/match_ui/match_widgets.h"
 
 namespace brasswold::match_ui {
 
@@ -11,91 +12,74 @@ namespace {
 using engine::Vector2;
 using engine::core::GameObject;
 namespace ui = engine::ui;
-namespace controls = engine::ui::controls;
+namespace w = widgets;
 
 constexpr Vector2 kButtonSize{360, 64};
-constexpr float kButtonGap = 16;
+constexpr Vector2 kPairButtonSize{260, 64};
+constexpr float kButtonStep = 80;
 
 struct Dialog {
   GameObject* root = nullptr;
   GameObject* panel = nullptr;
 };
 
-// A centred panel over a full-screen shade, with its title at the top.
+// A centred panel over a full-screen shade (it dims the match and takes its clicks), with its
+// title at the top.
 Dialog CreateDialog(const std::string& name, GameObject* canvas, Vector2 size,
                     const std::string& title) {
-  const ui::UiTheme& theme = ui::UiTheme::Default();
-  ui::Image* shade = controls::CreateImage(name, canvas, nullptr, theme.shade);
+  ui::Image* shade = ui::controls::CreateImage(name, canvas, nullptr, w::Theme().shade);
   shade->rectTransform()->SetStretch();
-  ui::Image* panel = controls::CreatePanel("Panel", shade->gameObject(), theme.panel);
-  panel->rectTransform()->SetSizeDelta(size);
-  ui::Text* heading = controls::CreateText("Title", panel->gameObject(), title, 44, theme.text,
-                                           ui::TextAnchor::MiddleCenter);
-  heading->SetFontStyle(ui::FontStyle::Bold);
-  heading->SetResizeTextForBestFit(true);
-  heading->SetResizeTextMinSize(24);
-  heading->SetResizeTextMaxSize(44);
-  heading->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-48, 64});
+  ui::Image* panel = w::Panel("Panel", shade->gameObject(), w::Theme().panel, w::kCentre,
+                              w::kCentre, {0, 0}, size);
+  GameObject* heading =
+      w::Box("Title", panel->gameObject(), w::kTop, w::kTop, {0, -24}, {size.x - 48, 64});
+  w::Label("Label", heading, title, w::kHeadline, w::Theme().text, ui::TextAnchor::MiddleCenter);
   return {shade->gameObject(), panel->gameObject()};
 }
 
-// A button whose label shrinks to fit long translations.
+// A button whose bold label shrinks to fit long translations.
 ui::Button* CreateMenuButton(const std::string& name, GameObject* parent,
-                             const std::string& english, ui::Color colour, ui::Color textColour) {
-  ui::Button* button = controls::CreateButton(name, parent, english, kButtonSize);
+                             const std::string& english, ui::Color colour, ui::Color textColour,
+                             Vector2 anchor, Vector2 position, Vector2 size) {
+  ui::Button* button = ui::controls::CreateButton(name, parent, "", size);
   button->targetGraphic()->SetColor(colour);
-  ui::Text* label = button->GetComponentInChildren<ui::Text>();
-  label->SetColor(textColour);
-  label->SetFontStyle(ui::FontStyle::Bold);
-  label->SetAlignment(ui::TextAnchor::MiddleCenter);
-  label->SetResizeTextForBestFit(true);
-  label->SetResizeTextMinSize(14);
-  label->SetResizeTextMaxSize(26);
-  label->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-32, -12});
+  w::Place(button->gameObject(), anchor, w::kCentre, position, size);
+  // The control's own label gives way to one in the screens' type scale.
+  ui::Text* own = button->GetComponentInChildren<ui::Text>();
+  own->gameObject()->SetActive(false);
+  GameObject* box = w::Box("Label", button->gameObject(), w::kCentre, w::kCentre, {0, 0},
+                           {size.x - 32, size.y - 12});
+  w::Label("Text", box, english, w::kLarge, textColour, ui::TextAnchor::MiddleCenter);
   return button;
-}
-
-void Place(ui::Button* button, Vector2 anchor, Vector2 position) {
-  button->GetComponent<ui::RectTransform>()->Set(anchor, anchor, {0.5f, 0.5f}, position,
-                                                 kButtonSize);
 }
 
 }  // namespace
 
 PauseMenuController* BuildPauseMenu(GameObject* canvas) {
-  const ui::UiTheme& theme = ui::UiTheme::Default();
+  const ui::UiTheme& theme = w::Theme();
   GameObject* root = ui::CreateUiObject("Pause Menu", canvas);
   root->GetComponent<ui::RectTransform>()->SetStretch();
   auto* pause = root->AddComponent<PauseMenuController>();
 
   const Dialog view = CreateDialog("PauseView", root, {440, 400}, "PAUSE");
-  ui::Button* resume =
-      CreateMenuButton("Button_Resume", view.panel, "RESUME", theme.accent, theme.field);
+  ui::Button* resume = CreateMenuButton("Button_Resume", view.panel, "RESUME", theme.accent,
+                                        theme.field, w::kCentre, {0, 56}, kButtonSize);
   ui::Button* settings =
-      CreateMenuButton("Button_Settings", view.panel, "SETTINGS", theme.button, theme.buttonText);
-  ui::Button* leave = CreateMenuButton("Button_BackToLobby", view.panel, "BACK TO LOBBY",
-                                       theme.panelRaised, theme.text);
-  const float step = kButtonSize.y + kButtonGap;
-  Place(resume, {0.5f, 0.5f}, {0, 56});
-  Place(settings, {0.5f, 0.5f}, {0, 56 - step});
-  Place(leave, {0.5f, 0.5f}, {0, 56 - 2 * step});
+      CreateMenuButton("Button_Settings", view.panel, "SETTINGS", theme.button, theme.buttonText,
+                       w::kCentre, {0, 56 - kButtonStep}, kButtonSize);
+  ui::Button* leave =
+      CreateMenuButton("Button_BackToLobby", view.panel, "BACK TO LOBBY", theme.panelRaised,
+                       theme.text, w::kCentre, {0, 56 - 2 * kButtonStep}, kButtonSize);
 
   const Dialog confirm = CreateDialog("LeaveConfirmation", root, {640, 320}, "LEAVE MATCH?");
-  ui::Text* body = controls::CreateText(
-      "Body", confirm.panel, "RETURN TO THE LOBBY?\nCURRENT MATCH PROGRESS WILL BE LOST.", 22,
-      theme.mutedText, ui::TextAnchor::MiddleCenter);
-  body->SetResizeTextForBestFit(true);
-  body->SetResizeTextMinSize(14);
-  body->SetResizeTextMaxSize(22);
-  body->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 16}, {-64, 96});
-  ui::Button* cancel =
-      CreateMenuButton("Button_Cancel", confirm.panel, "CANCEL", theme.button, theme.buttonText);
+  GameObject* body = w::Box("Body", confirm.panel, w::kCentre, w::kCentre, {0, 16}, {576, 96});
+  w::Label("Text", body, "RETURN TO THE LOBBY?\nCURRENT MATCH PROGRESS WILL BE LOST.", w::kBody,
+           theme.mutedText, ui::TextAnchor::MiddleCenter, false);
+  ui::Button* cancel = CreateMenuButton("Button_Cancel", confirm.panel, "CANCEL", theme.button,
+                                        theme.buttonText, w::kBottom, {-140, 64}, kPairButtonSize);
   ui::Button* confirmLeave =
-      CreateMenuButton("Button_Leave", confirm.panel, "LEAVE", theme.danger, theme.buttonText);
-  Place(cancel, {0.5f, 0}, {-140, 64});
-  Place(confirmLeave, {0.5f, 0}, {140, 64});
-  cancel->GetComponent<ui::RectTransform>()->SetSizeDelta({260, kButtonSize.y});
-  confirmLeave->GetComponent<ui::RectTransform>()->SetSizeDelta({260, kButtonSize.y});
+      CreateMenuButton("Button_Leave", confirm.panel, "LEAVE", theme.danger, theme.buttonText,
+                       w::kBottom, {140, 64}, kPairButtonSize);
 
   pause->Configure(view.root, resume, settings, leave, nullptr, confirm.root, confirmLeave, cancel,
                    nullptr);
