@@ -150,6 +150,43 @@ class CloudAccountService : public engine::core::Component {
   // out. A refusal keeps the account as it was.
   engine::core::Task<void> DeleteAsync();
 
+  // ---- the USDC checkout (user operations: busy rule, failures end in a purchase stage and
+  // the last error)
+  // The public USDC mint of Solana mainnet: every payment must move this token.
+  static constexpr std::string_view kMainnetUsdcMint =
+      "EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v";
+  static constexpr std::string_view kMainnetCluster = "mainnet-beta";
+  // A prepared payment is offered to the wallet only this long after it was accepted.
+  static constexpr double kSigningWindowSeconds = 45;
+  static constexpr int kVerifyAttempts = 6;
+  static constexpr double kVerifyPauseSeconds = 3;
+  static constexpr size_t kHistoryLimit = 50;
+
+  // The treasury account every payment goes to: the configuration's `paymentRecipient`.
+  std::string MainnetRecipient() const;
+  // The product of a shop offer priced in USDC; none for any other id.
+  static std::optional<std::string> ProductId(std::optional<std::string_view> offerId);
+  // The "config" answer's product of this id; none without one.
+  const CloudProduct* Product(std::string_view productId) const;
+  // Only the season's Gold Pass can be owned, and only by the profile's season "season-1".
+  bool OwnsProduct(std::string_view productId) const;
+  // "9.99 USDC" for 9990000 atomic units (two decimals, half away from zero); "— USDC" for
+  // anything that is not a positive number of digits.
+  static std::string UsdcPrice(std::optional<std::string_view> atomic);
+  // The one-tap purchase: order, prepared payment, signature, broadcast and verification.
+  engine::core::Task<void> BuyAsync(std::optional<std::string> productId);
+  // The two-step purchase: the prepared payment, then its submission.
+  engine::core::Task<void> PreparePaymentAsync(std::string productId);
+  engine::core::Task<void> SubmitPreparedPaymentAsync();
+  void CancelPreparedPayment() { preparedPayment_.reset(); }
+  // The prepared payment's summary names this order, the player as payer and fee payer, the
+  // USDC mint, the treasury and the order's amount; and its bytes do exactly that (see
+  // PaymentTransaction), so the wallet never signs anything else.
+  static bool ValidPaymentSummary(const CloudPreparedPayment* payment, const CloudOrder* order,
+                                  const std::string& wallet, const std::string& recipient);
+  // The player asks to settle an interrupted payment ("VERIFY PAYMENT").
+  engine::core::Task<void> RecoverPaymentsAsync();
+
   // ---- the checkout's state, read by the checkout dialog and the account panel
   const std::optional<CloudOrder>& PaymentOrder() const { return paymentOrder_; }
   const std::optional<CloudPreparedPayment>& PreparedPayment() const { return preparedPayment_; }
@@ -190,6 +227,8 @@ class CloudAccountService : public engine::core::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // On resume, a saved proof is settled when recovery is enabled.
+  void OnApplicationPause(bool paused) override;
 
  protected:
   // The change notification: Changed, then the profile-change hook.
@@ -242,6 +281,34 @@ class CloudAccountService : public engine::core::Component {
   // Clears the checkout state for a new session; drops a pending-payment record that holds no
   // proof. No notification of its own.
   void ResetCheckoutForWallet();
+  // ---- the checkout's steps; each raises its failure
+  engine::core::Task<void> PreparePaymentCore(std::string productId, bool retriedExpired);
+  // A fresh "config" answer that must allow payments on mainnet.
+  engine::core::Task<void> RequirePayments();
+  engine::core::Task<CloudOrder> CreateOrder(const std::string& productId);
+  engine::core::Task<void> SubmitPaymentCore();
+  engine::core::Task<CloudPaymentRecovery> SignPayment(const CloudPreparedPayment& prepared);
+  engine::core::Task<void> VerifyPayment(const CloudPaymentRecovery& proof);
+  // Checks and applies one payment answer; throws "INVALID_PAYMENT_RESULT".
+  void AcceptPayment(const CloudPaymentResult& result, const std::string& expectedOrderId);
+  void AddToHistory(const CloudOrder& granted);
+  // The common end of a failed purchase: its final stage and the last error.
+  void PurchaseFailure(std::exception_ptr failure);
+  void SetPurchaseState(PurchaseStage stage);
+  // ---- payment recovery
+  engine::core::Task<void> RecoverPaymentsCore();
+  engine::core::Task<CloudPaymentResult> SettleProof(const CloudPaymentRecovery& proof);
+  engine::core::Task<void> RecoverPaymentCore(CloudOrder order);
+  engine::core::Task<void> RecoverLostWalletCallback(std::exception_ptr failure);
+  engine::core::Task<void> RecoverOnResume();
+  bool PaymentRecoveryEnabled() const;
+  // The saved proof of this wallet's last signed payment, or the wallet side's copy when that
+  // names another order; none without a snapshot.
+  std::optional<CloudPaymentRecovery> ReadRecovery();
+  void SaveProof(const CloudPaymentRecovery& proof);
+  // Forgets a settled order's proof (not another order's) and its product's request id.
+  void ClearPaymentRecovery(const CloudOrder& order);
+  IWalletPurchaseStore* PurchaseStore() const;
   // The backend paths of the operations above.
   engine::core::Task<std::optional<CloudActionResult>> RunAction(std::string type,
                                                                  CloudActionInput input);

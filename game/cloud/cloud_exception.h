@@ -3,6 +3,7 @@
 // that is both the code and the message. User-level operations never let it escape; they keep
 // the code as the account's last error.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,8 @@ class CloudException : public std::runtime_error {
  public:
   explicit CloudException(std::string code);
   const std::string& Code() const { return code_; }
+  // The code of a CloudException; empty for any other failure and for none.
+  static std::string CodeOf(std::exception_ptr failure);
 
  private:
   std::string code_;

@@ -10,6 +10,7 @@
 // Per-path scripts replace the next answer: a status and body, a transport failure, a delay,
 // or a lost answer (the service applies the request, the client hears a failure).
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -27,7 +28,10 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/net/base58.h"
+#include "engine/net/base64.h"
 #include "engine/net/http.h"
+#include "tests/fakes/solana_wire.h"
 #include "tests/fakes/test_wallet.h"
 
 namespace brasswold::testing {
@@ -117,6 +121,47 @@ class FakeBackend {
                               {"paymentRecoveryEnabled", false},
                               {"cluster", "mainnet-beta"},
                               {"products", BackendJson::array()}};
+
+  // ---- payments
+  std::string usdcMint = "EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v";
+  std::string treasury;  // the recipient of every payment
+  // Verification answers "confirming" this many times after the broadcast before it grants;
+  // the broadcast itself grants when this is negative.
+  int confirmationsBeforeGrant = 0;
+  // New orders are born "expired" while this is above 0 (each one counts down).
+  int expiredOrdersAhead = 0;
+  // The next verification (or recovery of a sent payment) finds the order expired.
+  bool expireOnNextVerify = false;
+  // Changes each order answer, and each prepared payment (its "transaction" included).
+  std::function<void(BackendJson&)> tamperOrder;
+  std::function<void(BackendJson&)> tamperPrepared;
+  int grants = 0;
+  // Nothing reaches the service (and nothing is recorded) while this is set.
+  bool offline = false;
+  int broadcasts = 0;  // accepted broadcasts (a repeat of the same signed payment included)
+
+  // A USDC product of the "config" answer.
+  void AddProduct(const std::string& id, const std::string& amountAtomic, int gems = 0) {
+    capabilities["products"].push_back({{"id", id},
+                                        {"currency", "USDC"},
+                                        {"amountAtomic", amountAtomic},
+                                        {"seasonId", "season-1"},
+                                        {"kind", gems > 0 ? "gems" : "gold-pass"},
+                                        {"limit", gems > 0 ? "" : "once"},
+                                        {"gems", gems},
+                                        {"available", true}});
+  }
+  // The network has confirmed this order's payment: the next look at it grants.
+  void ConfirmNow(const std::string& orderId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = orders_.find(orderId);
+    if (it != orders_.end()) it->second.confirmationsLeft = 0;
+  }
+  BackendJson Order(const std::string& orderId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = orders_.find(orderId);
+    return it == orders_.end() ? BackendJson() : it->second.order;
+  }
 
   // What the service saw of logins, migrations and deletions.
   int logins = 0;
@@ -217,6 +262,7 @@ class FakeBackend {
   // it from its own threads.
   BackendAnswer Handle(const BackendRequest& request) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (offline) return BackendAnswer::Failure(engine::net::HttpFailure::Connect);
     log_.push_back(request);
     std::string stage = request.path.substr(0, request.path.find('?'));
     auto script = scripts_.find(stage);
@@ -258,6 +304,8 @@ class FakeBackend {
     if (stage == "config" && !post) return Ok(capabilities);
     if (stage == "auth/challenge" && !post) return IssueChallenge(request.path);
     if (stage == "profile" && !post) return Ok(Snapshot());
+    if (stage == "payments/pending" && !post) return Orders(false);
+    if (stage == "payments/history" && !post) return Orders(true);
     if (stage == "auth/logout" && post) {
       tokenValid = false;
       return Ok({{"error", ""}});
@@ -271,6 +319,11 @@ class FakeBackend {
     if (stage == "matches/abandon") return Abandon(body);
     if (stage == "matches/start") return Start(body);
     if (stage == "matches/complete") return Complete(body);
+    if (stage == "payments/orders") return CreateOrder(body);
+    if (stage == "payments/prepare") return Prepare(body);
+    if (stage == "payments/broadcast") return Broadcast(body);
+    if (stage == "payments/verify") return VerifyPayment(body);
+    if (stage == "payments/recover") return Recover(body);
     return BackendAnswer::Error(404, "");
   }
 
@@ -551,6 +604,172 @@ class FakeBackend {
     return Ok(snapshot);
   }
 
+  // ---- payments
+
+  struct PaidOrder {
+    BackendJson order;
+    std::vector<uint8_t> message;  // the prepared transaction's message, once prepared
+    int confirmationsLeft = 0;
+    uint64_t sequence = 0;
+  };
+
+  const BackendJson* ProductOf(const std::string& id) const {
+    for (const auto& p : capabilities["products"])
+      if (p.value("id", "") == id) return &p;
+    return nullptr;
+  }
+
+  BackendAnswer PaymentResult(const BackendJson& order, bool rpcReturned) {
+    BackendJson result = Snapshot();
+    result["order"] = order;
+    result["broadcastRpcReturned"] = rpcReturned;
+    return Ok(result);
+  }
+
+  PaidOrder* FindOrder(const BackendJson& body) {
+    auto it = orders_.find(Text(body, "orderId"));
+    if (it == orders_.end() || it->second.order["playerId"] != wallet) return nullptr;
+    return &it->second;
+  }
+
+  BackendAnswer CreateOrder(const BackendJson& body) {
+    const std::string requestId = Text(body, "requestId");
+    const BackendJson* product = ProductOf(Text(body, "productId"));
+    if (requestId.empty()) return BackendAnswer::Error(400, "INVALID_REQUEST");
+    if (!product) return BackendAnswer::Error(400, "PRODUCT_UNAVAILABLE");
+    auto known = orderRequests_.find(requestId);
+    if (known == orderRequests_.end()) {
+      const std::string id = "order-" + std::to_string(++orderCount_);
+      const double now = clock();
+      BackendJson order = {{"orderId", id},
+                           {"playerId", wallet},
+                           {"productId", (*product)["id"]},
+                           {"currency", "USDC"},
+                           {"amountAtomic", (*product)["amountAtomic"]},
+                           {"mint", usdcMint},
+                           {"recipient", treasury},
+                           {"cluster", "mainnet-beta"},
+                           {"reference", "ref-" + id},
+                           {"status", expiredOrdersAhead > 0 ? "expired" : "pending"},
+                           {"signature", ""},
+                           {"createdAt", Iso(now)},
+                           {"expiresAt", Iso(now + 900)},
+                           {"verifiedAt", ""},
+                           {"grantedAt", ""},
+                           {"seasonId", "season-1"},
+                           {"entitlement",
+                            {{"kind", (*product)["kind"]},
+                             {"seasonId", "season-1"},
+                             {"quantity", (*product)["gems"]}}}};
+      if (expiredOrdersAhead > 0) --expiredOrdersAhead;
+      orders_[id] = {order, {}, confirmationsBeforeGrant, orderCount_};
+      known = orderRequests_.emplace(requestId, id).first;
+    }
+    BackendJson answer = orders_[known->second].order;
+    if (tamperOrder) tamperOrder(answer);
+    return Ok(answer);
+  }
+
+  BackendAnswer Prepare(const BackendJson& body) {
+    PaidOrder* paid = FindOrder(body);
+    if (!paid) return BackendAnswer::Error(404, "ORDER_NOT_FOUND");
+    const BackendJson& order = paid->order;
+    if (order["status"] != "pending") return BackendAnswer::Error(409, "ORDER_ALREADY_SENT");
+    const std::string amount = order["amountAtomic"];
+    const std::vector<uint8_t> wire =
+        UsdcPayment(wallet, treasury, usdcMint, std::stoull(amount)).Bytes();
+    paid->message.assign(wire.begin() + 65, wire.end());
+    BackendJson prepared = {
+        {"order", order},           {"transaction", engine::net::Base64Encode(wire)},
+        {"simulation", "passed"},   {"lastValidBlockHeight", "281000000"},
+        {"feePayer", wallet},       {"recipient", treasury},
+        {"mint", usdcMint},         {"amountAtomic", amount},
+        {"cluster", "mainnet-beta"}};
+    if (tamperPrepared) tamperPrepared(prepared);
+    return Ok(prepared);
+  }
+
+  // The signed transaction must be the prepared one, signed by the player's key.
+  BackendAnswer Broadcast(const BackendJson& body) {
+    PaidOrder* paid = FindOrder(body);
+    if (!paid) return BackendAnswer::Error(404, "ORDER_NOT_FOUND");
+    const auto wire = engine::net::Base64Decode(Text(body, "signedTransactionBase64"));
+    if (!wire || wire->size() <= 65 || (*wire)[0] != 1 || paid->message.empty() ||
+        !std::equal(paid->message.begin(), paid->message.end(), wire->begin() + 65, wire->end()))
+      return BackendAnswer::Error(400, "INVALID_TRANSACTION");
+    const std::vector<uint8_t> signature(wire->begin() + 1, wire->begin() + 65);
+    const std::string message(paid->message.begin(), paid->message.end());
+    if (!TestWalletKey::Verify(wallet, message, engine::net::Base64Encode(signature)))
+      return BackendAnswer::Error(400, "INVALID_TRANSACTION");
+    BackendJson& order = paid->order;
+    if (order["status"] == "expired") return BackendAnswer::Error(409, "ORDER_EXPIRED");
+    ++broadcasts;
+    if (order["signature"] == "") {
+      order["signature"] = engine::net::Base58Encode(signature);
+      order["status"] = "confirming";
+      if (paid->confirmationsLeft < 0) Grant(*paid);
+    }
+    return PaymentResult(order, true);
+  }
+
+  BackendAnswer VerifyPayment(const BackendJson& body) {
+    PaidOrder* paid = FindOrder(body);
+    if (!paid) return BackendAnswer::Error(404, "ORDER_NOT_FOUND");
+    if (paid->order["signature"] != Text(body, "signature") || Text(body, "signature").empty())
+      return BackendAnswer::Error(400, "SIGNATURE_MISMATCH");
+    Settle(*paid);
+    return PaymentResult(paid->order, false);
+  }
+
+  BackendAnswer Recover(const BackendJson& body) {
+    PaidOrder* paid = FindOrder(body);
+    if (!paid) return BackendAnswer::Error(404, "ORDER_NOT_FOUND");
+    if (paid->order["signature"] != "") Settle(*paid);
+    return PaymentResult(paid->order, false);
+  }
+
+  // One look at a sent payment: still confirming, expired, or confirmed and granted.
+  void Settle(PaidOrder& paid) {
+    BackendJson& order = paid.order;
+    if (order["status"] != "confirming") return;
+    if (expireOnNextVerify) {
+      expireOnNextVerify = false;
+      order["status"] = "expired";
+    } else if (paid.confirmationsLeft > 0) {
+      --paid.confirmationsLeft;
+    } else {
+      Grant(paid);
+    }
+  }
+
+  void Grant(PaidOrder& paid) {
+    BackendJson& order = paid.order;
+    order["status"] = "fulfilled";
+    order["verifiedAt"] = order["grantedAt"] = Iso(clock());
+    if (order["entitlement"]["kind"] == "gold-pass") {
+      profile["season"]["hasGoldPass"] = true;
+    } else {
+      profile["gems"] = profile["gems"].get<int>() + order["entitlement"]["quantity"].get<int>();
+    }
+    ++revision;
+    ++grants;
+  }
+
+  BackendAnswer Orders(bool granted) const {
+    std::vector<const PaidOrder*> found;
+    for (const auto& [id, paid] : orders_) {
+      const std::string status = paid.order["status"];
+      if (paid.order["playerId"] != wallet) continue;
+      if (granted ? status == "fulfilled" : (status == "pending" || status == "confirming"))
+        found.push_back(&paid);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const PaidOrder* a, const PaidOrder* b) { return a->sequence > b->sequence; });
+    BackendJson orders = BackendJson::array();
+    for (const PaidOrder* paid : found) orders.push_back(paid->order);
+    return Ok({{"orders", orders}});
+  }
+
   struct Account {
     BackendJson profile;
     int revision = 1;
@@ -567,6 +786,9 @@ class FakeBackend {
   std::map<std::string, std::string> starts_;   // request id -> match id
   std::map<std::string, Match> matches_;
   int matchCount_ = 0;
+  std::map<std::string, PaidOrder> orders_;
+  std::map<std::string, std::string> orderRequests_;  // request id -> order id
+  uint64_t orderCount_ = 0;
 };
 
 // The HTTP client double that carries requests to a FakeBackend in-process. It also keeps the
