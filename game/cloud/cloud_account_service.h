@@ -292,6 +292,7 @@ class CloudAccountService : public engine::core::Component {
   // Checks and applies one payment answer; throws "INVALID_PAYMENT_RESULT".
   void AcceptPayment(const CloudPaymentResult& result, const std::string& expectedOrderId);
   void AddToHistory(const CloudOrder& granted);
+  engine::core::Task<void> EndPurchase(std::exception_ptr failure);
   // The common end of a failed purchase: its final stage and the last error.
   void PurchaseFailure(std::exception_ptr failure);
   void SetPurchaseState(PurchaseStage stage);

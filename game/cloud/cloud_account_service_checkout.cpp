@@ -129,12 +129,7 @@ Task<void> CloudAccountService::BuyAsync(std::optional<std::string> productId) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
-    PurchaseFailure(failure);
-    co_await RecoverLostWalletCallback(failure);
-  }
-  busy_ = false;
-  Notify();
+  co_await EndPurchase(failure);
 }
 
 Task<void> CloudAccountService::PreparePaymentAsync(std::string productId) {
@@ -164,6 +159,12 @@ Task<void> CloudAccountService::SubmitPreparedPaymentAsync() {
   } catch (...) {
     failure = std::current_exception();
   }
+  co_await EndPurchase(failure);
+}
+
+// The last step of a purchase that may have reached the wallet: a failure sets the final
+// stage and may start recovery at once (a lost wallet answer), then Busy is released.
+Task<void> CloudAccountService::EndPurchase(std::exception_ptr failure) {
   if (failure) {
     PurchaseFailure(failure);
     co_await RecoverLostWalletCallback(failure);
