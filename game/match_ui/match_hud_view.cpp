@@ -84,7 +84,9 @@ ReactorSide ReactorBlock(const std::string& name, GameObject* parent, float x, C
       w::Box("Cells", panel->gameObject(), rightToLeft ? kTopLeft : kTopRight,
              rightToLeft ? kTopLeft : kTopRight, {rightToLeft ? 12.0f : -12.0f, -22}, {164, 16});
   w::Panel("Track", bar, Theme().track, kCentre, kCentre, {0, 0}, {164, 16}, 6);
-  side.fill = w::Fill("Fill", bar, sprites::RoundedPanel(6), color, Image::FillMethod::Horizontal,
+  // A plain rectangle: a filled image is not sliced, so a rounded sprite would stretch into a
+  // lens along the bar.
+  side.fill = w::Fill("Fill", bar, nullptr, color, Image::FillMethod::Horizontal,
                       rightToLeft ? Image::Origin::Right : Image::Origin::Left);
   side.fill->SetFillAmount(0);
   GameObject* ticks = w::Box("Ticks", bar, kCentre, kCentre, {0, 0}, {164, 16});
@@ -208,9 +210,9 @@ void BuildPlayerPanel(MatchHudController* hud, GameObject* root) {
   hud->ammoSlider = ammo;
   hud->ammoLabel = ammoLabel;
   // The attack cooldown darkens the magazine bar from the left while it runs.
-  Image* overlay = w::Fill("Attack Cooldown", ammo->gameObject(), sprites::RoundedPanel(6),
-                           Translucent(Theme().track, 0.55f), Image::FillMethod::Horizontal,
-                           Image::Origin::Left);
+  Image* overlay =
+      w::Fill("Attack Cooldown", ammo->gameObject(), nullptr, Translucent(Theme().track, 0.55f),
+              Image::FillMethod::Horizontal, Image::Origin::Left);
   ammo->gameObject()->transform().Find("Label")->SetAsLastSibling();
   hud->attackCooldownOverlay = overlay;
 }
