@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "game/combat/tank_weapon.h"
 #include "game/input/input_presentation_service.h"
 #include "game/match/modes/battle_royale_game_mode.h"
+#include "game/match/modes/carried_cells.h"
+#include "game/match/modes/reactor_rush_game_mode.h"
 #include "game/match/modes/solo_ffa_game_mode.h"
 #include "game/match_ui/hud_values.h"
 #include "game/match_ui/match_hud_ready_pulse.h"
@@ -193,6 +197,22 @@ TEST_F(HudTest, ReactorRushLaysOutItsCellTicksAndHoldings) {
   EXPECT_EQ(TextOf(hud->reactorBlueLabel), std::to_string(match->BlueScore()));
   EXPECT_EQ(TextOf(hud->reactorCarriedLabel), engine::text::Format(T("PLAYER CARRIED  {0}"), 0));
   EXPECT_FALSE(Active(hud->reactorCountdownRoot)) << "nobody holds the target yet";
+
+  // The player's side holds the target: the control countdown shows in blue and counts down.
+  for (const auto& c : match->Combatants()) c->SetGameplayEnabled(false);
+  ASSERT_TRUE(Player()->CarriedCells()->TryAdd(target));
+  FrameDriver::Step();
+  FrameDriver::Step();
+  ASSERT_TRUE(Active(hud->reactorCountdownRoot));
+  const auto* rules = dynamic_cast<const match::ReactorRushGameMode*>(match->ActiveMode());
+  ASSERT_TRUE(rules && rules->IsControlCountdownActive());
+  EXPECT_EQ(hud->reactorCountdownBackground->sprite(), hud->reactorBlueCountdownSprite);
+  const auto seconds = static_cast<int32_t>(std::ceil(rules->ControlCountdownRemaining()));
+  EXPECT_EQ(TextOf(hud->reactorCountdownLabel),
+            T("BLUE CONTROL") + "  " + std::to_string(seconds) + "s");
+  EXPECT_EQ(TextOf(hud->reactorCarriedLabel),
+            engine::text::Format(T("PLAYER CARRIED  {0}"), target));
+  EXPECT_EQ(TextOf(hud->reactorBlueLabel), std::to_string(target));
 }
 
 TEST_F(HudTest, TheLeaderboardRanksTheRosterAndKeepsThePlayerInViewWhenCompact) {

@@ -22,6 +22,7 @@
 #include "engine/ui/default_controls.h"
 #include "game/combat/health.h"
 #include "game/match/modes/battle_royale_pickups.h"
+#include "game/match/modes/carried_cells.h"
 #include "game/match_ui/combatant_overhead_hud_controller.h"
 #include "game/match_ui/local_kill_feedback.h"
 #include "game/match_ui/match_intro_controller.h"
@@ -213,6 +214,11 @@ TEST_F(MatchScreensGLTest, EveryModeDrawsItsHudMidMatchInEnglishAndFrench) {
     Enter(mode);
     WithoutDebugOverlay();
     Play();
+    if (mode == GameModeKind::ReactorRush) {
+      // The player's side holds the target, so the control countdown shows too.
+      Freeze();
+      Player()->CarriedCells()->TryAdd(match->ActiveDefinition()->HeldCellTarget());
+    }
     for (int i = 0; i < 20; ++i) FrameDriver::Step();
     Draw(std::string("hud-") + name + "-en");
     // The clock's panel at the top centre.
