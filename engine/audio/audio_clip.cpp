@@ -3,6 +3,8 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -48,26 +50,88 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, double seconds, i
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), 1, frequency, frames));
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& file, std::string name,
-                                             std::string* error) {
-  auto fail = [&](std::string why) -> std::shared_ptr<AudioClip> {
-    if (error) *error = file + ": " + why;
-    return nullptr;
-  };
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
-  if (!sf) return fail(sf_strerror(nullptr));
+namespace {
+
+// Reads a sound file held in memory through libsndfile's virtual file interface.
+struct MemoryFile {
+  std::string_view bytes;
+  sf_count_t position = 0;
+
+  static sf_count_t Length(void* self) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(self)->bytes.size());
+  }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
+    auto* f = static_cast<MemoryFile*>(self);
+    const sf_count_t size = Length(self);
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->position + offset
+                                                                     : size + offset;
+    if (to < 0 || to > size) return -1;
+    f->position = to;
+    return to;
+  }
+  static sf_count_t Read(void* out, sf_count_t count, void* self) {
+    auto* f = static_cast<MemoryFile*>(self);
+    const sf_count_t left = Length(self) - f->position;
+    const sf_count_t n = count < left ? count : left;
+    if (n <= 0) return 0;
+    std::memcpy(out, f->bytes.data() + f->position, static_cast<size_t>(n));
+    f->position += n;
+    return n;
+  }
+  static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+  static sf_count_t Tell(void* self) { return static_cast<MemoryFile*>(self)->position; }
+};
+
+// Decodes an opened sound whose header allows at most `maxSamples` samples.
+std::shared_ptr<AudioClip> DecodeOpened(SNDFILE* sf, const SF_INFO& info, std::string name,
+                                        int64_t maxSamples, std::string& why) {
   if (info.channels < 1 || info.samplerate < 1 || info.frames <= 0) {
     sf_close(sf);
-    return fail("holds no sound");
+    why = "holds no sound";
+    return nullptr;
+  }
+  if (info.frames > maxSamples / info.channels) {
+    sf_close(sf);
+    why = "holds more than " + std::to_string(maxSamples) + " samples";
+    return nullptr;
   }
   std::vector<float> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
   const sf_count_t read = sf_readf_float(sf, samples.data(), info.frames);
   sf_close(sf);
-  if (read <= 0) return fail("holds no sound");
+  if (read <= 0) {
+    why = "holds no sound";
+    return nullptr;
+  }
   samples.resize(static_cast<size_t>(read) * static_cast<size_t>(info.channels));
   return std::make_shared<AudioClip>(std::move(name), info.channels, info.samplerate,
                                      std::move(samples));
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& file, std::string name,
+                                             std::string* error) {
+  SF_INFO info{};
+  std::string why;
+  SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+  auto clip = sf ? DecodeOpened(sf, info, std::move(name), INT64_MAX, why) : nullptr;
+  if (!sf) why = sf_strerror(nullptr);
+  if (!clip && error) *error = file + ": " + why;
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeBytes(std::string_view bytes, std::string name,
+                                                  int64_t maxSamples, std::string* error) {
+  MemoryFile memory{bytes};
+  SF_VIRTUAL_IO io{&MemoryFile::Length, &MemoryFile::Seek, &MemoryFile::Read, &MemoryFile::Write,
+                   &MemoryFile::Tell};
+  SF_INFO info{};
+  std::string why;
+  SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  auto clip = sf ? DecodeOpened(sf, info, std::move(name), maxSamples, why) : nullptr;
+  if (!sf) why = std::string("not a sound file: ") + sf_strerror(nullptr);
+  if (!clip && error) *error = why;
+  return clip;
 }
 
 double AudioClip::length() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::audio {
@@ -29,6 +30,10 @@ class AudioClip {
   // when the file cannot be read or holds no sound.
   static std::shared_ptr<AudioClip> Decode(const std::string& file, std::string name,
                                            std::string* error = nullptr);
+  // Decodes sound bytes that came from outside (a download): a sound of more than `maxSamples`
+  // samples (frames × channels) is refused from its header, before any sample memory is taken.
+  static std::shared_ptr<AudioClip> DecodeBytes(std::string_view bytes, std::string name,
+                                                int64_t maxSamples, std::string* error = nullptr);
 
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }

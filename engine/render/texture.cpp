@@ -120,6 +120,24 @@ void Texture2D::Upload() {
   RenderSystem::UploadTexture(*this);
 }
 
+namespace {
+
+// Finishes a read begun on `image`: RGBA rows, bottom-up as textures keep them.
+std::shared_ptr<Texture2D> FinishPng(png_image& image, std::string* error) {
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
+  // A negative row stride writes the rows bottom-up, which is the texture's order.
+  if (!png_image_finish_read(&image, nullptr, buffer.data(),
+                             -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) {
+    if (error) *error = std::string("cannot decode PNG: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  return Texture2D::Create(int(image.width), int(image.height), buffer);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& path) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -128,18 +146,35 @@ std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& path) {
     engine::core::Log::Error("Render", "cannot read PNG " + path + ": " + image.message);
     return nullptr;
   }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> buffer(PNG_IMAGE_SIZE(image));
-  // A negative row stride writes the rows bottom-up, which is the texture's order.
-  if (!png_image_finish_read(&image, nullptr, buffer.data(),
-                             -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)), nullptr)) {
-    engine::core::Log::Error("Render", "cannot decode PNG " + path + ": " + image.message);
+  std::string error;
+  auto t = FinishPng(image, &error);
+  if (!t) {
+    engine::core::Log::Error("Render", path + ": " + error);
+    return nullptr;
+  }
+  t->SetName(path);
+  return t;
+}
+
+std::shared_ptr<Texture2D> Texture2D::DecodePng(std::string_view bytes, int maxSide,
+                                                std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    if (error) *error = std::string("not a PNG image: ") + (bytes.empty() ? "empty" : image.message);
+    return nullptr;
+  }
+  if (image.width < 1 || image.height < 1 || image.width > png_uint_32(maxSide) ||
+      image.height > png_uint_32(maxSide)) {
+    if (error)
+      *error = "a PNG image of " + std::to_string(image.width) + " x " +
+               std::to_string(image.height) + " pixels is larger than " + std::to_string(maxSide) +
+               " on a side";
     png_image_free(&image);
     return nullptr;
   }
-  auto t = Create(int(image.width), int(image.height), buffer);
-  t->SetName(path);
-  return t;
+  return FinishPng(image, error);
 }
 
 // ---------------------------------------------------------------- RenderTexture

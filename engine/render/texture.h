@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/types.h"
@@ -77,6 +78,11 @@ class Texture2D : public Texture {
                                            bool topDown = false);
   // A texture read from a PNG file; nullptr (and an error logged) when it cannot be read.
   static std::shared_ptr<Texture2D> LoadPng(const std::string& path);
+  // A texture decoded from PNG bytes that came from outside (a download): an image wider or
+  // taller than `maxSide` is refused from its header, before any pixel memory is taken.
+  // nullptr with `error` set when the bytes are not such an image.
+  static std::shared_ptr<Texture2D> DecodePng(std::string_view bytes, int maxSide,
+                                              std::string* error = nullptr);
   // A shared 1 x 1 opaque white texture: what "no texture" samples.
   static const std::shared_ptr<Texture2D>& white();
 

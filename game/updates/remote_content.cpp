@@ -125,6 +125,10 @@ size_t RemoteContent::AssetCount() {
   return S().assets.size();
 }
 
+bool RemoteContent::HasObject(const std::string& key) {
+  return S().assets.count(key) > 0;
+}
+
 std::shared_ptr<void> RemoteContent::Find(const std::string& typeName, const std::string& name,
                                           std::type_index type) {
   const auto& assets = S().assets;

@@ -14,6 +14,8 @@
 
 namespace brasswold::updates {
 
+class ReleaseManifest;
+
 // An opened asset archive whose objects back some of the registered overrides. Unloading it
 // releases the archive and every object loaded from it.
 class ContentArchive {
@@ -68,12 +70,23 @@ class RemoteContent {
   // Empties texts and assets, unloads every archive, and reads "embedded" and 1 again.
   static void Reset();
 
+  // Puts a complete content version into effect from its directory in the cache: every file
+  // is verified again, presentation files give texts and asset archives give the sprites and
+  // clips their index binds. Fails with InvalidDataError ("BUNDLE_ZARNIC_VERSION",
+  // "CONTENT_HASH", "PRESENTATION_SCHEMA", "PRESENTATION_TEXT", "BUNDLE_LOAD", "BUNDLE_INDEX",
+  // "BUNDLE_BINDING") or the error of an unreadable file. A version for another engine is
+  // refused before anything changes; any later failure leaves nothing downloaded active.
+  static void Initialize(const ReleaseManifest& manifest, const std::string& directory);
+
   static size_t TextCount();
   static size_t AssetCount();
 
  private:
   static std::shared_ptr<void> Find(const std::string& typeName, const std::string& name,
                                     std::type_index type);
+  static bool HasObject(const std::string& key);
+  static void LoadPresentation(const std::string& path);
+  static void LoadAssetArchive(const std::string& path);
 };
 
 }  // namespace brasswold::updates

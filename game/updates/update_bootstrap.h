@@ -2,7 +2,7 @@
 // What the rest of the game sees of the boot-time updater: whether start-up may proceed to
 // the lobby, whether the backend may be used, and the running updater. The updater runs only
 // on Android builds of the beta channel; everywhere else both gates stand open and there is
-// no updater, which is all this build has.
+// no updater. Only the updater writes the gates. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,6 @@
 
 namespace brasswold::updates {
 
-// The running updater; it arrives with the updater itself.
 class BootUpdater;
 
 class UpdateBootstrap {
@@ -20,7 +19,7 @@ class UpdateBootstrap {
   // The backend may be used.
   static bool OnlineAllowed() { return onlineAllowed_; }
   // The running updater, or none.
-  static BootUpdater* Current() { return current_; }
+  static BootUpdater* Current();
   // The updater's native version code; 0 without an updater.
   static int32_t NativeCode();
   // The updater's backend origin; none without an updater.
@@ -34,9 +33,16 @@ class UpdateBootstrap {
   static void ResetForProgramStart();
 
  private:
+  friend class BootUpdater;
+  // The updater that now holds start-up.
+  static void Install(BootUpdater* updater);
+  static void Uninstall(const BootUpdater* updater);
+  // Start-up proceeds; it is never held again in this run.
+  static void SetReady() { ready_ = true; }
+  static void SetOnlineAllowed(bool allowed) { onlineAllowed_ = allowed; }
+
   static inline bool ready_ = true;
   static inline bool onlineAllowed_ = true;
-  static inline BootUpdater* current_ = nullptr;
 };
 
 }  // namespace brasswold::updates

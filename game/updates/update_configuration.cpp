@@ -8,6 +8,9 @@ void UpdateConfiguration::DescribeFields(engine::assets::FieldList<UpdateConfigu
   f.String("channel", &UpdateConfiguration::channel, "beta");
   f.Int("nativeVersionCode", &UpdateConfiguration::nativeVersionCode, 5);
   f.String("nativeVersionName", &UpdateConfiguration::nativeVersionName, "1.0.1");
+  f.Ref("bootView", &UpdateConfiguration::bootView);
+  f.String("storeHost", &UpdateConfiguration::storeHost);
+  f.String("packageCertificateSha256", &UpdateConfiguration::packageCertificateSha256);
 }
 
 }  // namespace brasswold::updates
