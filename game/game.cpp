@@ -25,6 +25,7 @@
 #include "game/scenes/dev/hero_gallery.h"
 #include "game/settings/registration.h"
 #include "game/tanks/registration.h"
+#include "game/updates/boot/registration.h"
 #include "game/updates/registration.h"
 #include "game/vfx/registration.h"
 
@@ -51,6 +52,7 @@ void RegisterGame() {
   bots::RegisterBots();
   match_ui::RegisterMatchUi();
   lobby::RegisterLobby();
+  updates::boot::RegisterUpdateBoot();
   cloud::RegisterCloud();
   progression::RegisterProgression();
   scenes::RegisterHeroAttackRange();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
@@ -42,6 +45,24 @@ TEST(AudioClipTest, AFileThatIsNoSoundIsRefusedWithTheReason) {
   error.clear();
   EXPECT_EQ(AudioClip::Decode(text, "Text", &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// Bytes from a download are held to a sample budget read from their header, before any
+// sample memory is taken.
+TEST(AudioClipTest, BytesDecodeWithinTheirSampleBudget) {
+  ScratchFolder scratch;
+  const std::string file = scratch.WriteWav("stereo.wav", 2, 8000, std::vector<float>(200, 0.25f));
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto clip = AudioClip::DecodeBytes(bytes, "Tone", 200);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames(), 100);
+  EXPECT_EQ(clip->channels(), 2);
+  std::string error;
+  EXPECT_FALSE(AudioClip::DecodeBytes(bytes, "Tone", 199, &error));
+  EXPECT_EQ(error, "holds more than 199 samples");
+  EXPECT_FALSE(AudioClip::DecodeBytes(bytes.substr(0, 30), "Tone", 200, &error));
+  EXPECT_FALSE(AudioClip::DecodeBytes("", "Tone", 200, &error));
 }
 
 TEST(AudioClipTest, ASilentClipHasALengthAndNoSamples) {
