@@ -18,6 +18,7 @@
 #include "game/cloud/platform_wallet_service.h"
 #include "game/cloud/wallet_plugin.h"
 #include "game/cloud/wire_json.h"
+#include "game/game.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ std::string WithId(std::string_view input, const std::string& id) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::core::Log::SetStderrEnabled(false);
+  // A reply can carry a trace, whose import reads the updater's configuration, and that asset
+  // names the boot overlay's template: the game registers both as the program does.
+  brasswold::RegisterGame();
   return 0;
 }
 

@@ -25,9 +25,8 @@ std::string ArchiveWriter::Contents(std::string_view engineVersion) const {
   for (const Item& item : items_)
     if (item.listed)
       assets.push_back({{"name", item.name}, {"type", item.type}, {"entry", item.entry}});
-  return nlohmann::ordered_json{{"format", AssetArchive::kFormat},
-                                {"engineVersion", engineVersion},
-                                {"assets", assets}}
+  return nlohmann::ordered_json{
+      {"format", AssetArchive::kFormat}, {"engineVersion", engineVersion}, {"assets", assets}}
       .dump(1);
 }
 

@@ -61,7 +61,8 @@ void AssetArchive::ReadContents() {
   if (static_cast<int64_t>(text.size()) > kMaxContentsBytes)
     throw ArchiveError(where + "the table of contents is too large");
   const nlohmann::json contents = nlohmann::json::parse(text, nullptr, false);
-  if (!contents.is_object()) throw ArchiveError(where + "the table of contents is not a JSON object");
+  if (!contents.is_object())
+    throw ArchiveError(where + "the table of contents is not a JSON object");
   const auto format = contents.find("format");
   if (format == contents.end() || !format->is_number_integer() || *format != kFormat)
     throw ArchiveError(where + "not an asset archive of format " + std::to_string(kFormat));
@@ -124,9 +125,8 @@ std::string AssetArchive::ReadBytes(const Asset& asset) {
   // One more read reaches the end of the stream, where the checksum is compared; an entry
   // that holds more than its stated size is refused rather than trusted.
   char extra = 0;
-  const zip_int64_t beyond = done == static_cast<zip_int64_t>(bytes.size())
-                                 ? zip_fread(file, &extra, 1)
-                                 : -1;
+  const zip_int64_t beyond =
+      done == static_cast<zip_int64_t>(bytes.size()) ? zip_fread(file, &extra, 1) : -1;
   std::string problem = beyond < 0 ? zip_file_strerror(file) : "";
   if (zip_fclose(file) != 0 && problem.empty()) problem = "damaged";
   if (beyond != 0 || done != static_cast<zip_int64_t>(bytes.size()))

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -63,8 +63,9 @@ struct MemoryFile {
   static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
     auto* f = static_cast<MemoryFile*>(self);
     const sf_count_t size = Length(self);
-    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->position + offset
-                                                                     : size + offset;
+    sf_count_t to = whence == SEEK_SET   ? offset
+                    : whence == SEEK_CUR ? f->position + offset
+                                         : size + offset;
     if (to < 0 || to > size) return -1;
     f->position = to;
     return to;

@@ -162,7 +162,8 @@ std::shared_ptr<Texture2D> Texture2D::DecodePng(std::string_view bytes, int maxS
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    if (error) *error = std::string("not a PNG image: ") + (bytes.empty() ? "empty" : image.message);
+    if (error)
+      *error = std::string("not a PNG image: ") + (bytes.empty() ? "empty" : image.message);
     return nullptr;
   }
   if (image.width < 1 || image.height < 1 || image.width > png_uint_32(maxSide) ||

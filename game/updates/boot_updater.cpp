@@ -245,10 +245,10 @@ void BootUpdater::OfferNative(const ReleaseManifest& manifest, UpdateKind kind) 
   } catch (const InvalidDataError&) {
     installable = false;
   }
-  const char* message = manifest.maintenance                    ? kMaintenance
-                        : !installable                          ? kUnavailable
+  const char* message = manifest.maintenance                  ? kMaintenance
+                        : !installable                        ? kUnavailable
                         : kind == UpdateKind::MandatoryNative ? "UPDATE REQUIRED"
-                                                                : "UPDATE AVAILABLE";
+                                                              : "UPDATE AVAILABLE";
   Offer(message, installable);
 }
 
@@ -256,8 +256,8 @@ void BootUpdater::FinishCheck(const ReleaseManifest& manifest, bool online) {
   if (manifest.mandatory && RemoteContent::Version() != manifest.contentVersion) {
     online = false;
   } else if (!online) {
-    online = !manifest.maintenance &&
-             UpdateBootstrap::NativeCode() >= manifest.minimumNativeVersionCode;
+    online =
+        !manifest.maintenance && UpdateBootstrap::NativeCode() >= manifest.minimumNativeVersionCode;
   }
   SetOnline(online);
   if (online) {

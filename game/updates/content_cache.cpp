@@ -104,8 +104,7 @@ bool ContentCache::IsComplete(const ReleaseManifest& manifest) const {
   if (!Files::FileExists(directory + "/" + std::string(ReleaseManifest::kCompleteFile)))
     return false;
   for (const ContentArtifact& artifact : manifest.Artifacts()) {
-    if (!ReleaseManifest::VerifyFile(directory + "/" + artifact.id, artifact.sha256,
-                                     artifact.size))
+    if (!ReleaseManifest::VerifyFile(directory + "/" + artifact.id, artifact.sha256, artifact.size))
       return false;
   }
   return true;
@@ -114,8 +113,7 @@ bool ContentCache::IsComplete(const ReleaseManifest& manifest) const {
 void ContentCache::Complete(const ReleaseManifest& manifest) {
   const std::string directory = VersionPath(manifest.contentVersion);
   for (const ContentArtifact& artifact : manifest.Artifacts()) {
-    if (!ReleaseManifest::VerifyFile(directory + "/" + artifact.id, artifact.sha256,
-                                     artifact.size))
+    if (!ReleaseManifest::VerifyFile(directory + "/" + artifact.id, artifact.sha256, artifact.size))
       throw InvalidDataError("CONTENT_HASH");
   }
   // The text exactly as fetched and verified, so reading it back applies the same rules to the
@@ -188,8 +186,7 @@ void ContentCache::Rollback() {
 
 void ContentCache::Block(std::string_view version) {
   if (!ReleaseManifest::SafeId(version)) throw InvalidDataError("CACHE_ID");
-  Files::WriteAtomically(PathOf(std::string(kBlockedPrefix) + std::string(version)),
-                         kBlockedText);
+  Files::WriteAtomically(PathOf(std::string(kBlockedPrefix) + std::string(version)), kBlockedText);
 }
 
 bool ContentCache::IsBlocked(std::string_view version) const {

@@ -61,9 +61,10 @@ void CheckArtifacts(const ReleaseManifest& m, const ReleaseSource& source) {
   std::set<std::string, std::less<>> seen;
   int64_t total = 0;
   for (const std::optional<ContentArtifact>& artifact : *m.content) {
-    Require(artifact && ReleaseManifest::SafeId(artifact->id) && !CollidesWithCacheNames(artifact->id) &&
-                seen.insert(artifact->id).second && ReleaseManifest::Hash(artifact->sha256) &&
-                artifact->size >= 1 && artifact->size <= ReleaseManifest::MaxContentBytes &&
+    Require(artifact && ReleaseManifest::SafeId(artifact->id) &&
+                !CollidesWithCacheNames(artifact->id) && seen.insert(artifact->id).second &&
+                ReleaseManifest::Hash(artifact->sha256) && artifact->size >= 1 &&
+                artifact->size <= ReleaseManifest::MaxContentBytes &&
                 (artifact->kind == "presentation" || artifact->kind == "android-assets") &&
                 ReleaseManifest::SameOrigin(artifact->url, source.origin),
             "MANIFEST_ARTIFACT");
@@ -209,8 +210,7 @@ bool ReleaseManifest::SameOrigin(std::string_view url, std::string_view origin) 
   return a && b && a->host == b->host && a->port == b->port;
 }
 
-bool ReleaseManifest::VerifyFile(const std::string& path, std::string_view expected,
-                                 int64_t size) {
+bool ReleaseManifest::VerifyFile(const std::string& path, std::string_view expected, int64_t size) {
   using engine::platform::Files;
   if (!Hash(expected) || !Files::FileExists(path) || Files::Length(path) != size) return false;
   return EqualIgnoringCase(engine::net::Sha256::FileHex(path), expected);

@@ -39,8 +39,7 @@ inline void ServeFakeBackend(FakeBackend& backend, const httplib::Request& req,
 class FakeBackendHttpsServer {
  public:
   explicit FakeBackendHttpsServer(FakeBackend& backend)
-      : backend_(backend),
-        server_([this](const httplib::Request& req, httplib::Response& res) {
+      : backend_(backend), server_([this](const httplib::Request& req, httplib::Response& res) {
           ServeFakeBackend(backend_, req, res);
         }) {}
 

@@ -44,8 +44,8 @@ constexpr BootText kBootTexts[] = {
       "AGGIORNAMENTO NECESSARIO"}},
     {"UPDATE UNAVAILABLE",
      {"MISE À JOUR INDISPONIBLE — HORS LIGNE POSSIBLE",
-      "ACTUALIZACIÓN NO DISPONIBLE — JUEGA SIN CONEXIÓN", "ATUALIZAÇÃO INDISPONÍVEL — JOGUE OFFLINE",
-      "AGGIORNAMENTO NON DISPONIBILE — GIOCA OFFLINE"}},
+      "ACTUALIZACIÓN NO DISPONIBLE — JUEGA SIN CONEXIÓN",
+      "ATUALIZAÇÃO INDISPONÍVEL — JOGUE OFFLINE", "AGGIORNAMENTO NON DISPONIBILE — GIOCA OFFLINE"}},
     {"MAINTENANCE",
      {"MAINTENANCE — MODE HORS LIGNE", "MANTENIMIENTO — MODO SIN CONEXIÓN",
       "MANUTENÇÃO — MODO OFFLINE", "MANUTENZIONE — MODALITÀ OFFLINE"}},
@@ -117,11 +117,11 @@ void UpdateBootView::Show(const std::string& text, double fraction) {
   }
 }
 
-void UpdateBootView::Offer(const std::string& message, Action install, Action play,
-                           Action again) {
+void UpdateBootView::Offer(const std::string& message, Action install, Action play, Action again) {
   Show(message, 0);
   ShowButtons(true);
-  if (ui::Button* button = update.get()) button->gameObject()->SetActive(static_cast<bool>(install));
+  if (ui::Button* button = update.get())
+    button->gameObject()->SetActive(static_cast<bool>(install));
   Bind(update.get(), "UPDATE", install, updateClick_);
   Bind(offline.get(), "PLAY OFFLINE", play, offlineClick_);
   Bind(retry.get(), "RETRY", again, retryClick_);
@@ -180,8 +180,8 @@ GameObject* UpdateBootView::Build(GameObject* parent) {
   title->rectTransform()->SetSizeDelta({700, 28});
   title->rectTransform()->SetAnchoredPosition({0, 128});
 
-  ui::Text* statusLabel = controls::CreateText("Status", body, "", 32, theme.text,
-                                               ui::TextAnchor::MiddleCenter);
+  ui::Text* statusLabel =
+      controls::CreateText("Status", body, "", 32, theme.text, ui::TextAnchor::MiddleCenter);
   statusLabel->SetFontStyle(ui::FontStyle::Bold);
   statusLabel->SetHorizontalOverflow(ui::HorizontalWrapMode::Wrap);
   statusLabel->SetResizeTextForBestFit(true);

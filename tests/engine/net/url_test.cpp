@@ -22,10 +22,9 @@ TEST(HttpsUrl, HostAndPortWithTheDefaultFilledIn) {
 
 TEST(HttpsUrl, WhatLenientParsersGuessIsRefused) {
   for (const char* text :
-       {"", "https://", "https:host", "https:/host/x", "https:///x", "http://host",
-        "ftp://host", "https://user@host/", "https://:pw@host/", "https://host/#",
-        "https://host/#top", "https://host/a b", "https://host/\n", "https://host:99999/",
-        "https://host:0/"})
+       {"", "https://", "https:host", "https:/host/x", "https:///x", "http://host", "ftp://host",
+        "https://user@host/", "https://:pw@host/", "https://host/#", "https://host/#top",
+        "https://host/a b", "https://host/\n", "https://host:99999/", "https://host:0/"})
     EXPECT_FALSE(ParseHttpsUrl(text)) << text;
 }
 

@@ -24,7 +24,8 @@ class FilesTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string At(const std::string& name) const { return dir_ + "/" + name; }
   size_t EntryCount() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
   std::string dir_;
 };

@@ -112,14 +112,13 @@ TEST(ReleaseManifestParse, EachRuleHasItsCode) {
        "MANIFEST_ARTIFACT"},
       {"another port", [](Json& m) { m["content"][0]["url"] = "https://127.0.0.1:8444/x"; },
        "MANIFEST_ARTIFACT"},
-      {"user information",
-       [](Json& m) { m["content"][0]["url"] = "https://me@127.0.0.1:8443/x"; },
+      {"user information", [](Json& m) { m["content"][0]["url"] = "https://me@127.0.0.1:8443/x"; },
        "MANIFEST_ARTIFACT"},
       {"plain http", [](Json& m) { m["content"][0]["url"] = "http://127.0.0.1:8443/x"; },
        "MANIFEST_ARTIFACT"},
       // The cache keeps these names beside the artifacts.
-      {"an id named like the version record", [](Json& m) { m["content"][0]["id"] = "complete.json"; },
-       "MANIFEST_ARTIFACT"},
+      {"an id named like the version record",
+       [](Json& m) { m["content"][0]["id"] = "complete.json"; }, "MANIFEST_ARTIFACT"},
       {"an id named like a download in flight",
        [](Json& m) { m["content"][0]["id"] = "art.bundle.PART"; }, "MANIFEST_ARTIFACT"},
       {"a package for another version", [](Json& m) { m["apk"]["versionCode"] = 5; },
@@ -131,10 +130,10 @@ TEST(ReleaseManifestParse, EachRuleHasItsCode) {
       {"a package above 200 MiB", [](Json& m) { m["apk"]["size"] = 209715201; }, "APK_DESCRIPTOR"},
       {"an http store page", [](Json& m) { m["apk"]["storeUrl"] = "http://store.test/p"; },
        "STORE_URL"},
-      {"a store page on another host", [](Json& m) { m["apk"]["storeUrl"] = "https://evil.test/p"; },
-       "STORE_URL"},
-      {"a store page on the store host", [](Json& m) { m["apk"]["storeUrl"] = "https://STORE.test/p"; },
-       ""},
+      {"a store page on another host",
+       [](Json& m) { m["apk"]["storeUrl"] = "https://evil.test/p"; }, "STORE_URL"},
+      {"a store page on the store host",
+       [](Json& m) { m["apk"]["storeUrl"] = "https://STORE.test/p"; }, ""},
       {"latest 7, content up to 6, no package",
        [](Json& m) {
          m["latestNativeVersionCode"] = 7;
@@ -222,7 +221,8 @@ TEST(ReleaseManifestClassify, NativeUpdatesComeBeforeContent) {
 TEST(ReleaseManifestPredicates, UrlsIdsAndHashes) {
   EXPECT_TRUE(ReleaseManifest::SafeId("content-7.b_2"));
   EXPECT_TRUE(ReleaseManifest::SafeId(std::string(96, 'a')));
-  for (const std::string& bad : std::vector<std::string>{"", ".hidden", "-x", "a/b", "a b", std::string(97, 'a')})
+  for (const std::string& bad :
+       std::vector<std::string>{"", ".hidden", "-x", "a/b", "a b", std::string(97, 'a')})
     EXPECT_FALSE(ReleaseManifest::SafeId(bad)) << bad;
   EXPECT_TRUE(ReleaseManifest::Hash(std::string(32, 'A') + std::string(32, '0')));
   EXPECT_FALSE(ReleaseManifest::Hash(std::string(63, 'a') + "g"));
