@@ -61,23 +61,8 @@ void RegisterLaunchScene() {
 // The first scene: the lobby, a development scene, or the launch of a match.
 constexpr const char* kFirstScene = match_ui::MatchLoadingController::kMainMenuScenePath;
 
-// Development scenes are named on the command line in kebab case: "combat-range" is the
-// scene registered as "Dev/CombatRange".
 std::string SceneFor(const Options& o) {
-  if (!o.scene) return kFirstScene;
-  const std::string& name = *o.scene;
-  if (name.find('/') != std::string::npos) return name;
-  std::string path = "Dev/";
-  bool upper = true;
-  for (char c : name) {
-    if (c == '-' || c == '_') {
-      upper = true;
-      continue;
-    }
-    path.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-    upper = false;
-  }
-  return path;
+  return o.scene ? DevScenePath(*o.scene) : std::string(kFirstScene);
 }
 
 // --mode starts a match directly: the hero is checked against the catalog and the mode's
@@ -90,12 +75,21 @@ match::GameModeKind ModeOf(const Options& o) {
   return mode;
 }
 
+std::string HeroOf(const Options& o) {
+  return o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId;
+}
+
+// The one wording of a hero the catalog does not know, headless or in a window.
+std::string UnknownHeroError(const std::string& hero) {
+  return "unknown hero \"" + hero + "\" (--list-heroes shows them)";
+}
+
 bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
   const match::GameModeKind mode = ModeOf(o);
-  const std::string hero = o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId;
+  const std::string hero = HeroOf(o);
   match_ui::FrontendSessionState::BeginMatch(mode, hero);
   if (!match_ui::FrontendSessionState::HasMatchLaunchRequest()) {
-    error = "unknown hero \"" + hero + "\" (--list-heroes shows them)";
+    error = UnknownHeroError(hero);
     return false;
   }
   if (o.map) {
@@ -129,6 +123,7 @@ int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
   m.heroId = o.hero;
   m.mapId = o.map;
   if (o.seconds) m.timeLimit = *o.seconds;
+  if (o.frames) m.frameLimit = *o.frames;
   match::HeadlessMatchResult result;
   std::string message;
   const match::HeadlessMatchStatus status = match::RunHeadlessMatch(m, result, message);
@@ -171,8 +166,7 @@ int PlayEveryMode(const Options& o) {
 // Hands the command line's match to the launch scene's loading screen.
 void LaunchMatch(const Options& o) {
   auto* screen = engine::core::FindFirstObjectByType<match_ui::MatchLoadingController>(true);
-  if (screen)
-    screen->Show(ModeOf(o), o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId);
+  if (screen) screen->Show(ModeOf(o), HeroOf(o));
 }
 
 // The start-up time a player feels: from the process's start to the first drawn frame of the
@@ -249,9 +243,11 @@ int Run(const Options& options) {
                                                   : c == "pc"   ? input::PlayerInputMode::PC
                                                                 : input::PlayerInputMode::Auto);
   }
-  if (options.mode && options.headless && !options.frames) {
-    return PlayHeadlessMatch(options, ModeOf(options));
+  if (options.mode && !match_ui::FrontendSessionState::NormalizeTankId(HeroOf(options))) {
+    std::fprintf(stderr, "brasswold: %s\n", UnknownHeroError(HeroOf(options)).c_str());
+    return 2;
   }
+  if (options.mode && options.headless) return PlayHeadlessMatch(options, ModeOf(options));
   if (options.headless && !options.mode && !options.scene && !options.frames && !options.seconds) {
     return PlayEveryMode(options);
   }

@@ -47,7 +47,35 @@ std::string VersionText() {
   return std::string("brasswold ") + BRASSWOLD_VERSION;
 }
 
+const std::vector<std::string>& DevSceneNames() {
+  static const std::vector<std::string> names = {
+      "engine-demo", "ui-demo", "combat-range", "hero-attack-range", "hero-gallery", "audio-range"};
+  return names;
+}
+
+std::string DevScenePath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string path = "Dev/";
+  bool upper = true;
+  for (char c : name) {
+    if (c == '-' || c == '_') {
+      upper = true;
+      continue;
+    }
+    path.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
+    upper = false;
+  }
+  return path;
+}
+
 std::string UsageText() {
+  // Three names a line, under the descriptions' column.
+  std::string scenes;
+  const std::vector<std::string>& names = DevSceneNames();
+  for (size_t i = 0; i < names.size(); ++i) {
+    scenes += i % 3 == 0 ? "\n                      " : " ";
+    scenes += names[i] + (i + 1 < names.size() ? "," : "");
+  }
   return "usage: brasswold [options]\n"
          "\n"
          "  --headless          run without a window, sound device or GPU; alone, play a\n"
@@ -55,7 +83,9 @@ std::string UsageText() {
          "  --frames N          stop after N frames\n"
          "  --seconds S         stop after S seconds of running time\n"
          "  --data-dir DIR      keep all player data in DIR (also BRASSWOLD_DATA_DIR)\n"
-         "  --scene NAME        start a development scene (engine-demo, ui-demo)\n"
+         "  --scene NAME        start a development scene:" +
+         scenes +
+         "\n"
          "  --screenshot FILE   write a PNG of the last frame (window build)\n"
          "  --language CODE     show this run in en, fr, es, pt or it (the stored choice stays)\n"
          "  --controls MODE     play this run with auto, pc or mobile controls (mobile: the\n"

@@ -43,4 +43,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 std::string VersionText();
 
+// The development scenes by the names --scene takes, in the order --help lists them.
+const std::vector<std::string>& DevSceneNames();
+// A development scene's registered path: "combat-range" is "Dev/CombatRange"; a name holding a
+// slash is taken as a path already.
+std::string DevScenePath(const std::string& name);
+
 }  // namespace brasswold::app

@@ -422,6 +422,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       break;
     }
     if (now - started >= limit) break;
+    if (options.frameLimit > 0 && frames >= options.frameLimit) break;
   }
 
   MatchController* match = controller.get();

@@ -27,6 +27,8 @@ struct HeadlessMatchOptions {
   // Simulated seconds after which an unfinished match is given up; 0: the mode's match
   // duration and countdown plus a margin.
   double timeLimit = 0.0;
+  // Frames after which an unfinished match is given up, like the time limit; 0: none.
+  int64_t frameLimit = 0;
   // Seconds of game time per frame: one physics step per frame.
   double frameStep = 0.02;
   // A scene to play instead of the one the mode's route names (tools and tests).

@@ -13,6 +13,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "game/audio/game_audio_service.h"
+#include "game/scenes/dev/quit_on_escape.h"
 #include "game/scenes/scene_kit.h"
 
 namespace brasswold::scenes {
@@ -112,7 +113,7 @@ void AudioRangeDriver::OnGUI() {
 }
 
 void RegisterAudioRange() {
-  engine::core::SceneManager::Register(std::string(kAudioRangeScene), &Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kAudioRangeScene, &Build);
 }
 
 }  // namespace brasswold::scenes

@@ -33,6 +33,7 @@
 #include "game/combat/ultimate_charge.h"
 #include "game/input/command_source.h"
 #include "game/match/match_combatant.h"
+#include "game/scenes/dev/quit_on_escape.h"
 #include "game/scenes/scene_kit.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
@@ -474,7 +475,7 @@ void Build(engine::core::Scene&) {
 }  // namespace
 
 void RegisterCombatRange() {
-  engine::core::SceneManager::Register(std::string(kCombatRangeScene), &Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kCombatRangeScene, &Build);
 }
 
 }  // namespace brasswold::scenes

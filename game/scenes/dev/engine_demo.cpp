@@ -17,6 +17,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "game/scenes/dev/quit_on_escape.h"
 
 namespace brasswold::dev {
 
@@ -374,7 +375,7 @@ void Build(engine::core::Scene&) {
 }  // namespace
 
 void RegisterEngineDemoScene() {
-  engine::core::SceneManager::Register(kEngineDemoScene, &Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kEngineDemoScene, &Build);
 }
 
 }  // namespace brasswold::dev

@@ -29,6 +29,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
+#include "game/scenes/dev/quit_on_escape.h"
 #include "game/scenes/scene_kit.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -602,7 +603,7 @@ void Build(engine::core::Scene&) {
 }  // namespace
 
 void RegisterHeroAttackRange() {
-  engine::core::SceneManager::Register(std::string(kHeroAttackRangeScene), &Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kHeroAttackRangeScene, &Build);
 }
 
 }  // namespace brasswold::scenes

@@ -36,6 +36,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
+#include "game/scenes/dev/quit_on_escape.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -295,7 +296,7 @@ void Build(engine::core::Scene&) {
 }  // namespace
 
 void RegisterHeroGallery() {
-  engine::core::SceneManager::Register(std::string(kHeroGalleryScene), &Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kHeroGalleryScene, &Build);
 }
 
 }  // namespace brasswold::scenes

@@ -18,6 +18,7 @@
 #include "game/characters/hero_definition.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/localized_label.h"
+#include "game/scenes/dev/quit_on_escape.h"
 
 namespace brasswold::dev {
 
@@ -431,7 +432,7 @@ void Build(engine::core::Scene&) {
 }  // namespace
 
 void RegisterUiDemoScene() {
-  engine::core::SceneManager::Register(kUiDemoScene, Build);
+  ::brasswold::scenes::dev::RegisterDevScene(kUiDemoScene, &Build);
 }
 
 }  // namespace brasswold::dev

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "apps/brasswold/app.h"
 #include "apps/brasswold/cli.h"
+#include "engine/core/scene.h"
 
 namespace brasswold::app {
 namespace {
@@ -87,6 +91,23 @@ TEST(CommandLineTest, RejectsBadLinesWithAReason) {
     auto r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
   }
+}
+
+TEST(CommandLineTest, HelpNamesEveryDevelopmentSceneByTheNameThatStartsIt) {
+  RegisterEverything();
+  std::vector<std::string> listed;
+  for (const std::string& name : DevSceneNames()) {
+    EXPECT_NE(UsageText().find(name), std::string::npos) << name;
+    EXPECT_TRUE(engine::core::SceneManager::IsRegistered(DevScenePath(name))) << name;
+    listed.push_back(DevScenePath(name));
+  }
+  for (const std::string& path : engine::core::SceneManager::RegisteredPaths()) {
+    if (path.rfind("Dev/", 0) != 0) continue;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), path), listed.end())
+        << path << " is missing from --help";
+  }
+  EXPECT_EQ(DevScenePath("hero-attack-range"), "Dev/HeroAttackRange");
+  EXPECT_EQ(DevScenePath("Assets/Other/Scene"), "Assets/Other/Scene");
 }
 
 }  // namespace
