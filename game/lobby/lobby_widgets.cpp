@@ -52,6 +52,14 @@ ui::Text* CreateFittedText(const std::string& name, GameObject* parent, float si
   return label;
 }
 
+std::array<ui::Color, 5> RarityTints() {
+  return {{{0.35f, 0.65f, 1.0f, 1},
+           {0.3f, 0.9f, 0.45f, 1},
+           {0.72f, 0.4f, 1.0f, 1},
+           {1.0f, 0.3f, 0.35f, 1},
+           {1.0f, 0.82f, 0.25f, 1}}};
+}
+
 GameObject* CreatePage(const std::string& name, GameObject* parent) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
   ui::Image* page = controls::CreateImage(

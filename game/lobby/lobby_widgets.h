@@ -3,6 +3,7 @@
 // and look like one game: a full-screen page with its header (Back, title, subtitle), buttons
 // whose labels follow the language, and cards.
 
+#include <array>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -28,6 +29,10 @@ engine::ui::Text* CreateLabel(
 engine::ui::Text* CreateFittedText(const std::string& name, engine::core::GameObject* parent,
                                    float size, int minSize, engine::ui::Color color,
                                    engine::ui::TextAnchor alignment, bool bold);
+
+// The colour of each hero rarity, indexed by HeroRarity (Rare first), the same wherever a
+// rarity is shown.
+std::array<engine::ui::Color, 5> RarityTints();
 
 struct ScreenHeader {
   engine::ui::Image* bar = nullptr;

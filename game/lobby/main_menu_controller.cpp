@@ -62,6 +62,15 @@ void MainMenuController::OnEnable() {
     wiring_ += select->SelectionChanged().Subscribe(
         [this](GameModeKind kind) { StoreModeSelection(kind); });
   }
+  for (engine::ui::Button* opens : {tankPreviewButton.get(), inventoryButton.get()})
+    if (opens) wiring_ += opens->onClick().Subscribe([this] { OpenInventory(); });
+  if (TankSelectionController* collection = tankCollection.get()) {
+    wiring_ += collection->BackRequested().Subscribe([this] { ReturnToLobbyFromCollection(); });
+    wiring_ += collection->SelectionChanged().Subscribe(
+        [this](const std::string& id) { StoreTankSelection(id); });
+    wiring_ += collection->ContinueRequested().Subscribe(
+        [this](const std::string& id) { ConfirmTankCollectionSelection(id); });
+  }
 }
 
 void MainMenuController::OnDisable() {
@@ -89,6 +98,7 @@ engine::core::Routine MainMenuController::StartUp() {
   SetLobbyVisible(true);
   if (ModeSelectController* select = modeSelect.get()) select->Hide();
   if (SettingsController* screen = settings.get()) screen->Hide();
+  if (TankSelectionController* collection = tankCollection.get()) collection->Hide();
   if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
   ShowTank(selectedTankId);
   RefreshLobbyModeHint();
@@ -182,9 +192,14 @@ void MainMenuController::RequestLoading(const std::string& tankId) {
 
 void MainMenuController::RejectSelection(const std::string& message) {
   if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
-  // The hero collection shows the message where the player picks another hero; until this
-  // lobby has one, the lobby stays and says it under the hero's name.
   engine::core::Log::Warning(kLogTag, message);
+  // The hero collection shows the message where the player picks another hero; a lobby
+  // without one stays and says it under the hero's name.
+  if (TankSelectionController* collection = tankCollection.get()) {
+    OpenInventory();
+    collection->ShowError(GameLocalization::T(message));
+    return;
+  }
   SetLobbyVisible(true);
   if (engine::ui::Text* hint = selectionHintLabel.get())
     hint->SetText(GameLocalization::T(message));
@@ -226,10 +241,36 @@ void MainMenuController::ReturnToLobbyFromSettings() {
   Focus(settingsButton.get());
 }
 
+void MainMenuController::OpenInventory() {
+  SetLobbyVisible(false);
+  if (TankSelectionController* collection = tankCollection.get())
+    collection->Show(selectedTankId, "");
+  RequestRoute(MainMenuRoute::Inventory);
+}
+
+void MainMenuController::OpenHeroUnlocks() {
+  OpenInventory();
+  if (TankSelectionController* collection = tankCollection.get()) collection->FocusLocked();
+}
+
+void MainMenuController::ReturnToLobbyFromCollection() {
+  if (TankSelectionController* collection = tankCollection.get()) collection->Hide();
+  SetLobbyVisible(true);
+  ShowTank(selectedTankId);
+  Focus(tankPreviewButton.get());
+}
+
+void MainMenuController::ConfirmTankCollectionSelection(const std::string& tankId) {
+  StoreTankSelection(tankId);
+  ReturnToLobbyFromCollection();
+}
+
 void MainMenuController::SetLobbyVisible(bool visible) {
   for (const auto& object : lobbyScreenObjects)
     if (GameObject* o = object.get()) o->SetActive(visible);
   if (GameObject* root = tankPreviewRoot.get()) root->SetActive(visible);
+  if (engine::ui::Button* preview = tankPreviewButton.get())
+    preview->gameObject()->SetActive(visible);
 }
 
 void MainMenuController::Focus(engine::ui::Selectable* target) {
@@ -244,6 +285,14 @@ void MainMenuController::HandleEscape() {
     if (screen->IsEditingName()) return;
     input::EscapePress::Consume();
     screen->Back();
+    return;
+  }
+  // The collection's unlock dialog takes Escape itself, in whichever order the two run.
+  if (TankSelectionController* collection = tankCollection.get();
+      collection && collection->IsVisible()) {
+    if (collection->IsModalOpen()) return;
+    input::EscapePress::Consume();
+    ReturnToLobbyFromCollection();
     return;
   }
   if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible()) {

@@ -24,6 +24,7 @@
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/settings_controller.h"
 #include "game/lobby/tank_menu_preview_controller.h"
+#include "game/lobby/tank_selection_controller.h"
 #include "game/match_ui/match_loading_controller.h"
 
 namespace brasswold::lobby {
@@ -42,6 +43,10 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<engine::ui::Text> selectionHintLabel;
   engine::core::Ref<TankMenuPreviewController> tankPreview;
   engine::core::Ref<ModeSelectController> modeSelect;
+  engine::core::Ref<TankSelectionController> tankCollection;
+  // The clickable hero preview, and a button that opens the hero collection.
+  engine::core::Ref<engine::ui::Button> tankPreviewButton;
+  engine::core::Ref<engine::ui::Button> inventoryButton;
   // What makes up the lobby proper; shown and hidden together.
   std::vector<engine::core::Ref<engine::core::GameObject>> lobbyScreenObjects;
   engine::core::Ref<engine::core::GameObject> tankPreviewRoot;
@@ -78,6 +83,13 @@ class MainMenuController : public engine::core::Component {
   // The route to the settings screen and its way back.
   void RequestSettings();
   void ReturnToLobbyFromSettings();
+
+  // The routes to the hero collection (the second one on the cheapest locked hero) and the two
+  // ways back from it.
+  void OpenInventory();
+  void OpenHeroUnlocks();
+  void ReturnToLobbyFromCollection();
+  void ConfirmTankCollectionSelection(const std::string& tankId);
 
  protected:
   void OnEnable() override;

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/sprites.h"
+#include "game/lobby/hero_collection_screen.h"
 #include "game/lobby/lobby_mobile_scale.h"
 #include "game/lobby/lobby_widgets.h"
 #include "game/lobby/main_menu_controller.h"
@@ -19,6 +20,8 @@
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/settings_screen.h"
 #include "game/lobby/tank_menu_preview_controller.h"
+#include "game/lobby/tank_selection_controller.h"
+#include "game/lobby/tank_thumbnail_renderer.h"
 #include "game/localization/ui_localization_root.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match_ui/match_loading_screen.h"
@@ -59,11 +62,15 @@ GameObject* Primitive(render::PrimitiveType type, const std::string& name, GameO
   return g;
 }
 
+// Everything but the collection's hero thumbnails, which light and see only their own layer.
+constexpr uint32_t kLobbyLayers = ~(1u << TankThumbnailRenderer::PreviewLayer);
+
 void Light(const std::string& name, GameObject* parent, Vector3 euler, float intensity,
            Vector4 colour) {
   GameObject* g = GameObject::Create(name, parent);
   g->transform().SetRotation(math::Euler(euler));
   auto* light = g->AddComponent<render::Light>();
+  light->SetCullingMask(kLobbyLayers);
   light->SetIntensity(intensity);
   light->SetColor(colour);
 }
@@ -76,6 +83,7 @@ TankMenuPreviewController* BuildPreviewStage(GameObject*& stageRoot) {
   auto* camera = cameraObject->AddComponent<render::Camera>();
   cameraObject->AddComponent<engine::audio::AudioListener>();
   camera->SetMain(true);
+  camera->SetCullingMask(kLobbyLayers);
   camera->SetFieldOfView(kCameraFieldOfView);
   camera->SetBackgroundColor(Rgba(theme.backdropTop));
 
@@ -113,7 +121,23 @@ struct LobbyPanel {
   ui::Button* modeButton = nullptr;
   ui::Text* modeHint = nullptr;
   ui::Button* play = nullptr;
+  ui::Button* previewButton = nullptr;
+  ui::Button* heroesButton = nullptr;
 };
+
+// The ways into the hero collection: a click on the hero standing in the lobby, and a button
+// above the hero's name.
+void BuildCollectionEntries(GameObject* root, LobbyPanel& lobby) {
+  ui::Image* area = controls::CreateImage("Button_TankPreview", root, nullptr, {0, 0, 0, 0});
+  area->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 30}, {300, 440});
+  lobby.previewButton = area->gameObject()->AddComponent<ui::Button>();
+  lobby.previewButton->SetTargetGraphic(area);
+
+  lobby.heroesButton =
+      widgets::CreateButton("Button_Inventory", lobby.heroPlate, "HEROES", {220, 60});
+  lobby.heroesButton->GetComponent<ui::RectTransform>()->Set({0, 1}, {0, 1}, {0, 0}, {0, 16},
+                                                             {220, 60});
+}
 
 // The hero's name and the hint beneath it ("TankSelectionHint", a child of the name label).
 void BuildHeroPlate(GameObject* root, LobbyPanel& lobby) {
@@ -312,9 +336,11 @@ void BuildMainMenuScene(engine::core::Scene&) {
   LobbyPanel lobby;
   BuildHeroPlate(root, lobby);
   BuildActions(root, lobby);
+  BuildCollectionEntries(root, lobby);
   LobbyPlayerProfile* profile = BuildProfileBadge(root, true);
   ui::Button* settingsButton = BuildSettingsButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
+  TankSelectionController* collection = BuildHeroCollection(root);
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
   // Every label of the menu follows the language, also those code fills in English.
@@ -328,6 +354,9 @@ void BuildMainMenuScene(engine::core::Scene&) {
   menu->modeSelect = modeSelect;
   menu->settingsButton = settingsButton;
   menu->settings = settings;
+  menu->tankCollection = collection;
+  menu->tankPreviewButton = lobby.previewButton;
+  menu->inventoryButton = lobby.heroesButton;
   menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions, profile->gameObject(),
                               settingsButton->gameObject()};
   menu->tankPreviewRoot = stage;

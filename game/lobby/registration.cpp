@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "game/lobby/main_menu_scene.h"
+#include "game/lobby/tank_thumbnail_renderer.h"
 #include "game/match_ui/match_loading_controller.h"
 
 namespace brasswold::lobby {
@@ -9,6 +10,9 @@ namespace brasswold::lobby {
 void RegisterLobby() {
   engine::core::SceneManager::Register(match_ui::MatchLoadingController::kMainMenuScenePath,
                                        &BuildMainMenuScene);
+  engine::core::StartupHooks::Register(engine::core::StartupHooks::Stage::Reset,
+                                       "TankThumbnailRenderer",
+                                       &TankThumbnailRenderer::ForgetSlots);
 }
 
 }  // namespace brasswold::lobby

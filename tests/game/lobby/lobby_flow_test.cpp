@@ -198,10 +198,17 @@ TEST_F(LobbyFlowTest, APendingSelectionErrorIsShownAndRefusesPlay) {
   engine::core::LogCapture log;
   MainMenuController* menu = OpenLobby();
   EXPECT_EQ(menu->SelectedMode(), GameModeKind::Annihilation) << "the last accepted selection";
-  EXPECT_EQ(menu->selectionHintLabel->text(), FrontendSessionState::kUnknownHeroError);
+  // The player meets the message where another hero is picked.
+  ASSERT_TRUE(menu->tankCollection->IsVisible());
+  EXPECT_FALSE(LobbyShown(menu));
+  EXPECT_TRUE(menu->tankCollection->selectedModePanel->activeSelf());
+  EXPECT_EQ(menu->tankCollection->selectedModeLabel->text(),
+            FrontendSessionState::kUnknownHeroError);
+  menu->tankCollection->RequestBack();
+  EXPECT_TRUE(LobbyShown(menu));
   menu->playButton->Press();
   EXPECT_FALSE(menu->matchLoading->IsVisible());
-  EXPECT_TRUE(LobbyShown(menu));
+  EXPECT_TRUE(menu->tankCollection->IsVisible()) << "Play shows the message again";
   EXPECT_FALSE(FrontendSessionState::HasMatchLaunchRequest());
   // A mode change is not stored while the error stands.
   menu->ConfirmModeSelection(GameModeKind::ReactorRush);
