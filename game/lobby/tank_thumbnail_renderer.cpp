@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
@@ -27,6 +28,20 @@ constexpr Vector4 kLightColour{0.83f, 0.91f, 1, 1};
 std::vector<bool>& SlotTable() {
   static std::vector<bool> taken;
   return taken;
+}
+
+// Every thumbnail with a stage, and the frame whose turns were last given out.
+struct Turns {
+  std::vector<engine::core::Ref<TankThumbnailRenderer>> stages;
+  int64_t frame = -1;
+};
+Turns& TurnTable() {
+  static Turns turns;
+  return turns;
+}
+
+int64_t ThisFrame() {
+  return static_cast<int64_t>(engine::core::Time::frameCount());
 }
 
 int32_t TakeSlot() {
@@ -71,6 +86,40 @@ int32_t TankThumbnailRenderer::SlotsInUse() {
 
 void TankThumbnailRenderer::ForgetSlots() {
   SlotTable().clear();
+  TurnTable() = Turns();
+}
+
+bool TankThumbnailRenderer::DrawsThisFrame() const {
+  const render::Camera* camera = camera_.get();
+  return camera && camera->isActiveAndEnabled();
+}
+
+void TankThumbnailRenderer::LateUpdate() {
+  if (TurnTable().frame != ThisFrame()) TakeTurns();
+}
+
+void TankThumbnailRenderer::TakeTurns() {
+  Turns& turns = TurnTable();
+  turns.frame = ThisFrame();
+  std::erase_if(turns.stages, [](const auto& r) { return !r; });
+  std::vector<TankThumbnailRenderer*> waiting;
+  for (const auto& ref : turns.stages) {
+    TankThumbnailRenderer* r = ref.get();
+    if (render::Camera* camera = r->camera_.get()) camera->SetEnabled(false);
+    if (r->isActiveAndEnabled() && r->camera_) waiting.push_back(r);
+  }
+  const size_t passes = std::min<size_t>(kPassesPerFrame, waiting.size());
+  // Never drawn (-1) first, then the longest wait; the slot breaks ties so turns go round.
+  std::partial_sort(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(passes),
+                    waiting.end(),
+                    [](const TankThumbnailRenderer* a, const TankThumbnailRenderer* b) {
+                      if (a->drawnFrame_ != b->drawnFrame_) return a->drawnFrame_ < b->drawnFrame_;
+                      return a->slot_ < b->slot_;
+                    });
+  for (size_t i = 0; i < passes; ++i) {
+    waiting[i]->camera_->SetEnabled(true);
+    waiting[i]->drawnFrame_ = turns.frame;
+  }
 }
 
 Bounds TankThumbnailRenderer::CalculateBounds(const GameObject& root) {
@@ -136,7 +185,7 @@ void TankThumbnailRenderer::BuildPreview() {
       model->transform().position() +
       Vector3(p.x - b.center.x, b.extents.y - b.center.y + p.y, p.z - b.center.z));
 
-  renderTexture_ = render::RenderTexture::Create(kTextureSize, kTextureSize, 24, 4);
+  renderTexture_ = render::RenderTexture::Create(kTextureSize, kTextureSize, 24, kAntiAliasing);
   renderTexture_->SetName(engine::text::Format("RT_{0}_{1}", owner, slot_));
   renderTexture_->Create();
   image->SetTexture(renderTexture_);
@@ -152,6 +201,10 @@ void TankThumbnailRenderer::BuildCamera(GameObject* stage, const Bounds& framed)
   GameObject* g = GameObject::Create("PreviewCamera", stage);
   g->SetLayer(PreviewLayer);
   auto* camera = g->AddComponent<render::Camera>();
+  camera_ = camera;
+  // Off until its first turn.
+  camera->SetEnabled(false);
+  TurnTable().stages.push_back(this);
   camera->SetClearFlags(render::CameraClearFlags::SolidColor);
   camera->SetBackgroundColor({0, 0, 0, 0});
   camera->SetCullingMask(kPreviewMask);

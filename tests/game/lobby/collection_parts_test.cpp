@@ -168,6 +168,28 @@ TEST_F(CollectionPartsTest, FreedStageSlotsAreTakenAgainSoStagesStayNearTheFirst
   }
 }
 
+TEST_F(CollectionPartsTest, ThumbnailsTakeTurnsAndEveryEnabledOneGetsItsTurn) {
+  std::vector<Stage> stages;
+  for (int i = 0; i < 5; ++i) stages.push_back(BuildStage(EmptyModel()));
+  stages[4].renderer->SetEnabled(false);
+  std::vector<int> turns(stages.size(), 0);
+  const int frames = 8;
+  for (int frame = 0; frame < frames; ++frame) {
+    engine::core::FrameDriver::Step(1.0 / 60);
+    int drawing = 0;
+    for (size_t i = 0; i < stages.size(); ++i) {
+      if (!stages[i].renderer->DrawsThisFrame()) continue;
+      ++drawing;
+      ++turns[i];
+    }
+    EXPECT_LE(drawing, TankThumbnailRenderer::kPassesPerFrame);
+  }
+  // Four enabled stages share the turns evenly; the disabled one draws nothing.
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(turns[i], 2 * TankThumbnailRenderer::kPassesPerFrame) << i;
+  EXPECT_EQ(turns[4], 0);
+}
+
 TEST_F(CollectionPartsTest, ADisabledThumbnailOnlyStoresItsModelUntilEnabled) {
   GameObject* card = ui::CreateUiObject("Card_later");
   auto* renderer = card->AddComponent<TankThumbnailRenderer>();
