@@ -13,11 +13,13 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/sprites.h"
 #include "game/lobby/hero_collection_screen.h"
+#include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/lobby_mobile_scale.h"
 #include "game/lobby/lobby_widgets.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_card_view.h"
 #include "game/lobby/mode_select_controller.h"
+#include "game/lobby/progression_info_popup.h"
 #include "game/lobby/settings_screen.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/lobby/tank_selection_controller.h"
@@ -310,6 +312,70 @@ ModeSelectController* BuildModeSelect(GameObject* root) {
   return select;
 }
 
+// How far the hero credits go toward the next unlock, under the badge; until the lobby has the
+// hero collection it opens, it stands as its locked placeholder.
+void BuildHeroUnlocks(GameObject* root) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  ui::Image* panel = controls::CreatePanel("HeroUnlocks", root, theme.panel);
+  panel->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {24, -160}, {300, 72});
+  GameObject* w = panel->gameObject();
+  auto* unlocks = w->AddComponent<LobbyHeroUnlocks>();
+  unlocks->button = w->AddComponent<ui::Button>();
+  unlocks->button->SetTargetGraphic(panel);
+  unlocks->title =
+      widgets::CreateFittedText("Title", w, 16, 12, theme.accent, ui::TextAnchor::UpperLeft, true);
+  unlocks->title->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {16, -8}, {-32, 20});
+  unlocks->balance =
+      widgets::CreateFittedText("Balance", w, 20, 12, theme.text, ui::TextAnchor::MiddleLeft, true);
+  unlocks->balance->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {56, 0}, {-72, 28});
+  unlocks->next = widgets::CreateFittedText("Next", w, 14, 10, theme.mutedText,
+                                            ui::TextAnchor::LowerLeft, false);
+  unlocks->next->rectTransform()->Set({0, 0}, {1, 0}, {0, 0}, {16, 6}, {-32, 18});
+  unlocks->progress = controls::CreateProgressBar("Progress", w, {268, 6});
+  unlocks->progress->GetComponent<ui::RectTransform>()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 2},
+                                                            {-32, 6});
+  unlocks->collectionLabel = widgets::CreateFittedText("Collection", w, 14, 10, theme.mutedText,
+                                                       ui::TextAnchor::MiddleRight, false);
+  unlocks->collectionLabel->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0},
+                                                 {140, 40});
+  ui::Image* ready = controls::CreateImage("ReadyBadge", w, ui::sprites::Circle(64), theme.danger);
+  ready->rectTransform()->Set({1, 1}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {28, 28});
+  unlocks->readyBadge = ready->gameObject();
+  unlocks->readyLabel = widgets::CreateFittedText(
+      "Count", ready->gameObject(), 16, 10, theme.buttonText, ui::TextAnchor::MiddleCenter, true);
+  unlocks->readyLabel->rectTransform()->SetStretch();
+  ui::Image* lock = controls::CreateImage("Lock", w, ui::sprites::Icon("lock"), theme.mutedText);
+  lock->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {28, 28});
+  lock->SetRaycastTarget(false);
+  unlocks->placeholderLock = lock->gameObject();
+}
+
+// The "?" on the hero plate and the help it opens over the lobby.
+void BuildProgressionInfo(GameObject* root, GameObject* heroPlate) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  auto* info = heroPlate->AddComponent<ProgressionInfoPopup>();
+  info->openButton = controls::CreateButton("Button_Info", heroPlate, "?", {40, 40});
+  info->openButton->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-12, -12},
+                                                           {40, 40});
+  ui::Image* shade = controls::CreateImage("ProgressionInfo", root, nullptr, theme.shade);
+  shade->rectTransform()->SetStretch();
+  info->panel = shade->gameObject();
+  ui::Image* panel = controls::CreatePanel("Popup", shade->gameObject(), theme.panel);
+  panel->rectTransform()->SetSizeDelta({680, 240});
+  GameObject* p = panel->gameObject();
+  info->title =
+      widgets::CreateFittedText("Title", p, 32, 20, theme.text, ui::TextAnchor::MiddleLeft, true);
+  info->title->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -20}, {-112, 48});
+  info->body = controls::CreateText("Body", p, "", 20, theme.mutedText, ui::TextAnchor::UpperLeft);
+  info->body->SetResizeTextForBestFit(true);
+  info->body->SetResizeTextMinSize(14);
+  info->body->SetResizeTextMaxSize(20);
+  info->body->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -24}, {-48, -128});
+  info->closeButton = widgets::CreateButton("Button_Close", p, "CLOSE", {160, 52});
+  info->closeButton->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-20, -18},
+                                                            {160, 52});
+}
+
 // The way to the settings at the top right.
 ui::Button* BuildSettingsButton(GameObject* root) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
@@ -338,6 +404,8 @@ void BuildMainMenuScene(engine::core::Scene&) {
   BuildActions(root, lobby);
   BuildCollectionEntries(root, lobby);
   LobbyPlayerProfile* profile = BuildProfileBadge(root, true);
+  BuildHeroUnlocks(profile->gameObject());
+  BuildProgressionInfo(root, lobby.heroPlate);
   ui::Button* settingsButton = BuildSettingsButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
   TankSelectionController* collection = BuildHeroCollection(root);

@@ -1,6 +1,6 @@
 // The menu scene's settings: the route there and back, Escape closing one thing per press
 // (name editor, language popup, the screen), and a language chosen there relabelling the lobby
-// at once and staying chosen after a restart.
+// at once and staying chosen after a restart; the lobby's help popup.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/event_system.h"
+#include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/main_menu_controller.h"
+#include "game/lobby/progression_info_popup.h"
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_player_name.h"
@@ -123,6 +125,21 @@ TEST_F(LobbySettingsTest, APlayerNamedSettingsIsNeverTranslated) {
   Frames(12);
   EXPECT_EQ(badge->nameLabel->text(), "Settings") << "a player's name is never translated";
   EXPECT_FALSE(badge->nameLabel->supportRichText());
+}
+
+TEST_F(LobbySettingsTest, TheHelpOpensOverTheLobbyAndLeavesWithIt) {
+  auto* unlocks = engine::core::FindFirstObjectByType<LobbyHeroUnlocks>();
+  ASSERT_NE(unlocks, nullptr);
+  EXPECT_EQ(unlocks->balance->text(), "COMING SOON") << "no collection to open yet";
+  auto* info = engine::core::FindFirstObjectByType<ProgressionInfoPopup>();
+  ASSERT_NE(info, nullptr);
+  info->openButton->Press();
+  ASSERT_TRUE(info->IsOpen());
+  EXPECT_EQ(info->panel->transform().GetSiblingIndex(),
+            info->panel->transform().parent()->childCount() - 1)
+      << "above every screen";
+  menu_->settingsButton->Press();
+  EXPECT_FALSE(info->IsOpen()) << "hidden with the lobby";
 }
 
 }  // namespace
