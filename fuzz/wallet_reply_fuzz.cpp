@@ -94,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (signing.IsCompleted() != names)
     Broken(names ? "a reply for the open id did not end it" : "a stray reply ended the signing");
   if (names && !bridge->OpenRequestId().empty()) Broken("the ended request is still open");
+  // The bridge goes as it goes in the game, ending a request still open, before the runtime
+  // is cleared: clearing it first would drop the waiting request without ending it.
+  engine::core::GameObject::Destroy(object);
+  engine::core::FrameDriver::Step();
+  if (!signing.IsCompleted()) Broken("a request outlived its bridge");
   engine::core::Runtime::Reset();
   return 0;
 }
