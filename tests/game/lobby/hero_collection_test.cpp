@@ -11,6 +11,7 @@
 #include "engine/input/scripted_input.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/lobby/hero_collection_layout.h"
 #include "game/lobby/main_menu_controller.h"
@@ -344,6 +345,32 @@ TEST_F(HeroCollectionTest, TheHeroUnlockRouteFocusesTheCheapestLockedHero) {
   menu_->OpenHeroUnlocks();
   EXPECT_EQ(screen_->SelectedTankId(), "scout") << "a Rare, the first of them in the catalog";
   EXPECT_EQ(menu_->SelectedTankId(), "recruit");
+}
+
+TEST_F(HeroCollectionTest, BringingAHeroIntoViewScrollsNoFurtherThanTheContent) {
+  OpenCollection();
+  auto* scroll = screen_->heroScrollRoot->GetComponent<engine::ui::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const auto scrolled = [&] { return scroll->content()->anchoredPosition().y; };
+  Frames(3);
+  const float end = scroll->content()->rect().height - scroll->viewRect()->rect().height;
+  ASSERT_GT(end, 0) << "the grid is taller than its view";
+
+  screen_->Show("spaceman", "");  // the last row
+  Frames(2);
+  EXPECT_NEAR(scrolled(), end, 0.5f);
+  // The first row: its top edge stands 16 units below the top of the view.
+  screen_->Show("recruit", "");
+  Frames(2);
+  const auto* row = Card("recruit")
+                        ->transform()
+                        .parent()
+                        ->parent()
+                        ->gameObject()
+                        ->GetComponent<engine::ui::RectTransform>();
+  const float rowTop = -row->anchoredPosition().y - row->rect().height * (1 - row->pivot().y);
+  ASSERT_GT(rowTop, TankSelectionController::kRevealMargin);
+  EXPECT_NEAR(scrolled(), rowTop - TankSelectionController::kRevealMargin, 0.5f);
 }
 
 TEST_F(HeroCollectionTest, OtherTabsShowThePlaceholderAndTheHeroesTabRedraws) {
