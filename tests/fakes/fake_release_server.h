@@ -7,6 +7,8 @@
 //
 // `ReleaseSpec` writes manifests; the size and SHA-256 of each artifact come from its bytes.
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -119,6 +121,21 @@ class FakeReleaseServer {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[path] = File{std::move(bytes), status};
   }
+  // The file at `path` stops after its first `bytes` bytes until ReleaseHold, so a client can be
+  // seen half way through it.
+  void HoldFile(const std::string& path, size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdPath_ = path;
+    holdBytes_ = bytes;
+    held_ = true;
+  }
+  void ReleaseHold() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = false;
+    }
+    released_.notify_all();
+  }
   // Every manifest answer has this status and no body until set back to 0.
   void SetManifestStatus(int status) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -172,10 +189,26 @@ class FakeReleaseServer {
     }
     if (auto f = files_.find(req.path); f != files_.end()) {
       res.status = f->second.status;
-      if (f->second.status == 200) res.set_content(f->second.bytes, "application/octet-stream");
+      if (f->second.status != 200) return;
+      if (held_ && req.path == holdPath_) return ServeHeld(f->second.bytes, res);
+      res.set_content(f->second.bytes, "application/octet-stream");
       return;
     }
     res.status = 404;
+  }
+
+  void ServeHeld(const std::string& bytes, httplib::Response& res) {
+    const size_t first = std::min(holdBytes_, bytes.size());
+    res.set_content_provider(bytes.size(), "application/octet-stream",
+                             [this, bytes, first](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset == 0) return sink.write(bytes.data(), first);
+                               std::unique_lock<std::mutex> lock(mutex_);
+                               // Bounded, so a test that never releases fails instead of hanging.
+                               released_.wait_for(lock, std::chrono::seconds(60),
+                                                  [this] { return !held_; });
+                               lock.unlock();
+                               return sink.write(bytes.data() + offset, bytes.size() - offset);
+                             });
   }
 
   FakeBackend* backend_;
@@ -184,6 +217,10 @@ class FakeReleaseServer {
   std::map<std::string, File> files_;
   int manifestStatus_ = 0;
   bool etags_ = true;
+  std::string holdPath_;
+  size_t holdBytes_ = 0;
+  bool held_ = false;
+  std::condition_variable released_;
   HttpsTestServer server_;
 };
 
