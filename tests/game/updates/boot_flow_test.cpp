@@ -74,6 +74,16 @@ class InstallerDouble : public IPackageInstaller {
   }
 };
 
+// The shipped configuration, loaded and pointed at a test server with the updater switched on.
+void SwitchUpdaterOn(const std::string& origin) {
+  auto configuration =
+      engine::assets::Resources::Load<UpdateConfiguration>(UpdateConfiguration::kResourcePath);
+  ASSERT_TRUE(configuration);
+  configuration->betaEnabled = true;
+  configuration->origin = origin;
+  configuration->packageCertificateSha256 = kSigner;
+}
+
 class BootFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,12 +110,7 @@ class BootFlow : public ::testing::Test {
     engine::net::Http::SetClient(nullptr);
     // The overlay's texts are checked in English unless a test picks another language.
     GameLocalization::UseForThisRun(GameLanguage::English);
-    auto configuration =
-        engine::assets::Resources::Load<UpdateConfiguration>(UpdateConfiguration::kResourcePath);
-    ASSERT_TRUE(configuration);
-    configuration->betaEnabled = true;
-    configuration->origin = server_.origin();
-    configuration->packageCertificateSha256 = kSigner;
+    SwitchUpdaterOn(server_.origin());
     history_.clear();
   }
 
@@ -403,12 +408,8 @@ TEST(BootDesktop, TheDesktopStartsWithTheGatesOpenAndNoUpdater) {
   testing::StartFreshGame();
   engine::assets::Resources::UnloadAll();
   RuntimePlatform::SetForTests(RuntimePlatformKind::Desktop);
-  auto configuration =
-      engine::assets::Resources::Load<UpdateConfiguration>(UpdateConfiguration::kResourcePath);
-  ASSERT_TRUE(configuration);
   // Even a configuration that would switch the updater on leaves the desktop alone.
-  configuration->betaEnabled = true;
-  configuration->origin = server.origin();
+  SwitchUpdaterOn(server.origin());
   BootUpdater::Bootstrap();
   for (int frame = 0; frame < 5; ++frame) engine::core::FrameDriver::Step();
 
