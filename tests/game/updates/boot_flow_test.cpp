@@ -206,6 +206,9 @@ TEST_F(BootFlow, MaintenanceWaitsForPlayOfflineAndKeepsTheBackendClosed) {
   EXPECT_TRUE(UpdateBootstrap::Ready());
   EXPECT_FALSE(UpdateBootstrap::OnlineAllowed());
   EXPECT_FALSE(OverlayShown());
+  // Content for another engine is simply not for this build: nothing fetched, nothing blocked.
+  EXPECT_FALSE(InCache("blocked-content-2"));
+  EXPECT_EQ(server_.Count("/files/texts.json"), 0u);
 }
 
 TEST_F(BootFlow, RetryPressedTwiceRunsOneCheck) {
@@ -243,6 +246,24 @@ TEST_F(BootFlow, OptionalContentIsInEffectInTheLobbyAndConfirmedThere) {
   Boot();
   EXPECT_EQ(RemoteContent::Version(), "content-2");
   EXPECT_EQ(server_.Count("/files/texts.json"), 1u);
+}
+
+TEST_F(BootFlow, AStartThatFailsOpensTheLobbyOfflineAndConfirmsNothing) {
+  server_.Publish(Content("content-2", "JOUER !"));
+  Boot();
+  ASSERT_TRUE(InCache(ContentCache::kPendingFile));
+
+  FreshStart();
+  engine::assets::Resources::Load<UpdateConfiguration>(UpdateConfiguration::kResourcePath)
+      ->bootView = nullptr;
+  BootUpdater::Bootstrap();
+  RunUntil([] { return UpdateBootstrap::Ready(); });
+  EXPECT_FALSE(UpdateBootstrap::OnlineAllowed());
+  UpdateBootstrap::LobbyReady();
+  // The version is still on trial: this start never got as far as recovering the cache.
+  const std::optional<ContentCache::VersionPointer> pending = ContentCache(ChannelRoot()).Pending();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->starts, 1);
 }
 
 TEST_F(BootFlow, FailingMandatoryContentClosesTheBackendAndKeepsTheOldContent) {
