@@ -38,12 +38,12 @@ void RegisterGame() {
   audio::RegisterAudio();
   vfx::RegisterVfx();
   combat::RegisterCombat();
-  combat::RegisterHeroAttacks();
+  hero_attacks::RegisterHeroAttacks();
   abilities::RegisterAbilities();
   tanks::RegisterTanks();
   characters::RegisterCharacters();
   // The real rigs replace the placeholders the tank area registered under the same paths.
-  characters::rigs::RegisterHeroRigs();
+  hero_animation::rigs::RegisterHeroRigs();
   input::RegisterInput();
   maps::RegisterMaps();
   cover::RegisterCover();
@@ -55,11 +55,11 @@ void RegisterGame() {
   updates::boot::RegisterUpdateBoot();
   cloud::RegisterCloud();
   progression::RegisterProgression();
-  scenes::RegisterHeroAttackRange();
-  scenes::RegisterCombatRange();
-  scenes::RegisterHeroGallery();
+  scenes::dev::RegisterHeroAttackRange();
+  scenes::dev::RegisterCombatRange();
+  scenes::dev::RegisterHeroGallery();
   scenes::RegisterArenaScenes();
-  scenes::RegisterAudioRange();
+  scenes::dev::RegisterAudioRange();
 }
 
 void CheckGameData() {

@@ -39,12 +39,12 @@ constexpr int kDone = 0;
 constexpr int kUsage = 2;
 constexpr int kFailed = 1;
 
-std::optional<match::GameModeKind> ModeNamed(const std::string& name) {
-  static const std::pair<const char*, match::GameModeKind> kModes[] = {
-      {"annihilation", match::GameModeKind::Annihilation},
-      {"reactor-rush", match::GameModeKind::ReactorRush},
-      {"solo-ffa", match::GameModeKind::SoloFFA},
-      {"battle-royale", match::GameModeKind::BattleRoyale}};
+std::optional<common::GameModeKind> ModeNamed(const std::string& name) {
+  static const std::pair<const char*, common::GameModeKind> kModes[] = {
+      {"annihilation", common::GameModeKind::Annihilation},
+      {"reactor-rush", common::GameModeKind::ReactorRush},
+      {"solo-ffa", common::GameModeKind::SoloFFA},
+      {"battle-royale", common::GameModeKind::BattleRoyale}};
   for (const auto& [n, mode] : kModes) {
     if (name == n) return mode;
   }

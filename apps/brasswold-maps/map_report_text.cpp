@@ -37,7 +37,7 @@ std::string MapHeadline(const maps::MapDefinition& map) {
   std::string judged =
       map.GenerationMetadata()
           ? maps::EnumName(map.GenerationMetadata()->TargetMode())
-          : (map.Supports(match::GameModeKind::ReactorRush) ? "ReactorRush" : "Annihilation");
+          : (map.Supports(common::GameModeKind::ReactorRush) ? "ReactorRush" : "Annihilation");
   return map.DisplayName() + " (" + map.MapId() + "): " + size + ", judged as " + judged + "\n";
 }
 

@@ -68,15 +68,15 @@ std::string SceneFor(const Options& o) {
 // --mode starts a match directly: the hero is checked against the catalog and the mode's
 // gameplay scene against the scene routes before any window opens.
 // The mode --mode names (the parser admits only the four names).
-match::GameModeKind ModeOf(const Options& o) {
-  match::GameModeKind mode = match::GameModeKind::Annihilation;
-  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
+common::GameModeKind ModeOf(const Options& o) {
+  common::GameModeKind mode = common::GameModeKind::Annihilation;
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<common::GameModeKind>())
     if (name == *o.mode) mode = value;
   return mode;
 }
 
 std::string HeroOf(const Options& o) {
-  return o.hero ? *o.hero : match_ui::FrontendSessionState::kDefaultTankId;
+  return o.hero ? *o.hero : frontend::FrontendSessionState::kDefaultTankId;
 }
 
 // The one wording of a hero the catalog does not know, headless or in a window.
@@ -85,10 +85,10 @@ std::string UnknownHeroError(const std::string& hero) {
 }
 
 bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
-  const match::GameModeKind mode = ModeOf(o);
+  const common::GameModeKind mode = ModeOf(o);
   const std::string hero = HeroOf(o);
-  match_ui::FrontendSessionState::BeginMatch(mode, hero);
-  if (!match_ui::FrontendSessionState::HasMatchLaunchRequest()) {
+  frontend::FrontendSessionState::BeginMatch(mode, hero);
+  if (!frontend::FrontendSessionState::HasMatchLaunchRequest()) {
     error = UnknownHeroError(hero);
     return false;
   }
@@ -102,9 +102,9 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
     scene = entry->ScenePath();
     return true;
   }
-  auto routes = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-      std::string(match_ui::MatchSceneRouting::ResourceName));
-  const match_ui::MatchSceneRouting::Route* route = nullptr;
+  auto routes = engine::assets::Resources::Load<frontend::MatchSceneRouting>(
+      std::string(frontend::MatchSceneRouting::ResourceName));
+  const frontend::MatchSceneRouting::Route* route = nullptr;
   if (!routes || !routes->TryGetRoute(mode, route) || route->ScenePath().empty()) {
     error = "no gameplay scene route is configured for " + *o.mode;
     return false;
@@ -116,33 +116,33 @@ bool MatchSceneFor(const Options& o, std::string& scene, std::string& error) {
 // A headless match plays to its end and prints its result: 0 with a result, 2 when the mode
 // is not built yet, 1 when the match could not be played as asked (its result, when it ran, is
 // still printed).
-int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
-  match::HeadlessMatchOptions m;
+int PlayHeadlessMatch(const Options& o, common::GameModeKind mode) {
+  headless::HeadlessMatchOptions m;
   m.mode = mode;
   m.seed = o.seed;
   m.heroId = o.hero;
   m.mapId = o.map;
   if (o.seconds) m.timeLimit = *o.seconds;
   if (o.frames) m.frameLimit = *o.frames;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  const match::HeadlessMatchStatus status = match::RunHeadlessMatch(m, result, message);
+  const headless::HeadlessMatchStatus status = headless::RunHeadlessMatch(m, result, message);
   Runtime::Reset();
   switch (status) {
-    case match::HeadlessMatchStatus::Finished:
-    case match::HeadlessMatchStatus::NotAsAsked:
-      std::fputs((o.json ? match::FormatHeadlessResultJson(result)
-                         : match::FormatHeadlessResultText(result))
+    case headless::HeadlessMatchStatus::Finished:
+    case headless::HeadlessMatchStatus::NotAsAsked:
+      std::fputs((o.json ? headless::FormatHeadlessResultJson(result)
+                         : headless::FormatHeadlessResultText(result))
                      .c_str(),
                  stdout);
-      if (status == match::HeadlessMatchStatus::Finished) return 0;
+      if (status == headless::HeadlessMatchStatus::Finished) return 0;
       // What was played is shown, but a script must not take it for the match it asked for.
       std::fflush(stdout);
       break;
-    case match::HeadlessMatchStatus::ModeUnavailable:
+    case headless::HeadlessMatchStatus::ModeUnavailable:
       std::fprintf(stderr, "brasswold: %s\n", message.c_str());
       return 2;
-    case match::HeadlessMatchStatus::Failed:
+    case headless::HeadlessMatchStatus::Failed:
       break;
   }
   std::fprintf(stderr, "brasswold: %s\n", message.c_str());
@@ -154,7 +154,7 @@ int PlayHeadlessMatch(const Options& o, match::GameModeKind mode) {
 int PlayEveryMode(const Options& o) {
   int worst = 0;
   bool first = true;
-  for (const auto& [name, mode] : engine::assets::EnumNamesOf<match::GameModeKind>()) {
+  for (const auto& [name, mode] : engine::assets::EnumNamesOf<common::GameModeKind>()) {
     if (!std::exchange(first, false)) std::fputs("\n", stdout);
     worst = std::max(worst, PlayHeadlessMatch(o, mode));
     // Each result stands whole before the next match's messages on standard error.
@@ -196,8 +196,8 @@ class LobbyStartupTimer {
 void RegisterEverything() {
   RegisterGame();
   RegisterLaunchScene();
-  brasswold::dev::RegisterEngineDemoScene();
-  brasswold::dev::RegisterUiDemoScene();
+  brasswold::scenes::dev::RegisterEngineDemoScene();
+  brasswold::scenes::dev::RegisterUiDemoScene();
 }
 
 int Run(const Options& options) {
@@ -243,7 +243,7 @@ int Run(const Options& options) {
                                                   : c == "pc"   ? input::PlayerInputMode::PC
                                                                 : input::PlayerInputMode::Auto);
   }
-  if (options.mode && !match_ui::FrontendSessionState::NormalizeTankId(HeroOf(options))) {
+  if (options.mode && !frontend::FrontendSessionState::NormalizeTankId(HeroOf(options))) {
     std::fprintf(stderr, "brasswold: %s\n", UnknownHeroError(HeroOf(options)).c_str());
     return 2;
   }

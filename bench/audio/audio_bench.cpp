@@ -44,8 +44,8 @@ void Start(int sources) {
 void BM_WorldCueIntoABusyPool(benchmark::State& state) {
   Start(0);
   const auto* library = GameAudioService::Library();
-  const brasswold::audio::AudioClipPtr clips[] = {library->Damage(), library->Death(),
-                                                  library->Kill(), library->GemPickup()};
+  const brasswold::common::AudioClipPtr clips[] = {library->Damage(), library->Death(),
+                                                   library->Kill(), library->GemPickup()};
   int i = 0;
   for (auto _ : state) {
     // Local priority: past the throttle and the cull, into the pool every time.

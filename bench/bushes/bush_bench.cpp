@@ -34,7 +34,7 @@ void RegisterOnce() {
 
 // A 60 x 60 m map with a 2 m tile in every third cell, queried at points spread over it.
 void BM_CountContaining(benchmark::State& state) {
-  brasswold::maps::BushVolumeIndex index;
+  brasswold::cover::BushVolumeIndex index;
   for (int x = -15; x < 15; x += 3) {
     for (int z = -15; z < 15; z += 3) {
       const Vector3 centre(x * 2.0f, 1.0f, z * 2.0f);
@@ -60,8 +60,8 @@ void BM_RefreshStillMatch(benchmark::State& state) {
   RegisterOnce();
   engine::core::Runtime::Reset();
   for (int p = 0; p < 12; ++p) {
-    brasswold::maps::BuildBushPatch(nullptr, Vector3((p % 4) * 12.0f - 18, 0, (p / 4) * 12.0f - 12),
-                                    3, 3);
+    brasswold::cover::BuildBushPatch(nullptr,
+                                     Vector3((p % 4) * 12.0f - 18, 0, (p / 4) * 12.0f - 12), 3, 3);
   }
   GameObject* root = GameObject::Create("Match");
   auto* teams = root->AddComponent<brasswold::match::TeamSystem>();
@@ -72,7 +72,7 @@ void BM_RefreshStillMatch(benchmark::State& state) {
     g->transform().SetPosition(i == 0 ? Vector3(-18, 0, -12) : Vector3(i * 3.0f - 15, 0, 20));
     auto* health = g->AddComponent<brasswold::combat::Health>(100.0f);
     auto* member = g->AddComponent<brasswold::match::TeamMember>(
-        i % 2 == 0 ? brasswold::match::TeamId::Blue : brasswold::match::TeamId::Red);
+        i % 2 == 0 ? brasswold::common::TeamId::Blue : brasswold::common::TeamId::Red);
     auto* model =
         engine::render::CreatePrimitive(engine::render::PrimitiveType::Capsule, "Model", g)
             ->GetComponent<engine::render::MeshRenderer>();
@@ -83,8 +83,8 @@ void BM_RefreshStillMatch(benchmark::State& state) {
   }
   auto* controller = root->AddComponent<brasswold::match::MatchController>();
   controller->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr, roster,
-                        brasswold::match::GameModeKind::Annihilation, false);
-  auto* world = root->GetComponent<brasswold::maps::BushStealthWorld>();
+                        brasswold::common::GameModeKind::Annihilation, false);
+  auto* world = root->GetComponent<brasswold::cover::BushStealthWorld>();
   if (!world) {
     state.SkipWithError("no bush system");
     return;

@@ -69,7 +69,7 @@ BENCHMARK(BM_ValidateLargeQuarry)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateGeneratedLargeFreeForAll(benchmark::State& state) {
   authoring::MapGenerationSettings settings = Inputs().settings;
-  settings.Configure(11, brasswold::maps::MapSize::Large, brasswold::match::GameModeKind::SoloFFA,
+  settings.Configure(11, brasswold::maps::MapSize::Large, brasswold::common::GameModeKind::SoloFFA,
                      settings.Theme(), settings.Strategy(), settings.Symmetry(),
                      settings.LaneCount(), settings.CoverDensity(), settings.DestructibleDensity(),
                      settings.DecorationDensity(), settings.DestructibleTemplate());
@@ -83,7 +83,7 @@ void BM_ValidateGeneratedLargeFreeForAll(benchmark::State& state) {
 BENCHMARK(BM_ValidateGeneratedLargeFreeForAll)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateMedium(benchmark::State& state) {
-  const auto mode = static_cast<brasswold::match::GameModeKind>(state.range(0));
+  const auto mode = static_cast<brasswold::common::GameModeKind>(state.range(0));
   authoring::MapGenerationSettings settings = Inputs().settings;
   int32_t seed = 1;
   for (auto _ : state) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using brasswold::match::GameModeKind;
+using brasswold::common::GameModeKind;
 
 void RegisterOnce() {
   static const bool registered = [] {
@@ -38,15 +38,15 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   int64_t frames = 0;
   int32_t seed = 1;
   for (auto _ : state) {
-    brasswold::match::HeadlessMatchOptions options;
+    brasswold::headless::HeadlessMatchOptions options;
     options.mode = mode;
     options.seed = seed++;
-    brasswold::match::HeadlessMatchResult result;
+    brasswold::headless::HeadlessMatchResult result;
     std::string message;
     const auto start = std::chrono::steady_clock::now();
-    const auto status = brasswold::match::RunHeadlessMatch(options, result, message);
+    const auto status = brasswold::headless::RunHeadlessMatch(options, result, message);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != brasswold::match::HeadlessMatchStatus::Finished) {
+    if (status != brasswold::headless::HeadlessMatchStatus::Finished) {
       state.SkipWithError(message.c_str());
       break;
     }

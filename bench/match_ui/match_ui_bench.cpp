@@ -74,14 +74,14 @@ Scene EnterBattleRoyale() {
   engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::BeforeFirstScene);
   engine::core::Runtime::SetDevMode(true);
   engine::render::Screen::SetSize(1280, 720);
-  match_ui::FrontendSessionState::BeginMatch(match::GameModeKind::BattleRoyale, "recruit");
+  frontend::FrontendSessionState::BeginMatch(common::GameModeKind::BattleRoyale, "recruit");
   engine::core::SceneManager::LoadImmediate(scenes::kQuarryScene);
   Scene s;
   // Headless scenes leave the match views out; the benchmark builds them as a window would.
   s.screens = match_ui::BuildMatchScreens(true);
   engine::core::FrameDriver::Step();
   s.match = engine::core::FindFirstObjectByType<match::MatchController>();
-  while (s.match->State() != match::MatchState::Playing) engine::core::FrameDriver::Step();
+  while (s.match->State() != common::MatchState::Playing) engine::core::FrameDriver::Step();
   engine::core::FrameDriver::StepFrames(30);
   return s;
 }
@@ -123,7 +123,7 @@ void BM_HudFrame(benchmark::State& state) {
   Report(state, allocated);
   state.counters["canvas_allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(canvas), benchmark::Counter::kAvgIterations);
-  state.counters["still_playing"] = s.match->State() == match::MatchState::Playing;
+  state.counters["still_playing"] = s.match->State() == common::MatchState::Playing;
   hud->combatantOverheads = plates;
   engine::core::Runtime::Reset();
 }

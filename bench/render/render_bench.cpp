@@ -26,10 +26,10 @@ bool OpenWindow(bool headless) {
 
 void LoadDemo() {
   static bool registered = false;
-  if (!registered) brasswold::dev::RegisterEngineDemoScene();
+  if (!registered) brasswold::scenes::dev::RegisterEngineDemoScene();
   registered = true;
   engine::core::Runtime::Reset();
-  engine::core::SceneManager::LoadImmediate(brasswold::dev::kEngineDemoScene);
+  engine::core::SceneManager::LoadImmediate(brasswold::scenes::dev::kEngineDemoScene);
   // Let the particles fill up and the hero get going.
   engine::core::FrameDriver::StepFrames(90, 1.0 / 60.0);
 }

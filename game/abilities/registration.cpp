@@ -6,7 +6,7 @@
 namespace brasswold::abilities {
 
 void RegisterAbilities() {
-  engine::assets::Resources::RegisterType<AbilityDefinition>();
+  engine::assets::Resources::RegisterType<characters::AbilityDefinition>();
 }
 
 }  // namespace brasswold::abilities

@@ -57,8 +57,10 @@ Vector3 RocketBarrageLauncher::FanDirection(Vector3 centre, float spreadDegrees,
   return math::AngleAxis(degrees, math::kUp) * centre;
 }
 
-bool RocketBarrageLauncher::TryBegin(std::shared_ptr<const AbilityDefinition> definition) {
-  if (IsFiring() || !definition || definition->EffectType() != AbilityEffectType::RocketBarrage)
+bool RocketBarrageLauncher::TryBegin(
+    std::shared_ptr<const characters::AbilityDefinition> definition) {
+  if (IsFiring() || !definition ||
+      definition->EffectType() != characters::AbilityEffectType::RocketBarrage)
     return false;
   if (!muzzle || !projectilePool || definition->ProjectileCount() <= 0) return false;
 
@@ -88,7 +90,7 @@ bool RocketBarrageLauncher::FireOne() {
     return false;
   }
   // Keep the definition alive through the raise below, which may cancel the barrage.
-  const std::shared_ptr<const AbilityDefinition> definition = activeDefinition_;
+  const std::shared_ptr<const characters::AbilityDefinition> definition = activeDefinition_;
   const int n = definition->ProjectileCount();
   const int k = n - projectilesRemaining_;
   const Vector3 direction = FanDirection(barrageDirection_, definition->ProjectileSpread(), k, n);

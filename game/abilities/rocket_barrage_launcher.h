@@ -53,7 +53,7 @@ class RocketBarrageLauncher : public engine::core::Component {
 
   // Starts a barrage and fires its first rocket; false (nothing changes) while firing, for a
   // definition that is none or not a RocketBarrage, without muzzle or pool, or for no rockets.
-  bool TryBegin(std::shared_ptr<const AbilityDefinition> definition);
+  bool TryBegin(std::shared_ptr<const characters::AbilityDefinition> definition);
   // Fires the rockets that are due after deltaTime more seconds.
   void AdvanceTime(float deltaTime);
   // Stops the barrage; with releaseActiveProjectiles every projectile of the pool still in
@@ -78,7 +78,7 @@ class RocketBarrageLauncher : public engine::core::Component {
   bool FireOne();
   void End();
 
-  std::shared_ptr<const AbilityDefinition> activeDefinition_;
+  std::shared_ptr<const characters::AbilityDefinition> activeDefinition_;
   engine::Vector3 barrageDirection_{0, 0, 1};
   float nextLaunchRemaining_ = 0;
   int projectilesRemaining_ = 0;

@@ -20,8 +20,8 @@
 
 namespace brasswold::abilities {
 
-using combat::AttackDelivery;
-using combat::SpecialAction;
+using characters::AttackDelivery;
+using characters::SpecialAction;
 
 namespace {
 
@@ -34,7 +34,7 @@ bool IsOffensive(SpecialAction special) {
 
 // How long an attack ultimate counts as active: its emissions' span, at least a blink for a
 // directional one and the pattern's own duration for one placed around the hero.
-float AttackActiveTime(const combat::AttackPattern& p) {
+float AttackActiveTime(const characters::AttackPattern& p) {
   const float floor = p.directional ? TankAbilityController::kDirectionalActiveTime : p.duration;
   return std::max(floor, p.warmup + p.interval * float(std::max(0, p.count - 1)));
 }
@@ -108,7 +108,7 @@ float TankAbilityController::ActionRange() const {
   return ultimateDefinition_ ? ultimateDefinition_->Range() : 0.0f;
 }
 
-const combat::AttackPattern* TankAbilityController::ActionPattern() const {
+const characters::AttackPattern* TankAbilityController::ActionPattern() const {
   return ultimateDefinition_ ? ultimateDefinition_->Pattern() : nullptr;
 }
 
@@ -169,7 +169,7 @@ bool TankAbilityController::TryActivateUltimate() {
   combat::UltimateCharge* charge = ultimateCharge.get();
 
   switch (ultimate->EffectType()) {
-    case AbilityEffectType::HeavyShell: {
+    case characters::AbilityEffectType::HeavyShell: {
       combat::TankWeapon* w = weapon.get();
       if (!w) return false;
       if (!w->ArmNextShot(ultimate->OutgoingDamageMultiplier(), ultimate->ExplosionRadius(),
@@ -185,7 +185,7 @@ bool TankAbilityController::TryActivateUltimate() {
       }
       break;
     }
-    case AbilityEffectType::RocketBarrage: {
+    case characters::AbilityEffectType::RocketBarrage: {
       RocketBarrageLauncher* launcher = rocketBarrageLauncher.get();
       if (!launcher || !launcher->TryBegin(ultimate)) return false;
       if (!charge->TryConsumeFullCharge()) {
@@ -194,8 +194,8 @@ bool TankAbilityController::TryActivateUltimate() {
       }
       break;
     }
-    case AbilityEffectType::CharacterAction:
-      if (const combat::AttackPattern* pattern = ultimate->Pattern()) {
+    case characters::AbilityEffectType::CharacterAction:
+      if (const characters::AttackPattern* pattern = ultimate->Pattern()) {
         return ActivateAttackUltimate(*pattern);
       }
       [[fallthrough]];
@@ -209,8 +209,9 @@ bool TankAbilityController::TryActivateUltimate() {
   }
 
   ultimateCooldownRemaining_ = ultimate->Cooldown();
-  const AbilityEffectType type = ultimate->EffectType();
-  if (type == AbilityEffectType::HeavyShell || type == AbilityEffectType::RocketBarrage) {
+  const characters::AbilityEffectType type = ultimate->EffectType();
+  if (type == characters::AbilityEffectType::HeavyShell ||
+      type == characters::AbilityEffectType::RocketBarrage) {
     OffensiveAction.Raise();
   } else {
     ultimateDurationRemaining_ = ultimate->Duration();
@@ -220,7 +221,7 @@ bool TankAbilityController::TryActivateUltimate() {
   return true;
 }
 
-bool TankAbilityController::ActivateAttackUltimate(const combat::AttackPattern& pattern) {
+bool TankAbilityController::ActivateAttackUltimate(const characters::AttackPattern& pattern) {
   const DefinitionPtr ultimate = ultimateDefinition_;
   combat::UltimateCharge* charge = ultimateCharge.get();
 
@@ -240,8 +241,8 @@ bool TankAbilityController::ActivateAttackUltimate(const combat::AttackPattern& 
   // The meter pays before the attack starts: an attack delivered at once inside the executor
   // can never run for free.
   if (!charge->TryConsumeFullCharge()) return false;
-  combat::CharacterAttackExecutor* executor =
-      gameObject()->GetOrAddComponent<combat::CharacterAttackExecutor>();
+  hero_attacks::CharacterAttackExecutor* executor =
+      gameObject()->GetOrAddComponent<hero_attacks::CharacterAttackExecutor>();
   if (!executor || !executor->TryExecute(pattern, /*ultimate=*/true)) {
     // A refusal the checks above could not foresee: the charge goes back.
     charge->AddCharge(charge->MaxCharge());
@@ -269,11 +270,11 @@ bool TankAbilityController::TryActivateTactical() {
 
 bool TankAbilityController::ApplyEffect(const DefinitionPtr& definition, bool isUltimate) {
   if (!definition) return false;
-  const AbilityEffectType type = definition->EffectType();
-  const bool shields =
-      type == AbilityEffectType::FrontalShield || type == AbilityEffectType::FortressMode;
-  const bool moves =
-      type == AbilityEffectType::EngineBoost || type == AbilityEffectType::FortressMode;
+  const characters::AbilityEffectType type = definition->EffectType();
+  const bool shields = type == characters::AbilityEffectType::FrontalShield ||
+                       type == characters::AbilityEffectType::FortressMode;
+  const bool moves = type == characters::AbilityEffectType::EngineBoost ||
+                     type == characters::AbilityEffectType::FortressMode;
   if (!shields && !moves) return false;
   if (shields) {
     if (combat::DamageModifierController* m = damageModifiers.get())
@@ -302,7 +303,8 @@ void TankAbilityController::EndEffect(const DefinitionPtr& definition) {
 }
 
 void TankAbilityController::StopHeroAttacks() {
-  if (auto* executor = GetComponent<combat::CharacterAttackExecutor>()) executor->CancelSequences();
+  if (auto* executor = GetComponent<hero_attacks::CharacterAttackExecutor>())
+    executor->CancelSequences();
   if (auto* effects = GetComponent<combat::CharacterCombatEffects>()) effects->ResetEffects();
 }
 

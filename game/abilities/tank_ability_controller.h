@@ -55,7 +55,7 @@ class TankAbilityController : public engine::core::Component,
                               public input::IDiscreteActionPerformer {
  public:
   using GameObject = engine::core::GameObject;
-  using DefinitionPtr = std::shared_ptr<AbilityDefinition>;
+  using DefinitionPtr = std::shared_ptr<characters::AbilityDefinition>;
 
   // The ability burst is played this far above the combatant, larger for an ultimate.
   static constexpr float kEffectHeight = 0.5f;
@@ -102,7 +102,7 @@ class TankAbilityController : public engine::core::Component,
   bool CanPerformAction() const override { return IsUltimateReady(); }
   const void* ActionDefinition() const override { return ultimateDefinition_.get(); }
   float ActionRange() const override;
-  const combat::AttackPattern* ActionPattern() const override;
+  const characters::AttackPattern* ActionPattern() const override;
   bool ActionIsDirectional() const override { return UltimateIsDirectional(); }
 
   bool TryActivateUltimate() override;
@@ -139,7 +139,7 @@ class TankAbilityController : public engine::core::Component,
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
-  bool ActivateAttackUltimate(const combat::AttackPattern& pattern);
+  bool ActivateAttackUltimate(const characters::AttackPattern& pattern);
   bool ApplyEffect(const DefinitionPtr& definition, bool isUltimate);
   void EndEffect(const DefinitionPtr& definition);
   void StopHeroAttacks();

@@ -9,7 +9,7 @@
 namespace brasswold::audio {
 
 struct AudioCueTuning {
-  AudioClipPtr clip;  // entries without a clip are ignored
+  common::AudioClipPtr clip;  // entries without a clip are ignored
   float gain = 0.55f;
   float pitchVariation = 0.025f;
   float importance = 0.3f;

@@ -33,8 +33,8 @@ CombatAudioEmitter::CombatAudioEmitter(const CombatAudioEmitter& other)
       weaponProfile_(other.weaponProfile_),
       ultimateProfile_(other.ultimateProfile_) {}
 
-void CombatAudioEmitter::Configure(engine::audio::AudioSource* source, AudioClipPtr fire,
-                                   AudioClipPtr impact, AudioClipPtr destruction) {
+void CombatAudioEmitter::Configure(engine::audio::AudioSource* source, common::AudioClipPtr fire,
+                                   common::AudioClipPtr impact, common::AudioClipPtr destruction) {
   audioSource_ = source;
   if (!audioSource_ && gameObject()) audioSource_ = GetComponent<engine::audio::AudioSource>();
   fireClip_ = std::move(fire);
@@ -51,26 +51,27 @@ void CombatAudioEmitter::UseBuiltInDefaults() {
     own->SetMaxDistance(GameAudioService::kAudibleRadius);
   }
   using engine::assets::Resources;
-  Configure(own, Resources::Load<AudioClip>(kDefaultFireClip),
-            Resources::Load<AudioClip>(kDefaultImpactClip),
-            Resources::Load<AudioClip>(kDefaultDestructionClip));
+  Configure(own, Resources::Load<common::AudioClip>(kDefaultFireClip),
+            Resources::Load<common::AudioClip>(kDefaultImpactClip),
+            Resources::Load<common::AudioClip>(kDefaultDestructionClip));
 }
 
-void CombatAudioEmitter::SetWeaponProfile(std::shared_ptr<const combat::WeaponDefinition> weapon) {
+void CombatAudioEmitter::SetWeaponProfile(
+    std::shared_ptr<const characters::WeaponDefinition> weapon) {
   weaponProfile_ = std::move(weapon);
 }
 
 void CombatAudioEmitter::SetUltimateProfile(
-    std::shared_ptr<const abilities::AbilityDefinition> ability) {
+    std::shared_ptr<const characters::AbilityDefinition> ability) {
   ultimateProfile_ = std::move(ability);
 }
 
-AudioClipPtr CombatAudioEmitter::FireClip() const {
+common::AudioClipPtr CombatAudioEmitter::FireClip() const {
   if (weaponProfile_ && weaponProfile_->AttackClip()) return weaponProfile_->AttackClip();
   return fireClip_;
 }
 
-AudioClipPtr CombatAudioEmitter::ImpactClipFor(bool ultimate) const {
+common::AudioClipPtr CombatAudioEmitter::ImpactClipFor(bool ultimate) const {
   if (ultimate && ultimateProfile_ && ultimateProfile_->ImpactClip()) {
     return ultimateProfile_->ImpactClip();
   }
@@ -100,7 +101,8 @@ void CombatAudioEmitter::PlayImpact() {
 void CombatAudioEmitter::PlayTargetImpact(const combat::Health* target, bool ultimate) {
   if (!target || !target->gameObject()) return;
   const GameAudioLibrary* library = GameAudioService::Library();
-  if (library && library->CrateImpact() && target->GetComponent<match::BattleRoyaleCrate>()) {
+  if (library && library->CrateImpact() &&
+      target->GetComponent<match::modes::BattleRoyaleCrate>()) {
     // Crates and ordinary hits share one throttle.
     if (HitAllowed()) Play(library->CrateImpact(), target->transform().position());
     return;
@@ -125,7 +127,7 @@ void CombatAudioEmitter::PlayUltimate() {
   Play(ultimateProfile_->ActivationClip(), Position());
 }
 
-void CombatAudioEmitter::PlayUltimateEmission(const vfx::UltimateVfxProfile* profile) {
+void CombatAudioEmitter::PlayUltimateEmission(const characters::UltimateVfxProfile* profile) {
   if (!profile) return;
   const double now = Now();
   if (now - lastUltimateEmission_ < kEmissionInterval) return;
@@ -133,7 +135,7 @@ void CombatAudioEmitter::PlayUltimateEmission(const vfx::UltimateVfxProfile* pro
   Play(profile->emissionClip, Position());
 }
 
-void CombatAudioEmitter::PlayUltimateFinish(const vfx::UltimateVfxProfile* profile) {
+void CombatAudioEmitter::PlayUltimateFinish(const characters::UltimateVfxProfile* profile) {
   if (!profile) return;
   Play(profile->finishClip, Position());
 }
@@ -168,7 +170,7 @@ void CombatAudioEmitter::RemapReferences(const engine::core::RefRemap& map) {
   audioSource_.Remap(map);
 }
 
-void CombatAudioEmitter::Play(const AudioClipPtr& clip, engine::Vector3 position) {
+void CombatAudioEmitter::Play(const common::AudioClipPtr& clip, engine::Vector3 position) {
   if (!clip) return;
   if (GameAudioService::PlayWorld(clip, position, IsLocal(), 1.0f)) return;
   // Only a game without its audio library falls back to the own source; a sound the voice

@@ -23,17 +23,21 @@ namespace brasswold::match {
 class MatchCombatant;
 }
 
+namespace brasswold::characters {
+class WeaponDefinition;
+}  // namespace brasswold::characters
+
 namespace brasswold::combat {
 class Health;
 class UltimateCharge;
-class WeaponDefinition;
 }  // namespace brasswold::combat
-namespace brasswold::abilities {
+namespace brasswold::characters {
 class AbilityDefinition;
-}
-namespace brasswold::vfx {
+}  // namespace brasswold::characters
+
+namespace brasswold::characters {
 struct UltimateVfxProfile;
-}
+}  // namespace brasswold::characters
 
 namespace brasswold::audio {
 
@@ -54,16 +58,16 @@ class CombatAudioEmitter : public engine::core::Component {
   // source (3D, full volume to 3 m, falling to 36 m), added when the object has none.
   void UseBuiltInDefaults();
   // The own source (none: the one on this object) and the default clips.
-  void Configure(engine::audio::AudioSource* source, AudioClipPtr fire, AudioClipPtr impact,
-                 AudioClipPtr destruction);
+  void Configure(engine::audio::AudioSource* source, common::AudioClipPtr fire,
+                 common::AudioClipPtr impact, common::AudioClipPtr destruction);
   // The weapon whose attack and impact clips replace the defaults.
-  void SetWeaponProfile(std::shared_ptr<const combat::WeaponDefinition> weapon);
+  void SetWeaponProfile(std::shared_ptr<const characters::WeaponDefinition> weapon);
   // The ultimate whose activation and impact clips are used.
-  void SetUltimateProfile(std::shared_ptr<const abilities::AbilityDefinition> ability);
-  const std::shared_ptr<const combat::WeaponDefinition>& WeaponProfile() const {
+  void SetUltimateProfile(std::shared_ptr<const characters::AbilityDefinition> ability);
+  const std::shared_ptr<const characters::WeaponDefinition>& WeaponProfile() const {
     return weaponProfile_;
   }
-  const std::shared_ptr<const abilities::AbilityDefinition>& UltimateProfile() const {
+  const std::shared_ptr<const characters::AbilityDefinition>& UltimateProfile() const {
     return ultimateProfile_;
   }
 
@@ -81,12 +85,12 @@ class CombatAudioEmitter : public engine::core::Component {
   // The ultimate's activation clip; nothing without an ultimate.
   void PlayUltimate();
   // Throttled; nothing for no profile.
-  void PlayUltimateEmission(const vfx::UltimateVfxProfile* profile);
-  void PlayUltimateFinish(const vfx::UltimateVfxProfile* profile);
+  void PlayUltimateEmission(const characters::UltimateVfxProfile* profile);
+  void PlayUltimateFinish(const characters::UltimateVfxProfile* profile);
 
   // What a hit would play now, before the throttle (none: nothing).
-  AudioClipPtr ImpactClipFor(bool ultimate) const;
-  AudioClipPtr FireClip() const;
+  common::AudioClipPtr ImpactClipFor(bool ultimate) const;
+  common::AudioClipPtr FireClip() const;
 
   engine::audio::AudioSource* OwnSource() const;
 
@@ -97,7 +101,7 @@ class CombatAudioEmitter : public engine::core::Component {
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
-  void Play(const AudioClipPtr& clip, engine::Vector3 position);
+  void Play(const common::AudioClipPtr& clip, engine::Vector3 position);
   // Whether the hit throttle lets a hit sound now (and takes the time when it does).
   bool HitAllowed();
   bool IsLocal() const;
@@ -105,11 +109,11 @@ class CombatAudioEmitter : public engine::core::Component {
   engine::Vector3 Position() const;
 
   engine::core::Ref<engine::audio::AudioSource> audioSource_;
-  AudioClipPtr fireClip_;
-  AudioClipPtr impactClip_;
-  AudioClipPtr destructionClip_;
-  std::shared_ptr<const combat::WeaponDefinition> weaponProfile_;
-  std::shared_ptr<const abilities::AbilityDefinition> ultimateProfile_;
+  common::AudioClipPtr fireClip_;
+  common::AudioClipPtr impactClip_;
+  common::AudioClipPtr destructionClip_;
+  std::shared_ptr<const characters::WeaponDefinition> weaponProfile_;
+  std::shared_ptr<const characters::AbilityDefinition> ultimateProfile_;
   double lastImpactTime_ = 0.0;
   double lastUltimateEmission_ = 0.0;
   engine::core::Ref<combat::UltimateCharge> charge_;

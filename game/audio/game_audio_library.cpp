@@ -78,14 +78,14 @@ void GameAudioLibrary::RebuildTuningMap() const {
   }
 }
 
-const AudioCueTuning* GameAudioLibrary::TuningFor(const AudioClipPtr& clip) const {
+const AudioCueTuning* GameAudioLibrary::TuningFor(const common::AudioClipPtr& clip) const {
   if (!clip) return nullptr;
   if (tuning_.empty() && !cueTuning_.empty()) RebuildTuningMap();
   auto it = tuning_.find(clip->name());
   return it == tuning_.end() ? nullptr : &cueTuning_[it->second];
 }
 
-const AudioClipPtr& GameAudioLibrary::UiCue(std::string_view buttonName) const {
+const common::AudioClipPtr& GameAudioLibrary::UiCue(std::string_view buttonName) const {
   const std::string name = Lower(buttonName);
   if (HasAny(name, {"back", "return", "cancel"})) return uiBack_;
   if (HasAny(name, {"close"})) return uiClose_;
@@ -97,7 +97,7 @@ const AudioClipPtr& GameAudioLibrary::UiCue(std::string_view buttonName) const {
   return uiClick_;
 }
 
-const AudioClipPtr& GameAudioLibrary::RewardCue(GameUiReward reward) const {
+const common::AudioClipPtr& GameAudioLibrary::RewardCue(GameUiReward reward) const {
   switch (reward) {
     case GameUiReward::Purchase:
       return purchase_;

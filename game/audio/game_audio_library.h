@@ -40,32 +40,32 @@ class GameAudioLibrary : public engine::assets::DataAsset {
   MixerGroupPtr SfxGroup() const;
   MixerGroupPtr UiGroup() const;
 
-  const AudioClipPtr& Damage() const { return damage_; }
-  const AudioClipPtr& WallImpact() const { return wallImpact_; }
-  const AudioClipPtr& Reload() const { return reload_; }
-  const AudioClipPtr& Death() const { return death_; }
-  const AudioClipPtr& Respawn() const { return respawn_; }
-  const AudioClipPtr& Kill() const { return kill_; }
-  const AudioClipPtr& GemPickup() const { return gemPickup_; }
-  const AudioClipPtr& Victory() const { return victory_; }
-  const AudioClipPtr& Defeat() const { return defeat_; }
-  const AudioClipPtr& Countdown() const { return countdown_; }
-  const AudioClipPtr& UltimateReady() const { return ultimateReady_; }
-  const AudioClipPtr& CrateImpact() const { return crateImpact_; }
-  const AudioClipPtr& LobbyMusic() const { return lobbyMusic_; }
-  const AudioClipPtr& MatchMusic() const { return matchMusic_; }
-  const AudioClipPtr& ResultsMusic() const { return resultsMusic_; }
+  const common::AudioClipPtr& Damage() const { return damage_; }
+  const common::AudioClipPtr& WallImpact() const { return wallImpact_; }
+  const common::AudioClipPtr& Reload() const { return reload_; }
+  const common::AudioClipPtr& Death() const { return death_; }
+  const common::AudioClipPtr& Respawn() const { return respawn_; }
+  const common::AudioClipPtr& Kill() const { return kill_; }
+  const common::AudioClipPtr& GemPickup() const { return gemPickup_; }
+  const common::AudioClipPtr& Victory() const { return victory_; }
+  const common::AudioClipPtr& Defeat() const { return defeat_; }
+  const common::AudioClipPtr& Countdown() const { return countdown_; }
+  const common::AudioClipPtr& UltimateReady() const { return ultimateReady_; }
+  const common::AudioClipPtr& CrateImpact() const { return crateImpact_; }
+  const common::AudioClipPtr& LobbyMusic() const { return lobbyMusic_; }
+  const common::AudioClipPtr& MatchMusic() const { return matchMusic_; }
+  const common::AudioClipPtr& ResultsMusic() const { return resultsMusic_; }
   const std::vector<AudioCueTuning>& CueTuning() const { return cueTuning_; }
 
   // The entry tuning a clip of this clip's name; none for no clip or no entry. The later of
   // two entries for one name wins.
-  const AudioCueTuning* TuningFor(const AudioClipPtr& clip) const;
+  const AudioCueTuning* TuningFor(const common::AudioClipPtr& clip) const;
   // The interface cue of a button by the words in its name (ignoring case): back, return or
   // cancel; close; confirm, save, play or battle; error or deny; open, settings or cards;
   // select or hero; toggle or switch; else the click. The first rule that matches wins.
-  const AudioClipPtr& UiCue(std::string_view buttonName) const;
+  const common::AudioClipPtr& UiCue(std::string_view buttonName) const;
   // The reward's clip; the confirm cue for a value that is no reward.
-  const AudioClipPtr& RewardCue(GameUiReward reward) const;
+  const common::AudioClipPtr& RewardCue(GameUiReward reward) const;
 
   static void DescribeFields(engine::assets::FieldList<GameAudioLibrary>& f);
   void OnLoaded() override;
@@ -78,36 +78,36 @@ class GameAudioLibrary : public engine::assets::DataAsset {
   std::string musicGroup_;
   std::string sfxGroup_;
   std::string uiGroup_;
-  AudioClipPtr uiClick_;
-  AudioClipPtr uiBack_;
-  AudioClipPtr uiConfirm_;
-  AudioClipPtr uiError_;
-  AudioClipPtr uiOpen_;
-  AudioClipPtr uiClose_;
-  AudioClipPtr uiSelect_;
-  AudioClipPtr uiSwitch_;
-  AudioClipPtr damage_;
-  AudioClipPtr wallImpact_;
-  AudioClipPtr reload_;
-  AudioClipPtr death_;
-  AudioClipPtr respawn_;
-  AudioClipPtr kill_;
-  AudioClipPtr gemPickup_;
-  AudioClipPtr victory_;
-  AudioClipPtr defeat_;
-  AudioClipPtr countdown_;
-  AudioClipPtr ultimateReady_;
-  AudioClipPtr crateImpact_;
-  AudioClipPtr purchase_;
-  AudioClipPtr claim_;
-  AudioClipPtr heroUnlock_;
-  AudioClipPtr upgrade_;
+  common::AudioClipPtr uiClick_;
+  common::AudioClipPtr uiBack_;
+  common::AudioClipPtr uiConfirm_;
+  common::AudioClipPtr uiError_;
+  common::AudioClipPtr uiOpen_;
+  common::AudioClipPtr uiClose_;
+  common::AudioClipPtr uiSelect_;
+  common::AudioClipPtr uiSwitch_;
+  common::AudioClipPtr damage_;
+  common::AudioClipPtr wallImpact_;
+  common::AudioClipPtr reload_;
+  common::AudioClipPtr death_;
+  common::AudioClipPtr respawn_;
+  common::AudioClipPtr kill_;
+  common::AudioClipPtr gemPickup_;
+  common::AudioClipPtr victory_;
+  common::AudioClipPtr defeat_;
+  common::AudioClipPtr countdown_;
+  common::AudioClipPtr ultimateReady_;
+  common::AudioClipPtr crateImpact_;
+  common::AudioClipPtr purchase_;
+  common::AudioClipPtr claim_;
+  common::AudioClipPtr heroUnlock_;
+  common::AudioClipPtr upgrade_;
   std::vector<AudioCueTuning> cueTuning_;
   // Clip name to index in cueTuning_; built from it, not read from the file.
   mutable std::unordered_map<std::string, size_t> tuning_;
-  AudioClipPtr lobbyMusic_;
-  AudioClipPtr matchMusic_;
-  AudioClipPtr resultsMusic_;
+  common::AudioClipPtr lobbyMusic_;
+  common::AudioClipPtr matchMusic_;
+  common::AudioClipPtr resultsMusic_;
 };
 
 }  // namespace brasswold::audio

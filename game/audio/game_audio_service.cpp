@@ -45,7 +45,7 @@ uint64_t KeyOf(const engine::core::Object* object) {
   return (static_cast<uint64_t>(object->generation()) << 32) | object->instanceId();
 }
 
-AudioClipPtr Resolve(const AudioClipPtr& clip) {
+common::AudioClipPtr Resolve(const common::AudioClipPtr& clip) {
   return updates::RemoteContent::Resolve(clip);
 }
 
@@ -68,7 +68,7 @@ int GameAudioService::ActiveWorldVoices() {
   return playing;
 }
 
-bool GameAudioService::PlayWorld(const AudioClipPtr& clip, engine::Vector3 position,
+bool GameAudioService::PlayWorld(const common::AudioClipPtr& clip, engine::Vector3 position,
                                  bool localPriority, float level) {
   GameAudioService* s = Instance();
   return s && s->PlayWorldInternal(clip, position, localPriority, level, false);
@@ -118,7 +118,7 @@ void GameAudioService::PlayUi(std::string_view buttonName) {
   if (s && s->library_) s->PlayUiClipInternal(s->library_->UiCue(buttonName));
 }
 
-void GameAudioService::PlayUiClip(const AudioClipPtr& clip) {
+void GameAudioService::PlayUiClip(const common::AudioClipPtr& clip) {
   if (GameAudioService* s = Instance()) s->PlayUiClipInternal(clip);
 }
 
@@ -129,7 +129,7 @@ void GameAudioService::PlayReward(GameUiReward reward) {
 
 // ---- the world routine
 
-bool GameAudioService::PlayWorldInternal(AudioClipPtr clip, engine::Vector3 position,
+bool GameAudioService::PlayWorldInternal(common::AudioClipPtr clip, engine::Vector3 position,
                                          bool localPriority, float level, bool nonSpatial) {
   clip = Resolve(clip);
   GameObject* listenerObject = ListenerObject();
@@ -188,7 +188,7 @@ bool GameAudioService::PlayWorldInternal(AudioClipPtr clip, engine::Vector3 posi
   return true;
 }
 
-bool GameAudioService::RepeatedTooSoon(const AudioClipPtr& clip) const {
+bool GameAudioService::RepeatedTooSoon(const common::AudioClipPtr& clip) const {
   auto it = recentWorldClips_.find(clip.get());
   if (it == recentWorldClips_.end() || it->second.clip.lock() != clip) return false;
   return Now() - it->second.startedAt < kWorldRepeatInterval;
@@ -251,7 +251,7 @@ void GameAudioService::ApplyVoiceBudget(const PooledVoice* starting) {
 
 // ---- interface cues
 
-void GameAudioService::PlayUiClipInternal(AudioClipPtr clip,
+void GameAudioService::PlayUiClipInternal(common::AudioClipPtr clip,
                                           std::optional<float> importanceOverride) {
   clip = Resolve(clip);
   AudioSource* source = uiSource_.get();
@@ -299,7 +299,7 @@ void GameAudioService::PruneButtons() {
 
 // ---- music and the match
 
-void GameAudioService::SetMusic(AudioClipPtr clip) {
+void GameAudioService::SetMusic(common::AudioClipPtr clip) {
   clip = Resolve(clip);
   AudioSource* source = musicSource_.get();
   if (!source) return;
@@ -310,7 +310,7 @@ void GameAudioService::SetMusic(AudioClipPtr clip) {
   if (clip) source->Play();
 }
 
-void GameAudioService::OnMatchFinished(std::optional<match::TeamId> winningTeam) {
+void GameAudioService::OnMatchFinished(std::optional<common::TeamId> winningTeam) {
   match::MatchController* m = match_.get();
   if (!library_ || !m) return;
   if (!winningTeam && !m->WinningCombatant()) {
@@ -321,7 +321,7 @@ void GameAudioService::OnMatchFinished(std::optional<match::TeamId> winningTeam)
   const bool won =
       player &&
       (player == m->WinningCombatant() ||
-       (winningTeam && *winningTeam != match::TeamId::None && *winningTeam == player->Team()));
+       (winningTeam && *winningTeam != common::TeamId::None && *winningTeam == player->Team()));
   // The match's verdict is never dropped for a click that happens to be playing.
   PlayUiClipInternal(won ? library_->Victory() : library_->Defeat(), kTopImportance);
   SetMusic(library_->ResultsMusic());
@@ -329,8 +329,9 @@ void GameAudioService::OnMatchFinished(std::optional<match::TeamId> winningTeam)
 
 void GameAudioService::TickRushCountdown() {
   match::MatchController* m = match_.get();
-  const auto* rush =
-      m && library_ ? dynamic_cast<const match::ReactorRushGameMode*>(m->ActiveMode()) : nullptr;
+  const auto* rush = m && library_
+                         ? dynamic_cast<const match::modes::ReactorRushGameMode*>(m->ActiveMode())
+                         : nullptr;
   const float r = rush ? rush->ControlCountdownRemaining() : 0.0f;
   if (!rush || !rush->IsControlCountdownActive() || !(r > 0.0f && r <= kRushTickWindow)) {
     lastRushTick_ = -1;
@@ -403,7 +404,7 @@ void GameAudioService::OnSceneLoaded() {
   lastRushTick_ = -1;
   PruneButtons();
   BindEnabledButtons();
-  AudioClipPtr music;
+  common::AudioClipPtr music;
   if (library_) music = match_ ? library_->MatchMusic() : library_->LobbyMusic();
   SetMusic(music);
 }
@@ -413,7 +414,7 @@ void GameAudioService::FollowMatch() {
   match_ = engine::core::FindFirstObjectByType<match::MatchController>(true);
   if (match::MatchController* m = match_.get()) {
     matchFinished_ = m->MatchFinished.Subscribe(
-        [this](std::optional<match::TeamId> team) { OnMatchFinished(team); });
+        [this](std::optional<common::TeamId> team) { OnMatchFinished(team); });
   }
 }
 

@@ -77,8 +77,8 @@ class GameAudioService : public engine::core::Component {
 
   // A clip as a world sound at a position; false when it does not play (no service, clip or
   // listener, too far, repeated too soon, or no voice it outranks).
-  static bool PlayWorld(const AudioClipPtr& clip, engine::Vector3 position, bool localPriority,
-                        float level);
+  static bool PlayWorld(const common::AudioClipPtr& clip, engine::Vector3 position,
+                        bool localPriority, float level);
   // The ultimate-ready cue at the listener; false when it does not play.
   static bool PlayUltimateReady();
 
@@ -93,7 +93,7 @@ class GameAudioService : public engine::core::Component {
 
   // Interface cues: a button's cue by its name, any clip, a reward's cue.
   static void PlayUi(std::string_view buttonName);
-  static void PlayUiClip(const AudioClipPtr& clip);
+  static void PlayUiClip(const common::AudioClipPtr& clip);
   static void PlayReward(GameUiReward reward);
 
   // ---- diagnostics (tests, tools)
@@ -148,20 +148,20 @@ class GameAudioService : public engine::core::Component {
     engine::core::Subscription click;
   };
   struct RecentClip {
-    std::weak_ptr<AudioClip> clip;
+    std::weak_ptr<common::AudioClip> clip;
     double startedAt = 0.0;
   };
 
   engine::audio::AudioSource* CreateSource(const char* label, settings::GameAudioBus bus,
                                            std::shared_ptr<engine::audio::AudioMixerGroup> group);
-  bool PlayWorldInternal(AudioClipPtr clip, engine::Vector3 position, bool localPriority,
+  bool PlayWorldInternal(common::AudioClipPtr clip, engine::Vector3 position, bool localPriority,
                          float level, bool nonSpatial);
-  bool RepeatedTooSoon(const AudioClipPtr& clip) const;
+  bool RepeatedTooSoon(const common::AudioClipPtr& clip) const;
   PooledVoice& ChooseVoice();
   float DrawPitch(float variation);
   void ApplyVoiceBudget(const PooledVoice* starting);
-  void PlayUiClipInternal(AudioClipPtr clip, std::optional<float> importanceOverride = {});
-  using LibraryClip = const AudioClipPtr& (GameAudioLibrary::*)() const;
+  void PlayUiClipInternal(common::AudioClipPtr clip, std::optional<float> importanceOverride = {});
+  using LibraryClip = const common::AudioClipPtr& (GameAudioLibrary::*)() const;
   static void PlayLibraryCue(LibraryClip clipOf, engine::Vector3 position, bool local, float level);
 
   void OnSceneLoaded();
@@ -170,8 +170,8 @@ class GameAudioService : public engine::core::Component {
   void BindButton(engine::ui::Selectable* selectable);
   void BindEnabledButtons();
   void PruneButtons();
-  void SetMusic(AudioClipPtr clip);
-  void OnMatchFinished(std::optional<match::TeamId> winningTeam);
+  void SetMusic(common::AudioClipPtr clip);
+  void OnMatchFinished(std::optional<common::TeamId> winningTeam);
   void TickRushCountdown();
 
   static inline engine::core::Ref<GameAudioService> instance_;
@@ -180,7 +180,7 @@ class GameAudioService : public engine::core::Component {
   // Buttons carrying the click cue, by object identity (slot and generation), with the
   // listener they were given; pruned of destroyed buttons at every scene load.
   std::unordered_map<uint64_t, BoundButton> boundButtons_;
-  std::unordered_map<const AudioClip*, RecentClip> recentWorldClips_;
+  std::unordered_map<const common::AudioClip*, RecentClip> recentWorldClips_;
   std::shared_ptr<GameAudioLibrary> library_;
   engine::core::Ref<engine::audio::AudioSource> uiSource_;
   engine::core::Ref<engine::audio::AudioSource> musicSource_;

@@ -18,9 +18,9 @@ namespace brasswold::bots {
 class IBotReactorRushRules {
  public:
   virtual ~IBotReactorRushRules() = default;
-  virtual bool IsTeamControlling(match::TeamId team) const = 0;
+  virtual bool IsTeamControlling(common::TeamId team) const = 0;
   // The team whose control countdown runs, if any.
-  virtual std::optional<match::TeamId> ControllingTeam() const = 0;
+  virtual std::optional<common::TeamId> ControllingTeam() const = 0;
 };
 
 // The Battle Royale rule set: the closing gas, power cubes and crates.

@@ -58,7 +58,7 @@ bool InTree(const GameObject* object, const GameObject* root) {
 }
 
 int32_t CarriedCount(const match::MatchCombatant* combatant) {
-  const match::CarriedCells* cells = combatant ? combatant->CarriedCells() : nullptr;
+  const match::modes::CarriedCells* cells = combatant ? combatant->CarriedCells() : nullptr;
   return cells ? cells->Count() : 0;
 }
 
@@ -67,7 +67,7 @@ int32_t CarriedCount(const match::MatchCombatant* combatant) {
 BotTankCommandSource::BotTankCommandSource(const BotTankCommandSource& other)
     : engine::core::Component(other),
       input::ITankCommandSource(other),
-      characters::ILoadoutBotSource(other),
+      loadout::ILoadoutBotSource(other),
       target_(other.target_),
       aimForward_(other.aimForward_),
       detectionRange_(other.detectionRange_),
@@ -244,7 +244,7 @@ void BotTankCommandSource::EvaluateCommands() {
   }
 
   // 6.-9. Reactor Rush: who controls, and whom to protect or hunt.
-  const match::TeamId ownTeam = self ? self->Team() : match::TeamId::None;
+  const common::TeamId ownTeam = self ? self->Team() : common::TeamId::None;
   bool teamControlling = false;
   bool enemyControlling = false;
   if (reactorRush) {
@@ -355,7 +355,7 @@ void BotTankCommandSource::EvaluateCommands() {
   abilities::TankAbilityController* abilityController = AbilityController();
   if (heroProfile_ && abilityController && abilityController->IsUltimateReady()) {
     const auto& ultimate = abilityController->UltimateDefinition();
-    const combat::AttackPattern* pattern = ultimate ? ultimate->Pattern() : nullptr;
+    const characters::AttackPattern* pattern = ultimate ? ultimate->Pattern() : nullptr;
     if (pattern && !pattern->directional && pattern->healing > 0.0f) {
       ultimatePressed_ = NeedsHealing(pattern->radius);
     }
@@ -419,12 +419,12 @@ bool BotTankCommandSource::DecideUltimate(float distance, float alignment) {
   const auto& ultimate = abilityController->UltimateDefinition();
   if (!ultimate) return false;
   const double now = Time::time();
-  if (const combat::AttackPattern* pattern = ultimate->Pattern()) {
+  if (const characters::AttackPattern* pattern = ultimate->Pattern()) {
     if (pattern->directional) {
       return hasLineOfSight_ && now >= fireReadyAt_ && alignment >= kDirectionalAlignment &&
              distance <= pattern->range;
     }
-    if (pattern->special == combat::SpecialAction::Protection) {
+    if (pattern->special == characters::SpecialAction::Protection) {
       const combat::Health* health = OwnHealth();
       return health && health->CurrentHealth() < kProtectionHealth * health->MaxHealth();
     }
@@ -432,7 +432,7 @@ bool BotTankCommandSource::DecideUltimate(float distance, float alignment) {
     return fireHeld_;
   }
   switch (ultimate->EffectType()) {
-    case abilities::AbilityEffectType::FortressMode: {
+    case characters::AbilityEffectType::FortressMode: {
       const combat::Health* health = OwnHealth();
       if (health && health->CurrentHealth() <= kFortressHealth * health->MaxHealth()) return true;
       const match::TeamSystem* teams = teamSystem_.get();
@@ -443,7 +443,7 @@ bool BotTankCommandSource::DecideUltimate(float distance, float alignment) {
       }
       return isProtectingCarrier_ && distance <= desiredCombatRange_ + rangeTolerance_;
     }
-    case abilities::AbilityEffectType::RocketBarrage:
+    case characters::AbilityEffectType::RocketBarrage:
       return (isPrioritizingEnemyCarrier_ || distance <= kEvadeFactor * desiredCombatRange_) &&
              hasLineOfSight_ && alignment >= fireAlignment_;
     default:

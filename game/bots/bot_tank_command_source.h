@@ -63,7 +63,7 @@ enum class BotMoveIntent : int32_t {
 
 class BotTankCommandSource : public engine::core::Component,
                              public input::ITankCommandSource,
-                             public characters::ILoadoutBotSource {
+                             public loadout::ILoadoutBotSource {
  public:
   using GameObject = engine::core::GameObject;
 

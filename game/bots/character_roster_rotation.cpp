@@ -122,7 +122,7 @@ std::vector<CharacterRosterRotation::HeroPtr> CharacterRosterRotation::Choose(
   return result;
 }
 
-bool CharacterRosterRotation::TryApply(const Roster& roster, match::GameModeKind mode) {
+bool CharacterRosterRotation::TryApply(const Roster& roster, common::GameModeKind mode) {
   const auto catalog = characters::CharacterCatalog::Load();
 
   MatchCombatant* player = nullptr;
@@ -132,8 +132,8 @@ bool CharacterRosterRotation::TryApply(const Roster& roster, match::GameModeKind
       break;
     }
   }
-  const tanks::TankLoadoutController* playerLoadouts =
-      player ? player->GetComponent<tanks::TankLoadoutController>() : nullptr;
+  const loadout::TankLoadoutController* playerLoadouts =
+      player ? player->GetComponent<loadout::TankLoadoutController>() : nullptr;
   const auto playerLoadout = playerLoadouts ? playerLoadouts->Current() : nullptr;
   if (!catalog || !playerLoadout || !playerLoadout->IsHero()) return false;
 
@@ -151,7 +151,7 @@ bool CharacterRosterRotation::TryApply(const Roster& roster, match::GameModeKind
   std::vector<int32_t> teams;
   teams.reserve(bots.size());
   for (size_t i = 0; i < bots.size(); ++i) {
-    teams.push_back(mode == match::GameModeKind::SoloFFA
+    teams.push_back(mode == common::GameModeKind::SoloFFA
                         ? static_cast<int32_t>(i)
                         : static_cast<int32_t>(bots[i]->AuthoredTeam()));
   }
@@ -161,7 +161,7 @@ bool CharacterRosterRotation::TryApply(const Roster& roster, match::GameModeKind
       Choose(catalog->Heroes(), teams, playerLoadout->CharacterId(),
              static_cast<int32_t>(player->AuthoredTeam()), s.seed, s.matchIndex, s.lastUsed);
   for (size_t i = 0; i < bots.size(); ++i) {
-    auto* loadouts = bots[i]->gameObject()->GetOrAddComponent<tanks::TankLoadoutController>();
+    auto* loadouts = bots[i]->gameObject()->GetOrAddComponent<loadout::TankLoadoutController>();
     loadouts->Apply(heroes[i]->Loadout());
     s.lastUsed[heroes[i]->Id()] = s.matchIndex;
   }
@@ -170,12 +170,12 @@ bool CharacterRosterRotation::TryApply(const Roster& roster, match::GameModeKind
 }
 
 void BotLoadoutDistribution::Apply(const CharacterRosterRotation::Roster& roster,
-                                   match::GameModeKind mode,
-                                   const tanks::FrontendPlayerTankHandoff* /*profiles*/,
+                                   common::GameModeKind mode,
+                                   const loadout::FrontendPlayerTankHandoff* /*profiles*/,
                                    int32_t /*seed*/) {
   for (const auto& ref : roster) {
     const MatchCombatant* c = ref.get();
-    if (!c || c->IsPlayerControlled() || !c->GetComponent<tanks::TankLoadoutController>()) {
+    if (!c || c->IsPlayerControlled() || !c->GetComponent<loadout::TankLoadoutController>()) {
       continue;
     }
     if (!CharacterRosterRotation::TryApply(roster, mode)) {

@@ -27,9 +27,9 @@ class HeroDefinition;
 namespace brasswold::match {
 class MatchCombatant;
 }
-namespace brasswold::tanks {
+namespace brasswold::loadout {
 class FrontendPlayerTankHandoff;
-}
+}  // namespace brasswold::loadout
 
 namespace brasswold::bots {
 
@@ -70,7 +70,7 @@ class CharacterRosterRotation {
 
   // Gives every bot of the roster a hero and advances the match index. False, changing
   // nothing, without a catalog, a player, or a player whose loadout is a hero.
-  static bool TryApply(const Roster& roster, match::GameModeKind mode);
+  static bool TryApply(const Roster& roster, common::GameModeKind mode);
 };
 
 class BotLoadoutDistribution {
@@ -86,8 +86,8 @@ class BotLoadoutDistribution {
   // kNoValidHeroMessage: the match start is abandoned rather than played by bots on plain
   // tanks. The hand-off and the seed are accepted for the caller's convenience and change
   // nothing.
-  static void Apply(const CharacterRosterRotation::Roster& roster, match::GameModeKind mode,
-                    const tanks::FrontendPlayerTankHandoff* profiles, int32_t seed);
+  static void Apply(const CharacterRosterRotation::Roster& roster, common::GameModeKind mode,
+                    const loadout::FrontendPlayerTankHandoff* profiles, int32_t seed);
 };
 
 }  // namespace brasswold::bots

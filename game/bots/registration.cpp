@@ -38,7 +38,7 @@ void RegisterBots() {
   }();
   (void)resetWithRuntime;
 
-  auto& links = combat::CharacterAttackLinks::Edit();
+  auto& links = hero_attacks::CharacterAttackLinks::Edit();
   // Registering again keeps one layer.
   if (links.aimSource.target<BotAfterPrevious>()) return;
   links.aimSource = BotAfterPrevious{std::move(links.aimSource)};

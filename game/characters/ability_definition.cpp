@@ -6,7 +6,7 @@
 
 #include "game/characters/ultimate_vfx_profile.h"
 
-namespace brasswold::abilities {
+namespace brasswold::characters {
 
 std::string EffectTypeName(AbilityEffectType type) {
   for (const auto& [name, value] : engine::assets::EnumNamesOf<AbilityEffectType>()) {
@@ -15,21 +15,21 @@ std::string EffectTypeName(AbilityEffectType type) {
   return std::to_string(static_cast<int32_t>(type));
 }
 
-const combat::AttackPattern* AbilityDefinition::Pattern() const {
+const AttackPattern* AbilityDefinition::Pattern() const {
   if (effectType_ != AbilityEffectType::CharacterAction || !attackPattern_) return nullptr;
   return &*attackPattern_;
 }
 
 bool AbilityDefinition::IsDirectional() const {
   if (effectType_ == AbilityEffectType::CharacterAction) {
-    const combat::AttackPattern* pattern = Pattern();
+    const AttackPattern* pattern = Pattern();
     return pattern && pattern->directional;
   }
   return effectType_ == AbilityEffectType::RocketBarrage;
 }
 
 float AbilityDefinition::Range() const {
-  if (const combat::AttackPattern* pattern = Pattern()) return pattern->range;
+  if (const AttackPattern* pattern = Pattern()) return pattern->range;
   return projectileSpeed_ * projectileLifetime_;
 }
 
@@ -58,8 +58,7 @@ void AbilityDefinition::Configure(std::string abilityName, AbilityEffectType eff
   projectileSpread_ = std::clamp(barrageSpread, 0.0f, kMaximumProjectileSpread);
 }
 
-void AbilityDefinition::ConfigurePattern(std::string label,
-                                         std::optional<combat::AttackPattern> pattern) {
+void AbilityDefinition::ConfigurePattern(std::string label, std::optional<AttackPattern> pattern) {
   displayName_ = std::move(label);
   attackPattern_ = std::move(pattern);
   effectType_ = AbilityEffectType::CharacterAction;
@@ -67,7 +66,8 @@ void AbilityDefinition::ConfigurePattern(std::string label,
   duration_ = 0.0f;
 }
 
-void AbilityDefinition::ConfigureAudio(audio::AudioClipPtr activation, audio::AudioClipPtr impact) {
+void AbilityDefinition::ConfigureAudio(common::AudioClipPtr activation,
+                                       common::AudioClipPtr impact) {
   activationClip_ = std::move(activation);
   impactClip_ = std::move(impact);
 }
@@ -95,4 +95,4 @@ void AbilityDefinition::DescribeFields(engine::assets::FieldList<AbilityDefiniti
   f.Float("projectileSpread", &A::projectileSpread_, 3.0f).Range(0.0f, kMaximumProjectileSpread);
 }
 
-}  // namespace brasswold::abilities
+}  // namespace brasswold::characters

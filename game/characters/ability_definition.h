@@ -11,11 +11,8 @@
 #include "game/characters/attack_pattern.h"
 #include "game/common/audio_clip.h"
 
-namespace brasswold::vfx {
+namespace brasswold::characters {
 struct UltimateVfxProfile;
-}
-
-namespace brasswold::abilities {
 
 enum class AbilityEffectType : int32_t {
   EngineBoost = 0,     // speed and acceleration factors for `duration`
@@ -49,9 +46,9 @@ class AbilityDefinition : public engine::assets::DataAsset {
   static constexpr float kMaximumProjectileSpread = 45.0f;
 
   const std::string& DisplayName() const { return displayName_; }
-  const std::shared_ptr<vfx::UltimateVfxProfile>& VfxProfile() const { return vfxProfile_; }
-  const audio::AudioClipPtr& ActivationClip() const { return activationClip_; }
-  const audio::AudioClipPtr& ImpactClip() const { return impactClip_; }
+  const std::shared_ptr<UltimateVfxProfile>& VfxProfile() const { return vfxProfile_; }
+  const common::AudioClipPtr& ActivationClip() const { return activationClip_; }
+  const common::AudioClipPtr& ImpactClip() const { return impactClip_; }
   AbilityEffectType EffectType() const { return effectType_; }
   float Cooldown() const { return cooldown_; }
   float Duration() const { return duration_; }
@@ -68,7 +65,7 @@ class AbilityDefinition : public engine::assets::DataAsset {
   float ProjectileSpread() const { return projectileSpread_; }
 
   // The attack of a CharacterAction; none for every other type.
-  const combat::AttackPattern* Pattern() const;
+  const AttackPattern* Pattern() const;
   // A CharacterAction with a pattern: the pattern's `directional`; otherwise true exactly
   // for RocketBarrage.
   bool IsDirectional() const;
@@ -82,17 +79,17 @@ class AbilityDefinition : public engine::assets::DataAsset {
                  int32_t barrageCount, float barrageInterval, float barrageDamage,
                  float barrageSpeed, float barrageLifetime, float barrageSpread);
   // A CharacterAction running the pattern, with no cooldown and no duration.
-  void ConfigurePattern(std::string label, std::optional<combat::AttackPattern> pattern);
-  void ConfigureAudio(audio::AudioClipPtr activation, audio::AudioClipPtr impact);
+  void ConfigurePattern(std::string label, std::optional<AttackPattern> pattern);
+  void ConfigureAudio(common::AudioClipPtr activation, common::AudioClipPtr impact);
 
   static void DescribeFields(engine::assets::FieldList<AbilityDefinition>& f);
 
  private:
   std::string displayName_ = "Ability";
-  std::optional<combat::AttackPattern> attackPattern_;
-  std::shared_ptr<vfx::UltimateVfxProfile> vfxProfile_;
-  audio::AudioClipPtr activationClip_;
-  audio::AudioClipPtr impactClip_;
+  std::optional<AttackPattern> attackPattern_;
+  std::shared_ptr<UltimateVfxProfile> vfxProfile_;
+  common::AudioClipPtr activationClip_;
+  common::AudioClipPtr impactClip_;
   AbilityEffectType effectType_ = AbilityEffectType::EngineBoost;
   float cooldown_ = 6.0f;
   float duration_ = 2.0f;
@@ -109,4 +106,4 @@ class AbilityDefinition : public engine::assets::DataAsset {
   float projectileSpread_ = 3.0f;
 };
 
-}  // namespace brasswold::abilities
+}  // namespace brasswold::characters

@@ -2,19 +2,19 @@
 
 #include "game/combat/health.h"
 
-namespace brasswold::combat {
+namespace brasswold::characters {
 
 namespace {
-uint64_t IdentityOf(const Health& target) {
+uint64_t IdentityOf(const combat::Health& target) {
   return (static_cast<uint64_t>(target.instanceId()) << 32) | target.generation();
 }
 }  // namespace
 
-bool DisplacedTargetSet::Contains(const Health& target) const {
+bool DisplacedTargetSet::Contains(const combat::Health& target) const {
   return ids_.count(IdentityOf(target)) != 0;
 }
 
-bool DisplacedTargetSet::Add(const Health& target) {
+bool DisplacedTargetSet::Add(const combat::Health& target) {
   return ids_.insert(IdentityOf(target)).second;
 }
 
@@ -44,4 +44,4 @@ void AttackPattern::DescribeFields(engine::assets::FieldList<AttackPattern>& f) 
   f.Ref("projectileVisual", &P::projectileVisual);
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::characters

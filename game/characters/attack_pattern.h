@@ -10,13 +10,15 @@
 #include "engine/assets/field_list.h"
 #include "engine/core/scene.h"
 
-namespace brasswold::vfx {
+namespace brasswold::characters {
 struct UltimateVfxProfile;
-}
+}  // namespace brasswold::characters
 
 namespace brasswold::combat {
-
 class Health;
+}  // namespace brasswold::combat
+
+namespace brasswold::characters {
 
 enum class AttackDelivery : int32_t {
   Projectile = 0,  // a pooled projectile along the shot direction
@@ -60,9 +62,9 @@ inline engine::assets::EnumNames<SpecialAction> DescribeEnum(SpecialAction) {
 // destroyed target is never mistaken for a new one.
 class DisplacedTargetSet {
  public:
-  bool Contains(const Health& target) const;
+  bool Contains(const combat::Health& target) const;
   // True when the target was not in the set yet.
-  bool Add(const Health& target);
+  bool Add(const combat::Health& target);
   size_t size() const { return ids_.size(); }
 
  private:
@@ -110,7 +112,7 @@ struct AttackPattern {
 
   // Per execution, never authored.
   std::shared_ptr<DisplacedTargetSet> DisplacedTargets;
-  std::shared_ptr<vfx::UltimateVfxProfile> Presentation;
+  std::shared_ptr<UltimateVfxProfile> Presentation;
 
   // Every field copied; the displaced set, the profile and the projectile model are shared
   // with the source, not copied.
@@ -119,4 +121,4 @@ struct AttackPattern {
   static void DescribeFields(engine::assets::FieldList<AttackPattern>& f);
 };
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::characters

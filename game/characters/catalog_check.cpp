@@ -23,7 +23,7 @@ using engine::assets::Resources;
   ctx.Fail(problem);
 }
 
-void CheckLoadout(const HeroDefinition& hero, const tanks::TankLoadoutDefinition& loadout) {
+void CheckLoadout(const HeroDefinition& hero, const TankLoadoutDefinition& loadout) {
   if (!loadout.Tank())
     Fail(loadout, "tank", "the loadout of hero \"" + hero.Id() + "\" has no body");
   if (!loadout.Weapon()) {

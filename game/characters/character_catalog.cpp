@@ -72,7 +72,7 @@ std::shared_ptr<HeroDefinition> CharacterCatalog::FindHero(std::string_view id) 
   return nullptr;
 }
 
-std::shared_ptr<tanks::TankLoadoutDefinition> CharacterCatalog::Resolve(std::string_view id) const {
+std::shared_ptr<TankLoadoutDefinition> CharacterCatalog::Resolve(std::string_view id) const {
   std::shared_ptr<HeroDefinition> hero = FindHero(id);
   return hero ? hero->Loadout() : nullptr;
 }

@@ -9,11 +9,8 @@
 
 #include "engine/assets/field_list.h"
 
-namespace brasswold::tanks {
-class TankLoadoutDefinition;
-}
-
 namespace brasswold::characters {
+class TankLoadoutDefinition;
 
 class HeroDefinition;
 
@@ -41,7 +38,7 @@ class CharacterCatalog : public engine::assets::DataAsset {
   // The first hero whose id equals the given one, ignoring case; none when nothing matches.
   std::shared_ptr<HeroDefinition> FindHero(std::string_view id) const;
   // The loadout of FindHero(id); none without such a hero.
-  std::shared_ptr<tanks::TankLoadoutDefinition> Resolve(std::string_view id) const;
+  std::shared_ptr<TankLoadoutDefinition> Resolve(std::string_view id) const;
 
   // Code-built catalogs (tests, tools).
   void Configure(std::vector<std::shared_ptr<HeroDefinition>> heroes);

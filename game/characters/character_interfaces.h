@@ -8,17 +8,10 @@
 namespace engine::core {
 class ObjectTemplate;
 }
-namespace brasswold::tanks {
-class TankDefinition;
-}
-namespace brasswold::combat {
-class WeaponDefinition;
-}
-namespace brasswold::abilities {
-class AbilityDefinition;
-}
-
 namespace brasswold::characters {
+class TankDefinition;
+class WeaponDefinition;
+class AbilityDefinition;
 
 class ICharacterStats {
  public:
@@ -32,9 +25,9 @@ class ICharacterLoadout {
  public:
   virtual ~ICharacterLoadout() = default;
   virtual const std::string& CharacterId() const = 0;
-  virtual const std::shared_ptr<tanks::TankDefinition>& Tank() const = 0;
-  virtual const std::shared_ptr<combat::WeaponDefinition>& Weapon() const = 0;
-  virtual const std::shared_ptr<abilities::AbilityDefinition>& Ultimate() const = 0;
+  virtual const std::shared_ptr<TankDefinition>& Tank() const = 0;
+  virtual const std::shared_ptr<WeaponDefinition>& Weapon() const = 0;
+  virtual const std::shared_ptr<AbilityDefinition>& Ultimate() const = 0;
   // The visual template, whose root carries the visual rig once instantiated.
   virtual const std::shared_ptr<engine::core::ObjectTemplate>& Visual() const = 0;
 };

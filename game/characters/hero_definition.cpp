@@ -77,7 +77,7 @@ void BotCombatProfile::DescribeFields(engine::assets::FieldList<BotCombatProfile
 // ---- HeroDefinition
 
 void HeroDefinition::Configure(std::string id, std::string displayName, HeroRarity rarity,
-                               std::shared_ptr<tanks::TankLoadoutDefinition> loadout,
+                               std::shared_ptr<TankLoadoutDefinition> loadout,
                                std::shared_ptr<CharacterVisualDefinition> presentation,
                                std::shared_ptr<BotCombatProfile> botProfile) {
   id_ = std::move(id);

@@ -13,11 +13,8 @@
 namespace engine::render {
 class Sprite;
 }
-namespace brasswold::tanks {
-class TankLoadoutDefinition;
-}
-
 namespace brasswold::characters {
+class TankLoadoutDefinition;
 
 // The numeric order is the order of rarity.
 enum class HeroRarity : int32_t { Rare = 0, SuperRare = 1, Epic = 2, Mythic = 3, Legendary = 4 };
@@ -113,7 +110,7 @@ class HeroDefinition : public engine::assets::DataAsset {
   const std::string& AttackDescription() const { return attackDescription_; }
   const std::string& UltimateDisplayName() const { return ultimateDisplayName_; }
   const std::string& UltimateDescription() const { return ultimateDescription_; }
-  const std::shared_ptr<tanks::TankLoadoutDefinition>& Loadout() const { return loadout_; }
+  const std::shared_ptr<TankLoadoutDefinition>& Loadout() const { return loadout_; }
   const std::shared_ptr<CharacterVisualDefinition>& Presentation() const { return presentation_; }
   const std::shared_ptr<BotCombatProfile>& BotProfile() const { return botProfile_; }
   HeroRarity Rarity() const { return rarity_; }
@@ -121,7 +118,7 @@ class HeroDefinition : public engine::assets::DataAsset {
 
   // Code-built heroes (tests, tools); the game's come from the authored assets.
   void Configure(std::string id, std::string displayName, HeroRarity rarity,
-                 std::shared_ptr<tanks::TankLoadoutDefinition> loadout,
+                 std::shared_ptr<TankLoadoutDefinition> loadout,
                  std::shared_ptr<CharacterVisualDefinition> presentation = nullptr,
                  std::shared_ptr<BotCombatProfile> botProfile = nullptr);
   void ConfigureTexts(std::string weaponName, std::string attackName, std::string attackDescription,
@@ -137,7 +134,7 @@ class HeroDefinition : public engine::assets::DataAsset {
   std::string attackDescription_;
   std::string ultimateDisplayName_;
   std::string ultimateDescription_;
-  std::shared_ptr<tanks::TankLoadoutDefinition> loadout_;
+  std::shared_ptr<TankLoadoutDefinition> loadout_;
   std::shared_ptr<CharacterVisualDefinition> presentation_;
   std::shared_ptr<BotCombatProfile> botProfile_;
   HeroRarity rarity_ = HeroRarity::Rare;

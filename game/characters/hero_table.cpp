@@ -35,8 +35,7 @@ std::string NameOf(E value) {
 }
 
 // The delivery and the special action; specials that deliver nothing show alone.
-std::string PatternKind(const combat::AttackPattern& p) {
-  using combat::SpecialAction;
+std::string PatternKind(const AttackPattern& p) {
   switch (p.special) {
     case SpecialAction::Attack:
       return NameOf(p.delivery);
@@ -49,18 +48,17 @@ std::string PatternKind(const combat::AttackPattern& p) {
   }
 }
 
-std::string AttackCell(const HeroDefinition& hero, const tanks::TankLoadoutDefinition* loadout) {
+std::string AttackCell(const HeroDefinition& hero, const TankLoadoutDefinition* loadout) {
   std::string cell = hero.AttackDisplayName();
-  const combat::WeaponDefinition* weapon = loadout ? loadout->Weapon().get() : nullptr;
+  const WeaponDefinition* weapon = loadout ? loadout->Weapon().get() : nullptr;
   if (!weapon) return cell;
-  if (const combat::AttackPattern* p = weapon->Pattern()) {
+  if (const AttackPattern* p = weapon->Pattern()) {
     cell += ": " + PatternKind(*p);
     // Areas, and shots that burst into a lasting area, deal their damage per second.
-    const bool bursts = (p->delivery == combat::AttackDelivery::Projectile ||
-                         p->delivery == combat::AttackDelivery::Lob) &&
-                        p->radius > 0;
-    const bool perSecond =
-        p->delivery == combat::AttackDelivery::Area || (bursts && p->duration > 0);
+    const bool bursts =
+        (p->delivery == AttackDelivery::Projectile || p->delivery == AttackDelivery::Lob) &&
+        p->radius > 0;
+    const bool perSecond = p->delivery == AttackDelivery::Area || (bursts && p->duration > 0);
     const std::string per = perSecond ? "/s" : "";
     cell += ", " + (p->count > 1 ? std::to_string(p->count) + " x " : std::string()) +
             Number(p->damage) + per + " damage, " + Number(p->range) + " m";
@@ -70,14 +68,14 @@ std::string AttackCell(const HeroDefinition& hero, const tanks::TankLoadoutDefin
   return cell;
 }
 
-std::string UltimateCell(const HeroDefinition& hero, const tanks::TankLoadoutDefinition* loadout) {
+std::string UltimateCell(const HeroDefinition& hero, const TankLoadoutDefinition* loadout) {
   std::string cell = hero.UltimateDisplayName();
-  const abilities::AbilityDefinition* ultimate = loadout ? loadout->Ultimate().get() : nullptr;
+  const AbilityDefinition* ultimate = loadout ? loadout->Ultimate().get() : nullptr;
   if (!ultimate) return cell;
   // Appended piece by piece: GCC 12 warns falsely about "literal" + string&& here (-Wrestrict).
   cell += ": ";
-  cell += abilities::EffectTypeName(ultimate->EffectType());
-  if (const combat::AttackPattern* p = ultimate->Pattern()) {
+  cell += EffectTypeName(ultimate->EffectType());
+  if (const AttackPattern* p = ultimate->Pattern()) {
     cell += ' ';
     cell += PatternKind(*p);
   }
@@ -91,8 +89,8 @@ std::string HeroTable(const CharacterCatalog& catalog) {
   rows.push_back({"HERO", "ID", "RARITY", "ROLE", "HEALTH", "ATTACK", "ULTIMATE"});
   for (const auto& hero : catalog.Heroes()) {
     if (!hero) continue;
-    const tanks::TankLoadoutDefinition* loadout = hero->Loadout().get();
-    const tanks::TankDefinition* body = loadout ? loadout->Tank().get() : nullptr;
+    const TankLoadoutDefinition* loadout = hero->Loadout().get();
+    const TankDefinition* body = loadout ? loadout->Tank().get() : nullptr;
     const BotCombatProfile* profile = hero->BotProfile().get();
     rows.push_back({hero->DisplayName(), hero->Id(), hero->RarityLabel(),
                     profile ? RoleName(profile->Role()) : "-",

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brasswold::tanks {
+namespace brasswold::characters {
 
 void TankDefinition::Configure(float health, float speed, float accelerationValue,
                                float hullTurnSpeed, float turretTurnSpeed, bool regenerationEnabled,
@@ -34,4 +34,4 @@ void TankDefinition::DescribeFields(engine::assets::FieldList<TankDefinition>& f
   f.Float("ultimateChargePerDamage", &T::ultimateChargePerDamage_, 1.0f).AtLeast(0.0f);
 }
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::characters

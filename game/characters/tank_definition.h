@@ -6,7 +6,7 @@
 #include "engine/assets/field_list.h"
 #include "game/characters/character_interfaces.h"
 
-namespace brasswold::tanks {
+namespace brasswold::characters {
 
 class TankDefinition : public engine::assets::DataAsset, public characters::ICharacterStats {
  public:
@@ -47,4 +47,4 @@ class TankDefinition : public engine::assets::DataAsset, public characters::ICha
   float ultimateChargePerDamage_ = 1.0f;
 };
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::characters

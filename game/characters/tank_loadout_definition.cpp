@@ -7,14 +7,14 @@
 #include "game/characters/tank_definition.h"
 #include "game/characters/weapon_definition.h"
 
-namespace brasswold::tanks {
+namespace brasswold::characters {
 
 void TankLoadoutDefinition::Configure(std::string tankId,
                                       std::shared_ptr<characters::HeroDefinition> hero,
                                       std::shared_ptr<TankDefinition> tank,
-                                      std::shared_ptr<combat::WeaponDefinition> weapon,
-                                      std::shared_ptr<abilities::AbilityDefinition> tactical,
-                                      std::shared_ptr<abilities::AbilityDefinition> ultimate,
+                                      std::shared_ptr<WeaponDefinition> weapon,
+                                      std::shared_ptr<AbilityDefinition> tactical,
+                                      std::shared_ptr<AbilityDefinition> ultimate,
                                       TemplatePtr visual) {
   tankId_ = std::move(tankId);
   hero_ = std::move(hero);
@@ -54,4 +54,4 @@ void TankLoadoutDefinition::DescribeFields(engine::assets::FieldList<TankLoadout
   f.String("abilityIndicatorMaterial", &L::abilityIndicatorMaterial_);
 }
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::characters

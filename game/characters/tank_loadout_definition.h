@@ -16,7 +16,7 @@ namespace brasswold::characters {
 class HeroDefinition;
 }
 
-namespace brasswold::tanks {
+namespace brasswold::characters {
 
 class TankLoadoutDefinition : public engine::assets::DataAsset,
                               public characters::ICharacterLoadout {
@@ -31,11 +31,9 @@ class TankLoadoutDefinition : public engine::assets::DataAsset,
   const std::string& CharacterId() const override { return tankId_; }
   const std::string& TankId() const { return tankId_; }
   const std::shared_ptr<TankDefinition>& Tank() const override { return tank_; }
-  const std::shared_ptr<combat::WeaponDefinition>& Weapon() const override { return weapon_; }
-  const std::shared_ptr<abilities::AbilityDefinition>& Tactical() const { return tactical_; }
-  const std::shared_ptr<abilities::AbilityDefinition>& Ultimate() const override {
-    return ultimate_;
-  }
+  const std::shared_ptr<WeaponDefinition>& Weapon() const override { return weapon_; }
+  const std::shared_ptr<AbilityDefinition>& Tactical() const { return tactical_; }
+  const std::shared_ptr<AbilityDefinition>& Ultimate() const override { return ultimate_; }
   const TemplatePtr& Visual() const override { return visual_; }
   engine::Vector3 ColliderCenter() const { return colliderCenter_; }
   engine::Vector3 ColliderSize() const { return colliderSize_; }
@@ -52,10 +50,9 @@ class TankLoadoutDefinition : public engine::assets::DataAsset,
 
   // Code-built loadouts (tests, tools); the game's come from the authored assets.
   void Configure(std::string tankId, std::shared_ptr<characters::HeroDefinition> hero,
-                 std::shared_ptr<TankDefinition> tank,
-                 std::shared_ptr<combat::WeaponDefinition> weapon,
-                 std::shared_ptr<abilities::AbilityDefinition> tactical,
-                 std::shared_ptr<abilities::AbilityDefinition> ultimate, TemplatePtr visual);
+                 std::shared_ptr<TankDefinition> tank, std::shared_ptr<WeaponDefinition> weapon,
+                 std::shared_ptr<AbilityDefinition> tactical,
+                 std::shared_ptr<AbilityDefinition> ultimate, TemplatePtr visual);
   void ConfigureBody(engine::Vector3 colliderCenter, engine::Vector3 colliderSize, float mass,
                      float linearDamping, float angularDamping,
                      std::string abilityIndicatorMaterial = {});
@@ -66,9 +63,9 @@ class TankLoadoutDefinition : public engine::assets::DataAsset,
   std::string tankId_;
   std::shared_ptr<characters::HeroDefinition> hero_;
   std::shared_ptr<TankDefinition> tank_;
-  std::shared_ptr<combat::WeaponDefinition> weapon_;
-  std::shared_ptr<abilities::AbilityDefinition> tactical_;
-  std::shared_ptr<abilities::AbilityDefinition> ultimate_;
+  std::shared_ptr<WeaponDefinition> weapon_;
+  std::shared_ptr<AbilityDefinition> tactical_;
+  std::shared_ptr<AbilityDefinition> ultimate_;
   TemplatePtr visual_;
   engine::Vector3 colliderCenter_{0.0f};
   engine::Vector3 colliderSize_{0.0f};
@@ -78,4 +75,4 @@ class TankLoadoutDefinition : public engine::assets::DataAsset,
   std::string abilityIndicatorMaterial_;
 };
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::characters

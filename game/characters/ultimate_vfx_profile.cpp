@@ -1,6 +1,6 @@
 #include "game/characters/ultimate_vfx_profile.h"
 
-namespace brasswold::vfx {
+namespace brasswold::characters {
 
 void UltimateVfxProfile::DescribeFields(engine::assets::FieldList<UltimateVfxProfile>& f) {
   using P = UltimateVfxProfile;
@@ -26,4 +26,4 @@ void UltimateVfxProfile::DescribeFields(engine::assets::FieldList<UltimateVfxPro
   f.Ref("finishClip", &P::finishClip);
 }
 
-}  // namespace brasswold::vfx
+}  // namespace brasswold::characters

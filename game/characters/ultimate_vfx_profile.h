@@ -12,7 +12,7 @@
 #include "engine/core/scene.h"
 #include "game/common/audio_clip.h"
 
-namespace brasswold::vfx {
+namespace brasswold::characters {
 
 // The outline a trace effect draws.
 enum class UltimateTraceShape : int32_t {
@@ -62,10 +62,10 @@ struct UltimateVfxProfile : engine::assets::DataAsset {
   float activeScale = 1.0f;
   bool hideDefaultProjectile = false;
   // Played by the combat audio emitter at each emission and when an area or effect finishes.
-  audio::AudioClipPtr emissionClip;
-  audio::AudioClipPtr finishClip;
+  common::AudioClipPtr emissionClip;
+  common::AudioClipPtr finishClip;
 
   static void DescribeFields(engine::assets::FieldList<UltimateVfxProfile>& f);
 };
 
-}  // namespace brasswold::vfx
+}  // namespace brasswold::characters

@@ -5,7 +5,7 @@
 
 #include "game/characters/ultimate_vfx_profile.h"
 
-namespace brasswold::combat {
+namespace brasswold::characters {
 
 const AttackPattern* WeaponDefinition::Pattern() const {
   return usesAttackPattern_ && attackPattern_ ? &*attackPattern_ : nullptr;
@@ -32,12 +32,12 @@ void WeaponDefinition::ConfigurePattern(std::optional<AttackPattern> pattern) {
   attackPattern_ = std::move(pattern);
 }
 
-void WeaponDefinition::ConfigurePresentation(std::shared_ptr<vfx::UltimateVfxProfile> profile) {
+void WeaponDefinition::ConfigurePresentation(std::shared_ptr<UltimateVfxProfile> profile) {
   vfxProfile_ = std::move(profile);
 }
 
-void WeaponDefinition::ConfigureAudio(audio::AudioClipPtr attack, audio::AudioClipPtr impact,
-                                      audio::AudioClipPtr sustained) {
+void WeaponDefinition::ConfigureAudio(common::AudioClipPtr attack, common::AudioClipPtr impact,
+                                      common::AudioClipPtr sustained) {
   attackClip_ = std::move(attack);
   impactClip_ = std::move(impact);
   sustainedClip_ = std::move(sustained);
@@ -60,4 +60,4 @@ void WeaponDefinition::DescribeFields(engine::assets::FieldList<WeaponDefinition
   f.Ref("sustainedClip", &W::sustainedClip_);
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::characters

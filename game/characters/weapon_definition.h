@@ -11,11 +11,8 @@
 #include "game/characters/attack_pattern.h"
 #include "game/common/audio_clip.h"
 
-namespace brasswold::vfx {
+namespace brasswold::characters {
 struct UltimateVfxProfile;
-}
-
-namespace brasswold::combat {
 
 class WeaponDefinition : public engine::assets::DataAsset {
  public:
@@ -35,10 +32,10 @@ class WeaponDefinition : public engine::assets::DataAsset {
   float AmmoRechargeTime() const { return ammoRechargeTime_; }
   float ExplosionRadius() const { return explosionRadius_; }
   bool UsesAttackPattern() const { return usesAttackPattern_; }
-  const std::shared_ptr<vfx::UltimateVfxProfile>& VfxProfile() const { return vfxProfile_; }
-  const audio::AudioClipPtr& AttackClip() const { return attackClip_; }
-  const audio::AudioClipPtr& ImpactClip() const { return impactClip_; }
-  const audio::AudioClipPtr& SustainedClip() const { return sustainedClip_; }
+  const std::shared_ptr<UltimateVfxProfile>& VfxProfile() const { return vfxProfile_; }
+  const common::AudioClipPtr& AttackClip() const { return attackClip_; }
+  const common::AudioClipPtr& ImpactClip() const { return impactClip_; }
+  const common::AudioClipPtr& SustainedClip() const { return sustainedClip_; }
 
   // The hero attack, when the weapon is authored to use one and has it; else none.
   const AttackPattern* Pattern() const;
@@ -49,9 +46,9 @@ class WeaponDefinition : public engine::assets::DataAsset {
                  int32_t capacity, float rechargeTime, float radius);
   // Sets the pattern, and uses it exactly when one is given.
   void ConfigurePattern(std::optional<AttackPattern> pattern);
-  void ConfigurePresentation(std::shared_ptr<vfx::UltimateVfxProfile> profile);
-  void ConfigureAudio(audio::AudioClipPtr attack, audio::AudioClipPtr impact,
-                      audio::AudioClipPtr sustained);
+  void ConfigurePresentation(std::shared_ptr<UltimateVfxProfile> profile);
+  void ConfigureAudio(common::AudioClipPtr attack, common::AudioClipPtr impact,
+                      common::AudioClipPtr sustained);
 
   static void DescribeFields(engine::assets::FieldList<WeaponDefinition>& f);
 
@@ -65,10 +62,10 @@ class WeaponDefinition : public engine::assets::DataAsset {
   float explosionRadius_ = 0.0f;
   bool usesAttackPattern_ = false;
   std::optional<AttackPattern> attackPattern_;
-  std::shared_ptr<vfx::UltimateVfxProfile> vfxProfile_;
-  audio::AudioClipPtr attackClip_;
-  audio::AudioClipPtr impactClip_;
-  audio::AudioClipPtr sustainedClip_;
+  std::shared_ptr<UltimateVfxProfile> vfxProfile_;
+  common::AudioClipPtr attackClip_;
+  common::AudioClipPtr impactClip_;
+  common::AudioClipPtr sustainedClip_;
 };
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::characters

@@ -208,7 +208,7 @@ class CloudAccountService : public engine::core::Component {
                                                                    CloudActionInput input);
   // Registers a launched match (the previous one is abandoned first); never fails. The
   // completion waits for it.
-  engine::core::Task<void> BeginMatchAsync(match::GameModeKind mode, std::string heroId);
+  engine::core::Task<void> BeginMatchAsync(common::GameModeKind mode, std::string heroId);
   // The server's reward for the registered match, or zeros after any failure. A completion the
   // network lost is sent again (same match and nonce) when the next match is launched.
   engine::core::Task<MatchCompletion> CompleteMatchAsync(bool victory, int32_t kills,
@@ -317,7 +317,7 @@ class CloudAccountService : public engine::core::Component {
   engine::core::Task<bool> RunPresentation(std::string name, std::string locale,
                                            std::string heroId);
   engine::core::Task<bool> RunSelection(std::string heroId);
-  engine::core::Task<void> BeginMatchCore(match::GameModeKind mode, std::string heroId,
+  engine::core::Task<void> BeginMatchCore(common::GameModeKind mode, std::string heroId,
                                           uint64_t launch);
   // Posts a completion and applies the answer; the reward it carried.
   engine::core::Task<MatchProgressReward> SendCompletion(CloudCompleteMatch completion);

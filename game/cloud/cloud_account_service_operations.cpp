@@ -91,12 +91,12 @@ Task<std::optional<CloudActionResult>> CloudAccountService::RunAction(std::strin
 
 // ---- matches
 
-Task<void> CloudAccountService::BeginMatchAsync(match::GameModeKind mode, std::string heroId) {
+Task<void> CloudAccountService::BeginMatchAsync(common::GameModeKind mode, std::string heroId) {
   startingMatch_ = BeginMatchCore(mode, std::move(heroId), ++launches_);
   return startingMatch_;
 }
 
-Task<void> CloudAccountService::BeginMatchCore(match::GameModeKind mode, std::string heroId,
+Task<void> CloudAccountService::BeginMatchCore(common::GameModeKind mode, std::string heroId,
                                                uint64_t launch) {
   if (!UsesCloud()) co_return;
   // The previous registration ends with this launch, whatever happens below: a completion of
@@ -119,7 +119,7 @@ Task<void> CloudAccountService::BeginMatchCore(match::GameModeKind mode, std::st
     unabandonedMatchId_.clear();
     pendingCompletion_.reset();  // its match is closed now
     if (state_ != CloudConnectionState::Synced) throw CloudException("CLOUD_READ_ONLY");
-    CloudStartMatch start{engine::net::NewGuid(), match::ToString(mode), std::move(heroId)};
+    CloudStartMatch start{engine::net::NewGuid(), common::ToString(mode), std::move(heroId)};
     CloudMatchSession session =
         co_await Post<CloudMatchSession>(std::string(routes::MatchesStart), start);
     if (launch == launches_) match_ = std::move(session);

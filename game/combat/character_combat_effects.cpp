@@ -106,7 +106,7 @@ void CharacterCombatEffects::StopPresentation() {
   presentationGeneration_ = 0;
 }
 
-void CharacterCombatEffects::Present(const std::shared_ptr<vfx::UltimateVfxProfile>& profile,
+void CharacterCombatEffects::Present(const std::shared_ptr<characters::UltimateVfxProfile>& profile,
                                      float seconds) {
   StopPresentation();
   if (!profile) return;
@@ -118,7 +118,7 @@ void CharacterCombatEffects::Present(const std::shared_ptr<vfx::UltimateVfxProfi
   // keeps the profile alive itself.
   engine::core::Ref<engine::core::GameObject> selfRef(self);
   engine::core::Ref<engine::core::GameObject> combatantRef(combatant);
-  std::shared_ptr<const vfx::UltimateVfxProfile> finishProfile = profile;
+  std::shared_ptr<const characters::UltimateVfxProfile> finishProfile = profile;
   auto onNaturalEnd = [selfRef, combatantRef, finishProfile]() {
     engine::core::GameObject* owner = selfRef.get();
     if (!owner) return;

@@ -19,9 +19,12 @@
 namespace brasswold::tanks {
 class TankMotor;
 }
+namespace brasswold::characters {
+struct UltimateVfxProfile;
+}  // namespace brasswold::characters
+
 namespace brasswold::vfx {
 class PooledCombatVfx;
-struct UltimateVfxProfile;
 }  // namespace brasswold::vfx
 
 namespace brasswold::combat {
@@ -56,7 +59,7 @@ class CharacterCombatEffects : public engine::core::Component {
   float FireIntervalMultiplier() const;
   // Shows the lasting visual of a self effect for `seconds` (replacing the previous one);
   // when it runs its full time it ends with the profile's finish effect and sound.
-  void Present(const std::shared_ptr<vfx::UltimateVfxProfile>& profile, float seconds);
+  void Present(const std::shared_ptr<characters::UltimateVfxProfile>& profile, float seconds);
   // Ends everything at once.
   void ResetEffects();
 

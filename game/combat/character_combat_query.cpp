@@ -110,11 +110,12 @@ bool CharacterCombatQuery::Clear(Vector3 from, Vector3 to, const GameObject* own
   return true;
 }
 
-float CharacterCombatQuery::Damage(GameObject* owner, Health* target, const AttackPattern& pattern,
-                                   bool chargesUlt, Vector3 origin) {
+float CharacterCombatQuery::Damage(GameObject* owner, Health* target,
+                                   const characters::AttackPattern& pattern, bool chargesUlt,
+                                   Vector3 origin) {
   if (!Hostile(owner, target)) return 0.0f;
   // Nothing lands once a match is over, not even from areas and shots still under way.
-  if (MatchLink::MatchOver()) return 0.0f;
+  if (common::MatchLink::MatchOver()) return 0.0f;
   // A handler of the hit may destroy the target; its memory lives until the end of the frame,
   // but from then on it is reached through handles only.
   engine::core::Ref<Health> targetRef(target);

@@ -19,10 +19,13 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/raycast_hit.h"
 
+namespace brasswold::characters {
+struct AttackPattern;
+}  // namespace brasswold::characters
+
 namespace brasswold::combat {
 
 class Health;
-struct AttackPattern;
 
 // Targets already struck by one shot, trace or sweep, by identity.
 using HealthSet = std::unordered_set<const Health*>;
@@ -54,8 +57,9 @@ class CharacterCombatQuery {
   // pattern's damage, and only when some was dealt the impact sound, the owner's ultimate
   // charge (when chargesUlt), the pattern's slow and the push away from `origin` (once per
   // execution when the pattern carries a displaced set). Returns the damage dealt.
-  static float Damage(engine::core::GameObject* owner, Health* target, const AttackPattern& pattern,
-                      bool chargesUlt, engine::Vector3 origin);
+  static float Damage(engine::core::GameObject* owner, Health* target,
+                      const characters::AttackPattern& pattern, bool chargesUlt,
+                      engine::Vector3 origin);
 
   // Pushes the actor's rigid body `distance` metres along `direction` (negative: against
   // it), stopping kMoveSkin short of whatever its colliders would hit. Nothing without a body

@@ -34,7 +34,7 @@ float Health::ApplyDamage(float amount, engine::core::GameObject* source) {
   if (!(amount > 0.0f) || currentHealth_ <= 0.0f) return 0.0f;
   // Once the match is over nothing takes damage: crates and obstacles included, not only the
   // combatants the match froze.
-  if (MatchLink::MatchOver()) return 0.0f;
+  if (common::MatchLink::MatchOver()) return 0.0f;
   if (DamageModifierController* modifiers = damageModifiers_.get()) {
     amount = std::max(0.0f, amount) * modifiers->CombinedIncomingMultiplier();
   }

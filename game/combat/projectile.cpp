@@ -33,9 +33,9 @@ constexpr float kInsideTolerance = 0.00001f;
 constexpr auto kIgnoreTriggers = physics::QueryTriggerInteraction::Ignore;
 
 // Without the executor's rules a hero hit is a plain hostile hit that charges the meter.
-float DefaultHeroDamage(GameObject* owner, Health* target, const AttackPattern& pattern,
+float DefaultHeroDamage(GameObject* owner, Health* target, const characters::AttackPattern& pattern,
                         bool chargesUltimate, Vector3) {
-  if (!CharacterCombatQuery::Hostile(owner, target) || MatchLink::MatchOver()) return 0.0f;
+  if (!CharacterCombatQuery::Hostile(owner, target) || common::MatchLink::MatchOver()) return 0.0f;
   const float dealt = target->ApplyDamage(pattern.damage, owner);
   if (dealt <= 0.0f) return 0.0f;
   if (chargesUltimate && owner) {
@@ -97,7 +97,7 @@ void Projectile::Launch(Vector3 position, Vector3 direction, float projectileSpe
   speed_ = std::max(0.0f, projectileSpeed);
   damage_ = std::max(0.0f, projectileDamage);
   explosionRadius_ = std::max(0.0f, radius);
-  ownerTeam_ = projectileOwner ? MatchLink::TeamOf(projectileOwner) : match::TeamId::None;
+  ownerTeam_ = projectileOwner ? common::MatchLink::TeamOf(projectileOwner) : common::TeamId::None;
 
   releaseAction_ = std::move(onRelease);
   vfxPool_ = effects;
@@ -111,9 +111,9 @@ void Projectile::Launch(Vector3 position, Vector3 direction, float projectileSpe
   launched_ = true;
 }
 
-void Projectile::LaunchCharacter(Vector3 position, Vector3 direction, const AttackPattern& pattern,
-                                 Vector3 target, GameObject* source, ReleaseAction release,
-                                 bool charge) {
+void Projectile::LaunchCharacter(Vector3 position, Vector3 direction,
+                                 const characters::AttackPattern& pattern, Vector3 target,
+                                 GameObject* source, ReleaseAction release, bool charge) {
   Launch(position, direction, pattern.speed, pattern.damage,
          pattern.range / std::max(0.01f, pattern.speed), source, std::move(release), 0.0f, nullptr,
          nullptr, false);
@@ -132,7 +132,7 @@ void Projectile::LaunchCharacter(Vector3 position, Vector3 direction, const Atta
       math::Clamp(math::Distance(position, lobTarget_) / std::max(0.1f, pattern.range), 0.2f, 1.0f);
 
   ShowVisual(pattern.projectileVisual);
-  const vfx::UltimateVfxProfile* profile = pattern.Presentation.get();
+  const characters::UltimateVfxProfile* profile = pattern.Presentation.get();
   if (auto* p = presentation_.get()) p->UseProfileTrail(profile && profile->projectile);
   if (!pattern.projectileVisual && profile && profile->hideDefaultProjectile) {
     for (auto& r : defaultRenderers_) {
@@ -141,7 +141,7 @@ void Projectile::LaunchCharacter(Vector3 position, Vector3 direction, const Atta
   }
   if (profile && vfxPool_) {
     const float seconds =
-        (pattern.delivery == AttackDelivery::Lob ? lobDuration_ : lifetime_) + 0.1f;
+        (pattern.delivery == characters::AttackDelivery::Lob ? lobDuration_ : lifetime_) + 0.1f;
     vfx::PooledCombatVfx* trail = vfxPool_->PlayProfile(
         profile->projectile, position, math::LookRotation(direction, math::kUp), seconds,
         profile->projectileScale, gameObject(), nullptr, nullptr);
@@ -295,17 +295,18 @@ void Projectile::Explode(Vector3 centre, Health* direct) {
 bool Projectile::FriendlyFireAllows(const Health* target) const {
   if (friendlyFireEnabled_) return true;
   if (!target) return false;
-  if (auto hostile = MatchLink::HostileInMatch(owner_.get(), target->gameObject())) return *hostile;
-  if (ownerTeam_ == match::TeamId::None) return true;
-  const match::TeamId team = MatchLink::TeamOf(target->gameObject());
-  return team == match::TeamId::None || team != ownerTeam_;
+  if (auto hostile = common::MatchLink::HostileInMatch(owner_.get(), target->gameObject()))
+    return *hostile;
+  if (ownerTeam_ == common::TeamId::None) return true;
+  const common::TeamId team = common::MatchLink::TeamOf(target->gameObject());
+  return team == common::TeamId::None || team != ownerTeam_;
 }
 
 void Projectile::DamageTarget(Health* target) {
   if (!target || InOwnerHierarchy(target->gameObject())) return;
   if (!FriendlyFireAllows(target)) return;
   // Nothing lands once a match is over, not even from shots still in flight.
-  if (MatchLink::MatchOver()) return;
+  if (common::MatchLink::MatchOver()) return;
   GameObject* owner = owner_.get();
   const float dealt = target->ApplyDamage(damage_, owner);
   if (dealt > 0.0f && owner) {
@@ -320,7 +321,7 @@ void Projectile::StepHero(float dt) {
     Release();
     return;
   }
-  const AttackPattern& pattern = *characterPattern_;
+  const characters::AttackPattern& pattern = *characterPattern_;
 
   // Whatever the shot already touches where it stands.
   for (;;) {
@@ -337,7 +338,7 @@ void Projectile::StepHero(float dt) {
   }
 
   age_ += dt;
-  const bool lob = pattern.delivery == AttackDelivery::Lob;
+  const bool lob = pattern.delivery == characters::AttackDelivery::Lob;
   const Vector3 position = transform().position();
   const Vector3 next = lob ? LobPoint(age_) : position + transform().forward() * (speed_ * dt);
 
@@ -370,7 +371,7 @@ void Projectile::StepHero(float dt) {
 
 bool Projectile::HeroContact(physics::Collider* collider, Vector3 point, Vector3 normal,
                              bool start) {
-  const AttackPattern& pattern = *characterPattern_;
+  const characters::AttackPattern& pattern = *characterPattern_;
   Health* target = collider->GetComponentInParent<Health>();
   if (target && pierced_.count(target)) return false;
 
@@ -415,7 +416,7 @@ bool Projectile::HeroContact(physics::Collider* collider, Vector3 point, Vector3
 void Projectile::HeroImpact(Vector3 point, Vector3 normal) {
   auto* effects = vfxPool_.get();
   if (!effects) return;
-  const vfx::UltimateVfxProfile* profile =
+  const characters::UltimateVfxProfile* profile =
       characterPattern_ ? characterPattern_->Presentation.get() : nullptr;
   if (profile) {
     effects->PlayProfile(profile->impact, point, math::Identity(), 0.35f, profile->impactScale,
@@ -428,9 +429,9 @@ void Projectile::HeroImpact(Vector3 point, Vector3 normal) {
 }
 
 void Projectile::HeroExplosion(Vector3 point) {
-  const AttackPattern& pattern = *characterPattern_;
+  const characters::AttackPattern& pattern = *characterPattern_;
   if (auto* effects = vfxPool_.get()) {
-    if (const vfx::UltimateVfxProfile* profile = pattern.Presentation.get()) {
+    if (const characters::UltimateVfxProfile* profile = pattern.Presentation.get()) {
       effects->PlayProfile(profile->impact, point, math::Identity(), 0.55f, pattern.radius, nullptr,
                            nullptr, nullptr);
     } else {
@@ -440,8 +441,8 @@ void Projectile::HeroExplosion(Vector3 point) {
   }
   if (auto* audio = audioEmitter_.get()) audio->PlayImpact(point, !chargesUltimate_);
   if (const auto& spawn = Rules().spawnArea; spawn && owner_) {
-    AttackPattern area = pattern.Copy();
-    area.delivery = AttackDelivery::Area;
+    characters::AttackPattern area = pattern.Copy();
+    area.delivery = characters::AttackDelivery::Area;
     spawn(owner_.get(), area, point - math::kUp * 0.5f, chargesUltimate_);
   }
 }
@@ -457,7 +458,7 @@ void Projectile::Release() {
   owner_.Reset();
   vfxPool_.Reset();
   audioEmitter_.Reset();
-  ownerTeam_ = match::TeamId::None;
+  ownerTeam_ = common::TeamId::None;
   friendlyFireEnabled_ = true;
   ReleaseAction action = std::move(releaseAction_);
   releaseAction_ = nullptr;

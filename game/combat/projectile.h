@@ -54,12 +54,12 @@ class Projectile : public engine::core::Component {
   struct HeroRules {
     // Damage of one hero hit: hostility, damage, impact sound, charge, slow, displacement.
     // Returns the damage dealt.
-    std::function<float(GameObject* owner, Health* target, const AttackPattern& pattern,
+    std::function<float(GameObject* owner, Health* target, const characters::AttackPattern& pattern,
                         bool chargesUltimate, engine::Vector3 origin)>
         damage;
     // An attack area of the owner's executor from `area` (delivery Area) centred at `centre`.
-    std::function<void(GameObject* owner, const AttackPattern& area, engine::Vector3 centre,
-                       bool chargesUltimate)>
+    std::function<void(GameObject* owner, const characters::AttackPattern& area,
+                       engine::Vector3 centre, bool chargesUltimate)>
         spawnArea;
   };
   static void SetHeroRules(HeroRules rules);
@@ -80,15 +80,15 @@ class Projectile : public engine::core::Component {
   // A hero shot of a Projectile or Lob pattern aimed at `target`; `charge` when it is a primary
   // attack (its damage charges the owner's meter).
   void LaunchCharacter(engine::Vector3 position, engine::Vector3 direction,
-                       const AttackPattern& pattern, engine::Vector3 target, GameObject* source,
-                       ReleaseAction release, bool charge);
+                       const characters::AttackPattern& pattern, engine::Vector3 target,
+                       GameObject* source, ReleaseAction release, bool charge);
   void Configure(engine::physics::SphereCollider* sphereCollider) {
     projectileCollider = sphereCollider;
   }
 
   bool IsLaunched() const { return launched_; }
   GameObject* Owner() const { return owner_.get(); }
-  match::TeamId OwnerTeam() const { return ownerTeam_; }
+  common::TeamId OwnerTeam() const { return ownerTeam_; }
   float Speed() const { return speed_; }
   float Damage() const { return damage_; }
   float Lifetime() const { return lifetime_; }
@@ -133,7 +133,7 @@ class Projectile : public engine::core::Component {
   // One more than the overlap buffer: the direct target plus every overlapped one.
   std::vector<const Health*> damagedTargets_;
   engine::core::Ref<GameObject> owner_;
-  match::TeamId ownerTeam_ = match::TeamId::None;
+  common::TeamId ownerTeam_ = common::TeamId::None;
   ReleaseAction releaseAction_;
   float speed_ = 0;
   float damage_ = 0;
@@ -144,7 +144,7 @@ class Projectile : public engine::core::Component {
   engine::core::Ref<vfx::CombatVfxPool> vfxPool_;
   engine::core::Ref<audio::CombatAudioEmitter> audioEmitter_;
   bool friendlyFireEnabled_ = true;
-  std::optional<AttackPattern> characterPattern_;
+  std::optional<characters::AttackPattern> characterPattern_;
   bool chargesUltimate_ = false;
   engine::Vector3 launchPosition_{0, 0, 0};
   engine::Vector3 lobTarget_{0, 0, 0};

@@ -6,7 +6,7 @@
 namespace brasswold::combat {
 
 void RegisterCombat() {
-  engine::assets::Resources::RegisterType<WeaponDefinition>();
+  engine::assets::Resources::RegisterType<characters::WeaponDefinition>();
 }
 
 }  // namespace brasswold::combat

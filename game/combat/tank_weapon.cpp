@@ -57,7 +57,7 @@ float TankWeapon::Range() const {
   return definition ? definition->Range() : 0.0f;
 }
 
-const AttackPattern* TankWeapon::ActionPattern() const {
+const characters::AttackPattern* TankWeapon::ActionPattern() const {
   return definition ? definition->Pattern() : nullptr;
 }
 
@@ -113,7 +113,7 @@ void TankWeapon::FillAmmo() {
 
 bool TankWeapon::TryFire() {
   if (cooldownRemaining_ > 0.0f || currentAmmo_ <= 0 || !definition || !muzzle) return false;
-  if (const AttackPattern* pattern = definition->Pattern()) return FireHero(*pattern);
+  if (const characters::AttackPattern* pattern = definition->Pattern()) return FireHero(*pattern);
   return FirePlain();
 }
 
@@ -129,7 +129,7 @@ void TankWeapon::CancelExecutorSequences() {
   if (IHeroAttackExecutor* e = Executor(false)) e->CancelSequences();
 }
 
-bool TankWeapon::FireHero(const AttackPattern& pattern) {
+bool TankWeapon::FireHero(const characters::AttackPattern& pattern) {
   IHeroAttackExecutor* executor = Executor(true);
   if (!executor || !executor->TryExecute(pattern, false)) return false;
   --currentAmmo_;
@@ -199,7 +199,7 @@ void TankWeapon::HandDefinitionToAudio() {
   if (auto* audio = audioEmitter.get()) audio->SetWeaponProfile(definition);
 }
 
-void TankWeapon::SetLoadout(std::shared_ptr<WeaponDefinition> weaponDefinition,
+void TankWeapon::SetLoadout(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                             GameObject* muzzleTransform) {
   CancelExecutorSequences();
   ClearArmedShot();
@@ -209,7 +209,7 @@ void TankWeapon::SetLoadout(std::shared_ptr<WeaponDefinition> weaponDefinition,
   FillAmmo();
 }
 
-void TankWeapon::Configure(std::shared_ptr<WeaponDefinition> weaponDefinition,
+void TankWeapon::Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                            engine::core::Component* source, GameObject* muzzleTransform,
                            ProjectilePool* pool, GameObject* weaponOwner,
                            vfx::CombatVfxPool* effects, audio::CombatAudioEmitter* audio,

@@ -45,7 +45,7 @@ class IHeroAttackExecutor {
   virtual ~IHeroAttackExecutor() = default;
   // Performs the pattern (a primary attack when `ultimate` is false); false when it refuses,
   // for example while a sequence still runs.
-  virtual bool TryExecute(const AttackPattern& pattern, bool ultimate) = 0;
+  virtual bool TryExecute(const characters::AttackPattern& pattern, bool ultimate) = 0;
   // Stops every running attack sequence.
   virtual void CancelSequences() = 0;
 };
@@ -68,7 +68,7 @@ class TankWeapon : public engine::core::Component,
   TankWeapon(const TankWeapon& other);
 
   // Authored (the loadout switch replaces definition and muzzle).
-  std::shared_ptr<WeaponDefinition> definition;
+  std::shared_ptr<characters::WeaponDefinition> definition;
   engine::core::Ref<GameObject> muzzle;
   engine::core::Ref<ProjectilePool> projectilePool;
   // The object credited with the shots; the weapon's own object when not authored.
@@ -77,7 +77,7 @@ class TankWeapon : public engine::core::Component,
   engine::core::Ref<audio::CombatAudioEmitter> audioEmitter;
   bool friendlyFireEnabled = true;
 
-  const std::shared_ptr<WeaponDefinition>& Definition() const { return definition; }
+  const std::shared_ptr<characters::WeaponDefinition>& Definition() const { return definition; }
   GameObject* Muzzle() const { return muzzle.get(); }
   float CooldownRemaining() const { return cooldownRemaining_; }
   int32_t CurrentAmmo() const override { return currentAmmo_; }
@@ -98,7 +98,7 @@ class TankWeapon : public engine::core::Component,
   bool CanPerformAction() const override { return CanFire(); }
   const void* ActionDefinition() const override { return definition.get(); }
   float ActionRange() const override { return Range(); }
-  const AttackPattern* ActionPattern() const override;
+  const characters::AttackPattern* ActionPattern() const override;
   bool ActionIsDirectional() const override { return true; }
 
   bool TryFire() override;
@@ -110,10 +110,11 @@ class TankWeapon : public engine::core::Component,
   void AdvanceTime(float deltaTime);
   // Full magazine, no cooldown, no recharge running.
   void FillAmmo();
-  void SetLoadout(std::shared_ptr<WeaponDefinition> weaponDefinition, GameObject* muzzleTransform);
+  void SetLoadout(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
+                  GameObject* muzzleTransform);
   void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
   void SetFriendlyFire(bool enabled) { friendlyFireEnabled = enabled; }
-  void Configure(std::shared_ptr<WeaponDefinition> weaponDefinition,
+  void Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                  engine::core::Component* source, GameObject* muzzleTransform, ProjectilePool* pool,
                  GameObject* weaponOwner, vfx::CombatVfxPool* effects,
                  audio::CombatAudioEmitter* audio, bool allowFriendlyFire);
@@ -131,7 +132,7 @@ class TankWeapon : public engine::core::Component,
 
  private:
   bool FirePlain();
-  bool FireHero(const AttackPattern& pattern);
+  bool FireHero(const characters::AttackPattern& pattern);
   IHeroAttackExecutor* Executor(bool addWhenMissing);
   void CancelExecutorSequences();
   void HandDefinitionToAudio();

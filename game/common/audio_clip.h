@@ -6,9 +6,9 @@
 
 #include "engine/audio/audio_clip.h"
 
-namespace brasswold::audio {
+namespace brasswold::common {
 
 using AudioClip = engine::audio::AudioClip;
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
-}  // namespace brasswold::audio
+}  // namespace brasswold::common

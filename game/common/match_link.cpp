@@ -6,7 +6,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::combat {
+namespace brasswold::common {
 
 namespace {
 MatchLink::Answers& Current() {
@@ -34,11 +34,11 @@ std::optional<bool> MatchLink::HostileInMatch(const GameObject* owner, const Gam
   return controller->IsHostile(ownerCombatant, targetCombatant);
 }
 
-match::TeamId MatchLink::TeamOf(const GameObject* object) {
-  if (!object) return match::TeamId::None;
+TeamId MatchLink::TeamOf(const GameObject* object) {
+  if (!object) return TeamId::None;
   if (const auto& f = Current().teamOf) return f(object);
   const auto* member = object->GetComponentInParent<match::TeamMember>();
-  return member ? member->Team() : match::TeamId::None;
+  return member ? member->Team() : TeamId::None;
 }
 
 bool MatchLink::IsAlive(const GameObject* combatant) {
@@ -52,7 +52,7 @@ bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
   if (!combatant) return true;
   if (const auto& f = Current().isLocallyVisible) return f(combatant);
   const auto* hub = combatant->GetComponent<match::MatchCombatant>();
-  const maps::BushStealth* concealment = hub ? hub->Concealment() : nullptr;
+  const cover::BushStealth* concealment = hub ? hub->Concealment() : nullptr;
   return !concealment || concealment->IsLocallyVisible();
 }
 
@@ -87,4 +87,4 @@ void MatchLink::ForEachInMatch(const GameObject* observer, const Visitor& visit)
   }
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::common

@@ -14,7 +14,7 @@
 #include "engine/core/game_object.h"
 #include "game/common/match_types.h"
 
-namespace brasswold::combat {
+namespace brasswold::common {
 
 class MatchLink {
  public:
@@ -27,7 +27,7 @@ class MatchLink {
     std::function<std::optional<bool>(const GameObject* owner, const GameObject* target)>
         hostileInMatch;
     // The team of the team member on the object or its parents; None without one.
-    std::function<match::TeamId(const GameObject* object)> teamOf;
+    std::function<TeamId(const GameObject* object)> teamOf;
     // Whether the match combatant on the object is alive; objects without one answer true.
     std::function<bool(const GameObject* combatant)> isAlive;
     // Whether the local player may see the combatant on this object: false only while its
@@ -52,7 +52,7 @@ class MatchLink {
   static void Clear();
 
   static std::optional<bool> HostileInMatch(const GameObject* owner, const GameObject* target);
-  static match::TeamId TeamOf(const GameObject* object);
+  static TeamId TeamOf(const GameObject* object);
   static bool IsAlive(const GameObject* combatant);
   static bool IsLocallyVisible(const GameObject* combatant);
   static bool MatchOver();
@@ -61,4 +61,4 @@ class MatchLink {
   static void ForEachInMatch(const GameObject* observer, const Visitor& visit);
 };
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::common

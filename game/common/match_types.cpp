@@ -1,6 +1,6 @@
 #include "game/common/match_types.h"
 
-namespace brasswold::match {
+namespace brasswold::common {
 
 namespace {
 template <class E>
@@ -22,4 +22,4 @@ std::string ToString(TeamId team) {
   return NameOf(team);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::common

@@ -6,7 +6,7 @@
 
 #include "engine/assets/field_list.h"
 
-namespace brasswold::match {
+namespace brasswold::common {
 
 enum class GameModeKind : int32_t {
   Annihilation = 0,
@@ -54,4 +54,4 @@ inline engine::assets::EnumNames<TeamId> DescribeEnum(TeamId) {
   return {{"None", TeamId::None}, {"Blue", TeamId::Blue}, {"Red", TeamId::Red}};
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::common

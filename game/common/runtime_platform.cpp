@@ -1,6 +1,6 @@
 #include "game/common/runtime_platform.h"
 
-namespace brasswold::input {
+namespace brasswold::common {
 
 namespace {
 RuntimePlatformKind& Kind() {
@@ -21,4 +21,4 @@ void RuntimePlatform::SetForTests(RuntimePlatformKind kind) {
   Kind() = kind;
 }
 
-}  // namespace brasswold::input
+}  // namespace brasswold::common

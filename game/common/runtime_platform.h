@@ -4,7 +4,7 @@
 // switch, the host page of a web build) are written once, and tests can run them as a phone or
 // a web page would.
 
-namespace brasswold::input {
+namespace brasswold::common {
 
 enum class RuntimePlatformKind { Desktop, Android, IPhone, WebPlayer };
 
@@ -23,4 +23,4 @@ class RuntimePlatform {
   static void SetForTests(RuntimePlatformKind kind);
 };
 
-}  // namespace brasswold::input
+}  // namespace brasswold::common

@@ -16,7 +16,7 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/effect_library.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 namespace {
 
@@ -139,7 +139,7 @@ GameObject* BuildGrassTile(GameObject* parent, Vector3 position, int variant, in
   tile->transform().SetPosition(position);
   tile->transform().SetRotation(
       math::Euler(0.0f, 90.0f * static_cast<float>(quarterTurns % 4), 0.0f));
-  tile->AddComponent<render::MeshFilter>(MapMeshes::GrassTile(variant));
+  tile->AddComponent<render::MeshFilter>(maps::MapMeshes::GrassTile(variant));
   auto* renderer = tile->AddComponent<render::MeshRenderer>();
   renderer->SetSharedMaterial(GrassMaterial());
   // Grass has no shadow of its own worth drawing under a hero.
@@ -279,4 +279,4 @@ DestructibleObstacle* BuildDestructibleObstacle(GameObject* parent, Vector3 foot
   return MakeDestructible(root, health, options.sharedEffects);
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

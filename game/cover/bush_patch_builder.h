@@ -26,7 +26,7 @@ namespace brasswold::vfx {
 class CombatVfxPool;
 }
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class DestructibleObstacle;
 
@@ -82,4 +82,4 @@ inline constexpr float kBarrelHealth = 200.0f;
 // The obstacles' own effect pool: the built-in explosion only, one made ahead.
 vfx::CombatVfxPool* AddObstacleEffects(engine::core::GameObject* holder);
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -12,7 +12,7 @@
 #include "game/match/match_combatant.h"
 #include "game/vfx/pooled_combat_vfx.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 using engine::core::GameObject;
 using engine::render::Renderer;
@@ -173,4 +173,4 @@ void BushGrassPresentation::Restore() {
   fadedRendererCount_ = 0;
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

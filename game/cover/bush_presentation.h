@@ -21,7 +21,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class BushStealthWorld;
 
@@ -99,4 +99,4 @@ class BushGrassPresentation {
   int fadedRendererCount_ = 0;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class BushRevealState {
  public:
@@ -32,4 +32,4 @@ class BushRevealState {
   float damageUntil_ = kNever;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -12,7 +12,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 BushStealth::BushStealth(const BushStealth& other) : engine::core::Component(other) {}
 
@@ -147,4 +147,4 @@ void BushStealth::OnDestroy() {
   RestorePresentation();
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

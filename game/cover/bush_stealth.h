@@ -30,7 +30,7 @@ namespace brasswold::match {
 class MatchCombatant;
 }
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class BushStealthWorld;
 
@@ -90,4 +90,4 @@ class BushStealth : public engine::core::Component {
   BushRevealState reveal_;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "game/maps/map_meshes.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 using engine::assets::Json;
 using engine::assets::OrderedJson;
@@ -28,7 +28,7 @@ void GrassMeshListCodec::Read(const Json& j, Value& out, ReadContext& ctx) {
       ctx.Fail("expected a mesh path, got " + engine::assets::DescribeJson(j[i]));
     }
     const auto& path = j[i].get_ref<const std::string&>();
-    auto mesh = MapMeshes::Find(path);
+    auto mesh = maps::MapMeshes::Find(path);
     if (!mesh) ctx.Fail("no map mesh \"" + path + "\"");
     meshes.push_back(std::move(mesh));
   }
@@ -38,7 +38,7 @@ void GrassMeshListCodec::Read(const Json& j, Value& out, ReadContext& ctx) {
 OrderedJson GrassMeshListCodec::Write(const Value& v) {
   OrderedJson paths = OrderedJson::array();
   for (const auto& mesh : v) {
-    const std::string path = MapMeshes::PathOf(mesh.get());
+    const std::string path = maps::MapMeshes::PathOf(mesh.get());
     paths.push_back(path.empty() ? OrderedJson(nullptr) : OrderedJson(path));
   }
   return paths;
@@ -117,4 +117,4 @@ void BushStealthSettings::DescribeFields(engine::assets::FieldList<BushStealthSe
   f.Record("grassTileVolume", &S::grassTileVolume_);
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

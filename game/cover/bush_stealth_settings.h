@@ -17,7 +17,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 // The concealing box of one grass tile, in the tile's local space.
 struct GrassTileBox {
@@ -95,4 +95,4 @@ class BushStealthSettings : public engine::assets::DataAsset {
   GrassTileBox grassTileVolume_;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -12,7 +12,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 using engine::Vector4;
 using engine::render::Material;
@@ -215,4 +215,4 @@ void BushStealthWorld::OnDestroy() {
   grassMaterials_.clear();
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -30,7 +30,7 @@ class MatchCombatant;
 class MatchController;
 }  // namespace brasswold::match
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class BushStealthWorld : public engine::core::Component {
  public:
@@ -101,4 +101,4 @@ class BushStealthWorld : public engine::core::Component {
   std::unique_ptr<BushVolumeIndex> volumes_;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

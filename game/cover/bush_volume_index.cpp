@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 std::pair<int32_t, int32_t> BushVolumeIndex::BucketOf(engine::Vector3 position) {
   return {static_cast<int32_t>(std::floor(position.x * 0.25f)),
@@ -49,4 +49,4 @@ engine::Bounds BushVolumeIndex::TransformBounds(const engine::Bounds& local,
   return local.Transformed(source->transform().localToWorldMatrix());
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -14,7 +14,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/types.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class BushVolumeIndex {
  public:
@@ -52,4 +52,4 @@ class BushVolumeIndex {
   std::vector<Volume> volumes_;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

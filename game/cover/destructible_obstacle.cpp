@@ -8,7 +8,7 @@
 #include "game/combat/health.h"
 #include "game/vfx/combat_vfx_pool.h"
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 DestructibleObstacle::DestructibleObstacle(const DestructibleObstacle& other)
     : engine::core::Component(other),
@@ -93,4 +93,4 @@ void DestructibleObstacle::RemapReferences(const engine::core::RefRemap& map) {
   audioEmitter_.Remap(map);
 }
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

@@ -29,7 +29,7 @@ namespace brasswold::vfx {
 class CombatVfxPool;
 }
 
-namespace brasswold::maps {
+namespace brasswold::cover {
 
 class DestructibleObstacle : public engine::core::Component {
  public:
@@ -75,4 +75,4 @@ class DestructibleObstacle : public engine::core::Component {
   bool subscribed_ = false;
 };
 
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover

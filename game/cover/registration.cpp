@@ -6,7 +6,7 @@
 namespace brasswold::cover {
 
 void RegisterCover() {
-  engine::assets::Resources::RegisterType<maps::BushStealthSettings>();
+  engine::assets::Resources::RegisterType<BushStealthSettings>();
 }
 
 }  // namespace brasswold::cover

@@ -8,7 +8,7 @@
 #include "game/characters/tank_loadout_definition.h"
 #include "game/progression/local_hero_progression.h"
 
-namespace brasswold::match_ui {
+namespace brasswold::frontend {
 
 namespace {
 
@@ -16,7 +16,7 @@ struct HandOff {
   std::optional<std::string> selectionError;
   bool hasSelection = false;
   bool hasMatchLaunchRequest = false;
-  match::GameModeKind selectedMode = match::GameModeKind::BattleRoyale;
+  common::GameModeKind selectedMode = common::GameModeKind::BattleRoyale;
   std::string selectedTankId = FrontendSessionState::kDefaultTankId;
 };
 
@@ -41,7 +41,7 @@ bool FrontendSessionState::HasSelection() {
 bool FrontendSessionState::HasMatchLaunchRequest() {
   return State().hasMatchLaunchRequest;
 }
-match::GameModeKind FrontendSessionState::SelectedMode() {
+common::GameModeKind FrontendSessionState::SelectedMode() {
   return State().selectedMode;
 }
 const std::string& FrontendSessionState::SelectedTankId() {
@@ -57,7 +57,7 @@ std::optional<std::string> FrontendSessionState::NormalizeTankId(const std::stri
   return loadout->TankId();
 }
 
-void FrontendSessionState::SetSelection(match::GameModeKind mode, const std::string& tankId) {
+void FrontendSessionState::SetSelection(common::GameModeKind mode, const std::string& tankId) {
   std::optional<std::string> id = NormalizeTankId(tankId);
   HandOff& s = State();
   if (!id) {
@@ -72,7 +72,7 @@ void FrontendSessionState::SetSelection(match::GameModeKind mode, const std::str
   progression::LocalHeroProgression::TrySelectHero(playable);
 }
 
-void FrontendSessionState::BeginMatch(match::GameModeKind mode, const std::string& tankId) {
+void FrontendSessionState::BeginMatch(common::GameModeKind mode, const std::string& tankId) {
   HandOff& s = State();
   s.hasMatchLaunchRequest = false;
   SetSelection(mode, tankId);
@@ -105,4 +105,4 @@ void FrontendSessionState::RegisterStartupHook() {
                                        "FrontendSessionState", [] { Clear(); });
 }
 
-}  // namespace brasswold::match_ui
+}  // namespace brasswold::frontend

@@ -8,7 +8,7 @@
 
 #include "game/common/match_types.h"
 
-namespace brasswold::match_ui {
+namespace brasswold::frontend {
 
 class FrontendSessionState {
  public:
@@ -21,16 +21,16 @@ class FrontendSessionState {
   static const std::optional<std::string>& SelectionError();
   static bool HasSelection();
   static bool HasMatchLaunchRequest();
-  static match::GameModeKind SelectedMode();
+  static common::GameModeKind SelectedMode();
   static const std::string& SelectedTankId();
 
   // The catalog's canonical id of a hero; none for a blank or unknown id (or without catalog).
   static std::optional<std::string> NormalizeTankId(const std::string& tankId);
   // Stores mode and hero (a locked hero becomes "recruit"); an unknown hero only records
   // the error and keeps the earlier selection.
-  static void SetSelection(match::GameModeKind mode, const std::string& tankId);
+  static void SetSelection(common::GameModeKind mode, const std::string& tankId);
   // The launch request stands only when the selection was accepted.
-  static void BeginMatch(match::GameModeKind mode, const std::string& tankId);
+  static void BeginMatch(common::GameModeKind mode, const std::string& tankId);
   static void EnterLobby();
   // editorPreview admits a scene opened directly (dev mode).
   static bool CanEnterMatch(bool editorPreview);
@@ -43,4 +43,4 @@ class FrontendSessionState {
   static void RegisterStartupHook();
 };
 
-}  // namespace brasswold::match_ui
+}  // namespace brasswold::frontend

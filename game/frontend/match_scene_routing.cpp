@@ -2,9 +2,9 @@
 
 #include <utility>
 
-namespace brasswold::match_ui {
+namespace brasswold::frontend {
 
-MatchSceneRouting::Route::Route(match::GameModeKind mode, std::string modeLabel,
+MatchSceneRouting::Route::Route(common::GameModeKind mode, std::string modeLabel,
                                 std::string mapLabel, std::string scenePath)
     : mode_(mode),
       modeLabel_(std::move(modeLabel)),
@@ -12,13 +12,13 @@ MatchSceneRouting::Route::Route(match::GameModeKind mode, std::string modeLabel,
       scenePath_(std::move(scenePath)) {}
 
 void MatchSceneRouting::Route::DescribeFields(engine::assets::FieldList<Route>& f) {
-  f.Enum("mode", &Route::mode_, match::GameModeKind::Annihilation);
+  f.Enum("mode", &Route::mode_, common::GameModeKind::Annihilation);
   f.String("modeLabel", &Route::modeLabel_);
   f.String("mapLabel", &Route::mapLabel_);
   f.String("scenePath", &Route::scenePath_);
 }
 
-bool MatchSceneRouting::TryGetRoute(match::GameModeKind mode, const Route*& route) const {
+bool MatchSceneRouting::TryGetRoute(common::GameModeKind mode, const Route*& route) const {
   for (const auto& entry : routes_) {
     if (entry && entry->Mode() == mode) {
       route = &*entry;
@@ -33,4 +33,4 @@ void MatchSceneRouting::DescribeFields(engine::assets::FieldList<MatchSceneRouti
   f.Array("routes", &MatchSceneRouting::routes_);
 }
 
-}  // namespace brasswold::match_ui
+}  // namespace brasswold::frontend

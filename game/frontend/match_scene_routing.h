@@ -12,7 +12,7 @@
 #include "engine/assets/field_list.h"
 #include "game/common/match_types.h"
 
-namespace brasswold::match_ui {
+namespace brasswold::frontend {
 
 class MatchSceneRouting : public engine::assets::DataAsset {
  public:
@@ -22,10 +22,10 @@ class MatchSceneRouting : public engine::assets::DataAsset {
   class Route {
    public:
     Route() = default;
-    Route(match::GameModeKind mode, std::string modeLabel, std::string mapLabel,
+    Route(common::GameModeKind mode, std::string modeLabel, std::string mapLabel,
           std::string scenePath);
 
-    match::GameModeKind Mode() const { return mode_; }
+    common::GameModeKind Mode() const { return mode_; }
     // English mode title; the loading screen upper-cases and translates it.
     const std::string& ModeLabel() const { return modeLabel_; }
     // Map title; shown upper-cased, never translated.
@@ -35,14 +35,14 @@ class MatchSceneRouting : public engine::assets::DataAsset {
     static void DescribeFields(engine::assets::FieldList<Route>& f);
 
    private:
-    match::GameModeKind mode_ = match::GameModeKind::Annihilation;
+    common::GameModeKind mode_ = common::GameModeKind::Annihilation;
     std::string modeLabel_;
     std::string mapLabel_;
     std::string scenePath_;
   };
 
   // The first present route of the mode; false (and route null) when there is none.
-  bool TryGetRoute(match::GameModeKind mode, const Route*& route) const;
+  bool TryGetRoute(common::GameModeKind mode, const Route*& route) const;
   // Every entry, missing ones included.
   int32_t Count() const { return static_cast<int32_t>(routes_.size()); }
   const std::vector<std::optional<Route>>& Routes() const { return routes_; }
@@ -56,4 +56,4 @@ class MatchSceneRouting : public engine::assets::DataAsset {
   std::vector<std::optional<Route>> routes_;
 };
 
-}  // namespace brasswold::match_ui
+}  // namespace brasswold::frontend

@@ -32,7 +32,7 @@
 #include "game/scenes/arena_scenes.h"
 #include "game/scenes/solo_ffa_map_launcher.h"
 
-namespace brasswold::match {
+namespace brasswold::headless {
 
 namespace {
 
@@ -50,7 +50,7 @@ constexpr double kTimeMargin = 30.0;
 constexpr int64_t kEntryFrames = 600;
 
 struct Watch {
-  Ref<MatchCombatant> combatant;
+  Ref<match::MatchCombatant> combatant;
   Ref<bots::BotTankCommandSource> bot;
   Ref<combat::UltimateCharge> charge;
   BotPlayFigures figures;
@@ -66,28 +66,30 @@ struct Watch {
   // What the combatant holds, looked up at its first frame of play (the power state comes with
   // the first Battle Royale reset).
   bool holdingsFound = false;
-  Ref<CarriedCells> cells;
-  Ref<BattleRoyalePowerState> power;
+  Ref<match::modes::CarriedCells> cells;
+  Ref<match::modes::BattleRoyalePowerState> power;
   int32_t mostHeld = 0;
 };
 
 // Cells carried or cubes held now.
-int32_t Held(Watch& w, const MatchCombatant& c) {
+int32_t Held(Watch& w, const match::MatchCombatant& c) {
   if (!w.holdingsFound) {
     w.holdingsFound = true;
-    w.cells = c.GetComponent<CarriedCells>();
-    w.power = c.GetComponent<BattleRoyalePowerState>();
+    w.cells = c.GetComponent<match::modes::CarriedCells>();
+    w.power = c.GetComponent<match::modes::BattleRoyalePowerState>();
   }
   int32_t held = 0;
-  if (const CarriedCells* cells = w.cells.get()) held = cells->Count();
-  if (const BattleRoyalePowerState* power = w.power.get()) held = std::max(held, power->Cubes());
+  if (const match::modes::CarriedCells* cells = w.cells.get()) held = cells->Count();
+  if (const match::modes::BattleRoyalePowerState* power = w.power.get())
+    held = std::max(held, power->Cubes());
   return held;
 }
 
-std::vector<std::pair<std::string, double>> ObjectiveFigures(const MatchController& match) {
+std::vector<std::pair<std::string, double>> ObjectiveFigures(const match::MatchController& match) {
   std::vector<std::pair<std::string, double>> figures;
-  if (const auto* rush = dynamic_cast<const ReactorRushGameMode*>(match.ActiveMode())) {
-    if (const EnergyCellSpawner* cells = rush->CellSpawner()) {
+  if (const auto* rush =
+          dynamic_cast<const match::modes::ReactorRushGameMode*>(match.ActiveMode())) {
+    if (const match::modes::EnergyCellSpawner* cells = rush->CellSpawner()) {
       figures.emplace_back("cellsProduced", cells->CentralCellsSpawned());
       figures.emplace_back("cellsDropped", cells->DroppedCellsSpawned());
       figures.emplace_back("pickups", cells->PickupCount());
@@ -96,7 +98,8 @@ std::vector<std::pair<std::string, double>> ObjectiveFigures(const MatchControll
     }
     figures.emplace_back("countdownStarts", rush->CountdownStarts());
     figures.emplace_back("countdownResets", rush->CountdownResets());
-  } else if (const auto* royale = dynamic_cast<const BattleRoyaleGameMode*>(match.ActiveMode())) {
+  } else if (const auto* royale =
+                 dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match.ActiveMode())) {
     int broken = 0;
     for (const auto& crate : royale->Crates()) broken += crate && !crate->IsAvailable() ? 1 : 0;
     figures.emplace_back("crates", static_cast<double>(royale->Crates().size()));
@@ -113,13 +116,13 @@ void AddRise(int32_t current, int32_t& last, int32_t& total) {
   last = current;
 }
 
-std::string TeamName(TeamId team) {
+std::string TeamName(common::TeamId team) {
   return ToString(team);
 }
 
 // Samples one frame of play of a bot-driven combatant.
 void Sample(Watch& w, double now, double dt) {
-  MatchCombatant* c = w.combatant.get();
+  match::MatchCombatant* c = w.combatant.get();
   if (c) w.mostHeld = std::max(w.mostHeld, Held(w, *c));
   bots::BotTankCommandSource* bot = w.bot.get();
   if (!c || !bot) return;
@@ -181,14 +184,14 @@ void Sample(Watch& w, double now, double dt) {
   AddRise(bot->StuckCount(), w.lastStuck, f.stuckFound);
 }
 
-HeadlessCombatantResult Describe(const MatchCombatant& c) {
+HeadlessCombatantResult Describe(const match::MatchCombatant& c) {
   HeadlessCombatantResult r;
   r.name = c.DisplayName();
   r.team = c.AuthoredTeam();
   r.player = c.IsPlayerControlled();
   r.kills = c.Kills();
   r.deaths = c.Deaths();
-  if (const auto* loadouts = c.GetComponent<tanks::TankLoadoutController>()) {
+  if (const auto* loadouts = c.GetComponent<loadout::TankLoadoutController>()) {
     if (const auto& loadout = loadouts->Current()) {
       r.hero = loadout->CharacterId();
       if (loadout->Hero() && loadout->Hero()->BotProfile()) {
@@ -215,8 +218,8 @@ std::string Number(double value) {
   return value == std::floor(value) ? Fixed(value, 0) : Fixed(value, 2);
 }
 
-bool IsObjectiveMode(GameModeKind mode) {
-  return mode == GameModeKind::ReactorRush || mode == GameModeKind::BattleRoyale;
+bool IsObjectiveMode(common::GameModeKind mode) {
+  return mode == common::GameModeKind::ReactorRush || mode == common::GameModeKind::BattleRoyale;
 }
 
 // Frames allowed for an account's answer to a match completion.
@@ -235,13 +238,13 @@ std::string NotAsAsked(const HeadlessMatchResult& result) {
 
 // The reward the result screen grants: victory is the player's team winning, or the player
 // winning a free-for-all; the placement modes send the player's final position.
-std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
+std::optional<HeadlessReward> AwardThePlayer(const match::MatchController& match,
                                              const HeadlessMatchResult& result, double dt) {
-  const MatchCombatant* player = match.PlayerCombatant();
+  const match::MatchCombatant* player = match.PlayerCombatant();
   if (!result.finished || !player) return std::nullopt;
   HeadlessReward reward;
   reward.kills = player->Kills();
-  if (IsFreeForAll(result.mode)) {
+  if (common::IsFreeForAll(result.mode)) {
     reward.victory = match.WinningCombatant() == player;
     for (const HeadlessCombatantResult& c : result.combatants) {
       if (c.player) reward.placement = c.placement;
@@ -249,7 +252,7 @@ std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
   } else {
     reward.victory = match.Winner() && *match.Winner() == player->Team();
   }
-  if (const auto* loadouts = player->GetComponent<tanks::TankLoadoutController>()) {
+  if (const auto* loadouts = player->GetComponent<loadout::TankLoadoutController>()) {
     if (loadouts->Current()) reward.hero = loadouts->Current()->TankId();
   }
   try {
@@ -283,7 +286,7 @@ std::optional<HeadlessReward> AwardThePlayer(const MatchController& match,
 
 HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
                                      HeadlessMatchResult& result, std::string& message) {
-  using match_ui::FrontendSessionState;
+  using frontend::FrontendSessionState;
   result = HeadlessMatchResult{};
   result.mode = options.mode;
   if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
@@ -326,9 +329,9 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     }
     scenePath = entry->ScenePath();
   } else {
-    const auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-        std::string(match_ui::MatchSceneRouting::ResourceName));
-    const match_ui::MatchSceneRouting::Route* route = nullptr;
+    const auto routing = engine::assets::Resources::Load<frontend::MatchSceneRouting>(
+        std::string(frontend::MatchSceneRouting::ResourceName));
+    const frontend::MatchSceneRouting::Route* route = nullptr;
     if (!routing || !routing->TryGetRoute(options.mode, route) || !route) {
       message = "the " + ToString(options.mode) +
                 " mode is not built yet: no gameplay scene route leads to it";
@@ -361,7 +364,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   }
 
   const double dt = options.frameStep > 0.0 ? options.frameStep : 0.02;
-  Ref<MatchController> controller;
+  Ref<match::MatchController> controller;
   std::vector<Watch> watches;
   double limit = options.timeLimit;
   double playStart = -1.0;
@@ -372,7 +375,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     ++frames;
     const double now = engine::core::Time::time();
     if (!controller) {
-      controller = engine::core::FindFirstObjectByType<MatchController>();
+      controller = engine::core::FindFirstObjectByType<match::MatchController>();
       if (!controller) {
         if (frames > kEntryFrames) {
           message = "the scene \"" + scenePath + "\" holds no match";
@@ -385,7 +388,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
         scenePath = played->path();
       }
       for (const auto& ref : controller->Combatants()) {
-        MatchCombatant* c = ref.get();
+        match::MatchCombatant* c = ref.get();
         if (!c) continue;
         Watch w;
         w.combatant = c;
@@ -394,7 +397,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
         watches.push_back(w);
       }
     }
-    MatchController* match = controller.get();
+    match::MatchController* match = controller.get();
     if (!match) {
       message = "the match ended with its scene";
       return HeadlessMatchStatus::Failed;
@@ -404,7 +407,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       message = "the match refused its entry";
       return HeadlessMatchStatus::Failed;
     }
-    if (match->State() == MatchState::Waiting || match->ActiveModeKind() != options.mode) {
+    if (match->State() == common::MatchState::Waiting || match->ActiveModeKind() != options.mode) {
       message = "the " + ToString(options.mode) + " mode is not built yet: its rules are missing";
       return HeadlessMatchStatus::ModeUnavailable;
     }
@@ -413,11 +416,11 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       limit = (definition ? definition->MatchDuration() + definition->CountdownDuration() : 180.0) +
               kTimeMargin;
     }
-    if (match->State() == MatchState::Playing) {
+    if (match->State() == common::MatchState::Playing) {
       if (playStart < 0.0) playStart = now - dt;
       for (Watch& w : watches) Sample(w, now, dt);
     }
-    if (match->State() == MatchState::Finished) {
+    if (match->State() == common::MatchState::Finished) {
       result.finished = true;
       break;
     }
@@ -425,7 +428,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     if (options.frameLimit > 0 && frames >= options.frameLimit) break;
   }
 
-  MatchController* match = controller.get();
+  match::MatchController* match = controller.get();
   result.scenePath = scenePath;
   result.frames = frames;
   result.simulatedSeconds = engine::core::Time::time() - started;
@@ -436,7 +439,7 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   }
   result.blueScore = match->BlueScore();
   result.redScore = match->RedScore();
-  const bool freeForAll = IsFreeForAll(match->ActiveModeKind());
+  const bool freeForAll = common::IsFreeForAll(match->ActiveModeKind());
   if (!result.finished) {
     result.winner = "none (cut short)";
   } else if (freeForAll) {
@@ -446,10 +449,11 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
   }
 
   // Placement: the free-for-all standings, or the team result.
-  std::vector<MatchCombatant*> order;
-  if (auto* ffa = dynamic_cast<SoloFFAGameMode*>(match->ActiveMode())) {
+  std::vector<match::MatchCombatant*> order;
+  if (auto* ffa = dynamic_cast<match::modes::SoloFFAGameMode*>(match->ActiveMode())) {
     order = ffa->GetStandings();
-  } else if (auto* royale = dynamic_cast<BattleRoyaleGameMode*>(match->ActiveMode())) {
+  } else if (auto* royale =
+                 dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode())) {
     order = royale->GetStandings();
   } else {
     for (const auto& ref : match->Combatants()) {
@@ -462,14 +466,14 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       });
     }
   }
-  std::map<const MatchCombatant*, const Watch*> byCombatant;
+  std::map<const match::MatchCombatant*, const Watch*> byCombatant;
   for (const Watch& w : watches) byCombatant[w.combatant.get()] = &w;
   for (size_t i = 0; i < order.size(); ++i) {
     HeadlessCombatantResult r = Describe(*order[i]);
     if (freeForAll) {
       r.placement = static_cast<int32_t>(i) + 1;
     } else {
-      const std::optional<TeamId> winner = result.finished ? match->Winner() : std::nullopt;
+      const std::optional<common::TeamId> winner = result.finished ? match->Winner() : std::nullopt;
       r.placement = !winner || r.team == *winner ? 1 : 2;
     }
     if (auto it = byCombatant.find(order[i]); it != byCombatant.end()) {
@@ -500,7 +504,7 @@ std::string FormatHeadlessResultText(const HeadlessMatchResult& r) {
   out << "scene: " << r.scenePath << "\n";
   out << "winner: " << r.winner << "\n";
   out << "duration: " << Fixed(r.duration, 1) << " s\n";
-  if (!IsFreeForAll(r.mode))
+  if (!common::IsFreeForAll(r.mode))
     out << "score: Blue " << r.blueScore << " - Red " << r.redScore << "\n";
   char line[256];
   // The objective modes add the most cells or cubes held at once. Names are as wide as the
@@ -553,7 +557,7 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
   j["finished"] = r.finished;
   j["winner"] = r.winner;
   j["duration"] = Round(r.duration, 2);
-  if (!IsFreeForAll(r.mode)) {
+  if (!common::IsFreeForAll(r.mode)) {
     j["score"] = {{"Blue", r.blueScore}, {"Red", r.redScore}};
   }
   j["combatants"] = nlohmann::ordered_json::array();
@@ -616,4 +620,4 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
   return j.dump(2) + "\n";
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::headless

@@ -16,10 +16,10 @@
 #include "game/cloud/match_progress_reward.h"
 #include "game/common/match_types.h"
 
-namespace brasswold::match {
+namespace brasswold::headless {
 
 struct HeadlessMatchOptions {
-  GameModeKind mode = GameModeKind::Annihilation;
+  common::GameModeKind mode = common::GameModeKind::Annihilation;
   // The bot heroes' session seed; the program's own (taken at start) when none.
   std::optional<int32_t> seed;
   // The player's hero; the hand-off's selection (or "recruit") when none.
@@ -60,7 +60,7 @@ struct HeadlessCombatantResult {
   std::string name;
   std::string hero;  // loadout id; empty without one
   std::string role;  // the hero's bot role; empty without a hero
-  TeamId team = TeamId::None;
+  common::TeamId team = common::TeamId::None;
   bool player = false;
   int32_t kills = 0;
   int32_t deaths = 0;
@@ -88,7 +88,7 @@ struct HeadlessReward {
 };
 
 struct HeadlessMatchResult {
-  GameModeKind mode = GameModeKind::Annihilation;
+  common::GameModeKind mode = common::GameModeKind::Annihilation;
   int32_t seed = 0;
   std::string scenePath;  // the scene of the match played (a launcher's pick, not the launcher)
   bool finished = false;  // the rules decided (false: the time limit cut it short)
@@ -123,4 +123,4 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
 std::string FormatHeadlessResultText(const HeadlessMatchResult& result);
 std::string FormatHeadlessResultJson(const HeadlessMatchResult& result);
 
-}  // namespace brasswold::match
+}  // namespace brasswold::headless

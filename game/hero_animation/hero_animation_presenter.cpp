@@ -11,7 +11,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::characters {
+namespace brasswold::hero_animation {
 
 using engine::core::GameObject;
 using engine::core::Time;
@@ -102,8 +102,8 @@ bool HeroAnimationPresenter::HasWon() const {
   // Every mode names its winner one of two ways: the winning combatant of a free-for-all, or
   // the winning team of a team mode; either makes this combatant a winner.
   if (match->WinningCombatant() == combatant) return true;
-  const std::optional<match::TeamId> winner = match->Winner();
-  return winner && *winner != match::TeamId::None && *winner == combatant->Team();
+  const std::optional<common::TeamId> winner = match->Winner();
+  return winner && *winner != common::TeamId::None && *winner == combatant->Team();
 }
 
 void HeroAnimationPresenter::RestoreRenderers() {
@@ -130,7 +130,7 @@ void HeroAnimationPresenter::Update() {
     }
   } else {
     const GameObject* actor = actor_.get();
-    lastVisible_ = !actor || combat::MatchLink::IsLocallyVisible(actor);
+    lastVisible_ = !actor || common::MatchLink::IsLocallyVisible(actor);
     if (hiddenForDeath_) {
       RestoreRenderers();
       hiddenForDeath_ = false;
@@ -146,7 +146,7 @@ void HeroAnimationPresenter::Update() {
   bool victory = false;
   if (const match::MatchCombatant* combatant = combatant_.get()) {
     if (const match::MatchController* match = combatant->Match()) {
-      victory = match->State() == match::MatchState::Finished && combatant->IsAlive() && HasWon();
+      victory = match->State() == common::MatchState::Finished && combatant->IsAlive() && HasWon();
     }
   }
   animator->SetBool(anim::kVictory, victory);
@@ -182,4 +182,4 @@ void HeroAnimationPresenter::HandleDied() {
   if (engine::anim::Animator* a = animator_.get()) a->SetBool(anim::kDead, true);
 }
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::hero_animation

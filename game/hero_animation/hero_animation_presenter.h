@@ -39,7 +39,7 @@ namespace brasswold::match {
 class MatchCombatant;
 }
 
-namespace brasswold::characters {
+namespace brasswold::hero_animation {
 
 namespace hero_animation {
 inline constexpr const char* kMoveX = "MoveX";
@@ -115,4 +115,4 @@ class HeroAnimationPresenter : public engine::core::Component {
   engine::core::Subscriptions subscriptions_;
 };
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::hero_animation

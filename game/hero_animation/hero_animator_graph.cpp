@@ -5,7 +5,7 @@
 
 #include "engine/anim/animator.h"
 
-namespace brasswold::characters {
+namespace brasswold::hero_animation {
 
 using engine::Vector3;
 using engine::anim::AnimationClip;
@@ -347,4 +347,4 @@ std::shared_ptr<AnimatorController> MechanicalFireController(MechanicalMotion mo
   return slot;
 }
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::hero_animation

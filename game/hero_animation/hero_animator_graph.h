@@ -23,7 +23,7 @@ namespace engine::anim {
 class AnimatorController;
 }
 
-namespace brasswold::characters {
+namespace brasswold::hero_animation {
 
 // How a hero's attack reads on screen.
 enum class HeroAttackStyle {
@@ -76,4 +76,4 @@ std::shared_ptr<engine::anim::AnimatorController> MechanicalFireController(Mecha
 
 std::string ToString(HeroAttackStyle style);
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::hero_animation

@@ -13,7 +13,7 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 using engine::Vector3;
 using engine::core::GameObject;
@@ -29,8 +29,8 @@ CharacterAttackArea::CharacterAttackArea(const CharacterAttackArea& other) : Com
   visited_.reserve(kOverlapCapacity);
 }
 
-void CharacterAttackArea::Begin(GameObject* source, const AttackPattern& action, Vector3 position,
-                                bool chargesUlt) {
+void CharacterAttackArea::Begin(GameObject* source, const characters::AttackPattern& action,
+                                Vector3 position, bool chargesUlt) {
   owner_ = source;
   pattern_ = action;
   charge_ = chargesUlt;
@@ -59,13 +59,13 @@ Vector3 CharacterAttackArea::GroundBelow(Vector3 position) {
   const Vector3 start = position + Vector3(0, 0.65f, 0);
   const int count =
       physics::Physics::RaycastNonAlloc(start, Vector3(0, -1, 0), presentationSurfaces_, 1.3f,
-                                        CharacterCombatQuery::kMask, kIgnoreTriggers);
+                                        combat::CharacterCombatQuery::kMask, kIgnoreTriggers);
   float y = position.y;
   for (int i = 0; i < count; ++i) {
     const physics::RaycastHit& hit = presentationSurfaces_[size_t(i)];
     if (!hit.collider || hit.normal.y < 0.8f) continue;
-    if (CharacterCombatQuery::HealthOf(hit.collider) ||
-        CharacterCombatQuery::BelongsToProjectile(hit.collider)) {
+    if (combat::CharacterCombatQuery::HealthOf(hit.collider) ||
+        combat::CharacterCombatQuery::BelongsToProjectile(hit.collider)) {
       continue;
     }
     y = std::max(y, hit.point.y);
@@ -102,34 +102,36 @@ void CharacterAttackArea::Tick(float scale) {
   visited_.clear();
   const int count = physics::Physics::OverlapSphereNonAlloc(
       position + Vector3(0, kSearchHeight, 0), std::max(0.0f, pattern_->radius), overlaps_,
-      CharacterCombatQuery::kMask, kIgnoreTriggers);
+      combat::CharacterCombatQuery::kMask, kIgnoreTriggers);
 
   // The tick works on its own copy, which shares the execution's displaced set.
-  AttackPattern tick = pattern_->Copy();
+  characters::AttackPattern tick = pattern_->Copy();
   tick.damage *= scale;
-  if (tick.special == SpecialAction::Pull) tick.displacement = -std::fabs(tick.displacement);
+  if (tick.special == characters::SpecialAction::Pull)
+    tick.displacement = -std::fabs(tick.displacement);
   const float slow = tick.slow;
   const float healing = tick.healing;
   const bool charge = charge_;
 
   for (int i = 0; i < count && owner_; ++i) {
-    Health* target = CharacterCombatQuery::HealthOf(overlaps_[size_t(i)]);
+    combat::Health* target = combat::CharacterCombatQuery::HealthOf(overlaps_[size_t(i)]);
     if (!target || std::find(visited_.begin(), visited_.end(), target) != visited_.end()) {
       continue;
     }
     visited_.push_back(target);
-    if (!CharacterCombatQuery::Clear(CharacterCombatQuery::Raised(position),
-                                     CharacterCombatQuery::Raised(target->transform().position()),
-                                     owner, target->gameObject())) {
+    if (!combat::CharacterCombatQuery::Clear(
+            combat::CharacterCombatQuery::Raised(position),
+            combat::CharacterCombatQuery::Raised(target->transform().position()), owner,
+            target->gameObject())) {
       continue;
     }
-    if (CharacterCombatQuery::Hostile(owner, target)) {
+    if (combat::CharacterCombatQuery::Hostile(owner, target)) {
       engine::core::Ref<GameObject> victim(target->gameObject());
-      CharacterCombatQuery::Damage(owner, target, tick, charge, position);
+      combat::CharacterCombatQuery::Damage(owner, target, tick, charge, position);
       // A harmless area keeps its targets slowed tick by tick instead.
       if (slow > 0.0f && tick.damage <= 0.0f && victim) {
-        auto* effects = victim->GetComponent<CharacterCombatEffects>();
-        if (!effects) effects = victim->AddComponent<CharacterCombatEffects>();
+        auto* effects = victim->GetComponent<combat::CharacterCombatEffects>();
+        if (!effects) effects = victim->AddComponent<combat::CharacterCombatEffects>();
         if (effects) effects->Slow(slow, kRenewedSlowSeconds);
       }
     } else if (healing > 0.0f) {
@@ -169,4 +171,4 @@ void CharacterAttackArea::OnDisable() {
   pattern_.reset();
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

@@ -26,7 +26,7 @@ namespace brasswold::vfx {
 class PooledCombatVfx;
 }
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 class CharacterAttackArea : public engine::core::Component {
  public:
@@ -43,12 +43,12 @@ class CharacterAttackArea : public engine::core::Component {
 
   // Starts the area at `position` for `source`, applying `action` (damage and healing per
   // second); `chargesUlt` when its damage charges the owner's ultimate meter.
-  void Begin(engine::core::GameObject* source, const AttackPattern& action,
+  void Begin(engine::core::GameObject* source, const characters::AttackPattern& action,
              engine::Vector3 position, bool chargesUlt);
 
   bool IsRunning() const { return owner_ && pattern_.has_value(); }
   engine::core::GameObject* Owner() const { return owner_.get(); }
-  const AttackPattern* Pattern() const { return pattern_ ? &*pattern_ : nullptr; }
+  const characters::AttackPattern* Pattern() const { return pattern_ ? &*pattern_ : nullptr; }
   bool ChargesUltimate() const { return charge_; }
   float Elapsed() const { return elapsed_; }
   float NextTick() const { return nextTick_; }
@@ -69,9 +69,9 @@ class CharacterAttackArea : public engine::core::Component {
   std::array<engine::physics::RaycastHit, kSurfaceCapacity> presentationSurfaces_{};
   // The targets handled in the current tick (a flat list: a tick reaches few targets, and it
   // never allocates once reserved).
-  std::vector<const Health*> visited_;
+  std::vector<const combat::Health*> visited_;
   engine::core::Ref<engine::core::GameObject> owner_;
-  std::optional<AttackPattern> pattern_;
+  std::optional<characters::AttackPattern> pattern_;
   bool charge_ = false;
   float elapsed_ = 0;
   float nextTick_ = 0;
@@ -80,4 +80,4 @@ class CharacterAttackArea : public engine::core::Component {
   engine::Vector3 presentationPosition_{0, 0, 0};
 };
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

@@ -23,24 +23,25 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 using engine::Vector3;
 using engine::core::GameObject;
 namespace physics = engine::physics;
 namespace math = engine::math;
-using Query = CharacterCombatQuery;
+using Query = combat::CharacterCombatQuery;
 
 namespace {
 constexpr auto kIgnoreTriggers = physics::QueryTriggerInteraction::Ignore;
 }  // namespace
 
 std::optional<Vector3> CharacterAttackExecutor::EmissionSocket(int index) const {
-  const auto* loadouts = GetComponent<tanks::TankLoadoutController>();
+  const auto* loadouts = GetComponent<loadout::TankLoadoutController>();
   const tanks::TankVisualRig* rig = loadouts ? loadouts->Visual() : nullptr;
   if (!rig) return std::nullopt;
-  const auto* presenter = rig->GetComponent<characters::HeroAnimationPresenter>();
-  if (!presenter) presenter = rig->GetComponentInChildren<characters::HeroAnimationPresenter>(true);
+  const auto* presenter = rig->GetComponent<hero_animation::HeroAnimationPresenter>();
+  if (!presenter)
+    presenter = rig->GetComponentInChildren<hero_animation::HeroAnimationPresenter>(true);
   if (!presenter) return std::nullopt;
   const auto& sockets = presenter->EmissionSockets();
   if (sockets.empty()) return std::nullopt;
@@ -49,8 +50,8 @@ std::optional<Vector3> CharacterAttackExecutor::EmissionSocket(int index) const 
   return socket->transform().position();
 }
 
-void CharacterAttackExecutor::Emit(const AttackPattern& pattern, Vector3 direction, Vector3 target,
-                                   bool charge, int index) {
+void CharacterAttackExecutor::Emit(const characters::AttackPattern& pattern, Vector3 direction,
+                                   Vector3 target, bool charge, int index) {
   GameObject* self = gameObject();
   const Vector3 origin = Origin();
   Vector3 flash = origin;
@@ -62,29 +63,29 @@ void CharacterAttackExecutor::Emit(const AttackPattern& pattern, Vector3 directi
   }
 
   switch (pattern.delivery) {
-    case AttackDelivery::Projectile:
-    case AttackDelivery::Lob:
-      if (ProjectilePool* pool = pool_.get()) {
-        if (Projectile* projectile = pool->Get()) {
+    case characters::AttackDelivery::Projectile:
+    case characters::AttackDelivery::Lob:
+      if (combat::ProjectilePool* pool = pool_.get()) {
+        if (combat::Projectile* projectile = pool->Get()) {
           projectile->LaunchCharacter(origin, direction, pattern, target, self,
                                       pool->ReleaseAction(), charge);
         }
       }
       break;
-    case AttackDelivery::Hitscan:
+    case characters::AttackDelivery::Hitscan:
       Trace(pattern, origin, direction, charge);
       break;
-    case AttackDelivery::Melee:
-    case AttackDelivery::Cone:
+    case characters::AttackDelivery::Melee:
+    case characters::AttackDelivery::Cone:
       Cone(pattern, origin, direction, charge);
       break;
-    case AttackDelivery::Area:
+    case characters::AttackDelivery::Area:
       break;
   }
 
   vfx::CombatVfxPool* effects = vfx_.get();
-  const bool sweep =
-      pattern.delivery == AttackDelivery::Melee || pattern.delivery == AttackDelivery::Cone;
+  const bool sweep = pattern.delivery == characters::AttackDelivery::Melee ||
+                     pattern.delivery == characters::AttackDelivery::Cone;
   if (const auto& profile = pattern.Presentation) {
     if (effects) {
       effects->PlayProfile(profile->emission, flash, math::LookRotation(direction), 0.18f,
@@ -103,18 +104,18 @@ void CharacterAttackExecutor::Emit(const AttackPattern& pattern, Vector3 directi
   }
   if (!effects) return;
   effects->Play(vfx::CombatVfxType::Muzzle, flash, math::LookRotation(direction), 1.0f, nullptr);
-  if (pattern.delivery == AttackDelivery::Cone) {
+  if (pattern.delivery == characters::AttackDelivery::Cone) {
     const float reach = ConeVisualReach(origin, direction, pattern.range);
     effects->PlayCone(origin, origin + direction * reach, std::min(1.35f, pattern.range * 0.2f),
                       Combatant());
   }
 }
 
-void CharacterAttackExecutor::Trace(const AttackPattern& pattern, Vector3 origin, Vector3 direction,
-                                    bool charge) {
+void CharacterAttackExecutor::Trace(const characters::AttackPattern& pattern, Vector3 origin,
+                                    Vector3 direction, bool charge) {
   GameObject* self = gameObject();
   auto* emitter = GetComponent<audio::CombatAudioEmitter>();
-  const bool chains = pattern.special == SpecialAction::Chain;
+  const bool chains = pattern.special == characters::SpecialAction::Chain;
   const size_t penetration = size_t(std::max(0, pattern.penetration));
   visited_.clear();
 
@@ -124,7 +125,7 @@ void CharacterAttackExecutor::Trace(const AttackPattern& pattern, Vector3 origin
   while (Query::InitialContact(origin, 0.001f, self, contact, point, &visited_)) {
     if (!contact) return;  // saturated: blocked at once
     PresentImpact(pattern, point);
-    Health* target = Query::HealthOf(contact);
+    combat::Health* target = Query::HealthOf(contact);
     if (!target) {
       if (emitter) emitter->PlayWallImpact(point);
       return;
@@ -142,7 +143,7 @@ void CharacterAttackExecutor::Trace(const AttackPattern& pattern, Vector3 origin
   // A saturated trace cannot be trusted: nothing further, no marks, no line.
   if (count >= kHitCapacity) return;
   const std::span<physics::RaycastHit> hits(hits_.data(), size_t(count));
-  HitDistanceComparer::Sort(hits);
+  combat::HitDistanceComparer::Sort(hits);
 
   vfx::CombatVfxPool* effects = vfx_.get();
   Vector3 end = origin + direction * pattern.range;
@@ -156,7 +157,7 @@ void CharacterAttackExecutor::Trace(const AttackPattern& pattern, Vector3 origin
     } else if (effects) {
       effects->Play(vfx::CombatVfxType::Impact, hit.point, math::Identity(), 0.65f, nullptr);
     }
-    Health* target = Query::HealthOf(hit.collider);
+    combat::Health* target = Query::HealthOf(hit.collider);
     if (!target) {
       if (emitter) emitter->PlayWallImpact(hit.point);
       end = hit.point;
@@ -183,19 +184,20 @@ void CharacterAttackExecutor::Trace(const AttackPattern& pattern, Vector3 origin
   }
 }
 
-void CharacterAttackExecutor::Chain(const AttackPattern& pattern, Health* first, bool charge) {
+void CharacterAttackExecutor::Chain(const characters::AttackPattern& pattern, combat::Health* first,
+                                    bool charge) {
   GameObject* self = gameObject();
   const auto* attacker = GetComponent<match::MatchCombatant>();
   vfx::CombatVfxPool* effects = vfx_.get();
-  Health* current = first;
+  combat::Health* current = first;
   for (int link = 0; link < kChainLinks && current; ++link) {
     const Vector3 from = current->transform().position();
     const int count = physics::Physics::OverlapSphereNonAlloc(from, kChainRadius, overlaps_,
                                                               Query::kMask, kIgnoreTriggers);
-    Health* best = nullptr;
+    combat::Health* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (int i = 0; i < count; ++i) {
-      Health* candidate = Query::HealthOf(overlaps_[size_t(i)]);
+      combat::Health* candidate = Query::HealthOf(overlaps_[size_t(i)]);
       if (!candidate || visited_.count(candidate) || !Query::Hostile(self, candidate)) continue;
       if (const auto* combatant = candidate->GetComponent<match::MatchCombatant>()) {
         if (!combatant->IsVisibleTo(attacker)) continue;
@@ -223,15 +225,15 @@ void CharacterAttackExecutor::Chain(const AttackPattern& pattern, Health* first,
   }
 }
 
-void CharacterAttackExecutor::Cone(const AttackPattern& pattern, Vector3 origin, Vector3 direction,
-                                   bool charge) {
+void CharacterAttackExecutor::Cone(const characters::AttackPattern& pattern, Vector3 origin,
+                                   Vector3 direction, bool charge) {
   GameObject* self = gameObject();
   visited_.clear();
   const int count = physics::Physics::OverlapSphereNonAlloc(
       origin, std::max(0.0f, pattern.range), overlaps_, Query::kMask, kIgnoreTriggers);
   const float halfAngle = pattern.spread / 2.0f;
   for (int i = 0; i < count; ++i) {
-    Health* target = Query::HealthOf(overlaps_[size_t(i)]);
+    combat::Health* target = Query::HealthOf(overlaps_[size_t(i)]);
     if (!target || !visited_.insert(target).second) continue;
     const Vector3 aim = Query::Raised(target->transform().position());
     if (math::Angle(direction, aim - origin) > halfAngle) continue;
@@ -255,7 +257,8 @@ float CharacterAttackExecutor::ConeVisualReach(Vector3 origin, Vector3 direction
   return reach;
 }
 
-void CharacterAttackExecutor::PresentImpact(const AttackPattern& pattern, Vector3 point) {
+void CharacterAttackExecutor::PresentImpact(const characters::AttackPattern& pattern,
+                                            Vector3 point) {
   const auto& profile = pattern.Presentation;
   vfx::CombatVfxPool* effects = vfx_.get();
   if (!profile || !effects) return;
@@ -263,4 +266,4 @@ void CharacterAttackExecutor::PresentImpact(const AttackPattern& pattern, Vector
                        nullptr, nullptr, nullptr);
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

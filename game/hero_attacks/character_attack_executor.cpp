@@ -27,7 +27,7 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -38,28 +38,28 @@ namespace math = engine::math;
 // ---------------------------------------------------------------- registration
 
 void RegisterHeroAttacks() {
-  TankWeapon::HeroLink link;
-  link.addExecutor = [](GameObject& object) -> IHeroAttackExecutor* {
+  combat::TankWeapon::HeroLink link;
+  link.addExecutor = [](GameObject& object) -> combat::IHeroAttackExecutor* {
     auto* executor = object.GetComponent<CharacterAttackExecutor>();
     if (!executor) executor = object.AddComponent<CharacterAttackExecutor>();
     return executor;
   };
   link.fireIntervalMultiplier = [](const GameObject& object) {
-    const auto* effects = object.GetComponent<CharacterCombatEffects>();
+    const auto* effects = object.GetComponent<combat::CharacterCombatEffects>();
     return effects ? effects->FireIntervalMultiplier() : 1.0f;
   };
-  TankWeapon::SetHeroLink(std::move(link));
+  combat::TankWeapon::SetHeroLink(std::move(link));
 
-  Projectile::HeroRules rules;
-  rules.damage = &CharacterCombatQuery::Damage;
-  rules.spawnArea = [](GameObject* owner, const AttackPattern& area, Vector3 centre,
+  combat::Projectile::HeroRules rules;
+  rules.damage = &combat::CharacterCombatQuery::Damage;
+  rules.spawnArea = [](GameObject* owner, const characters::AttackPattern& area, Vector3 centre,
                        bool chargesUltimate) {
     if (!owner) return;
     if (auto* executor = owner->GetComponent<CharacterAttackExecutor>()) {
       executor->SpawnArea(area, centre, chargesUltimate);
     }
   };
-  Projectile::SetHeroRules(std::move(rules));
+  combat::Projectile::SetHeroRules(std::move(rules));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -70,7 +70,7 @@ CharacterAttackExecutor::CharacterAttackExecutor() {
 
 // A copy starts at rest: its sequences, areas and collaborators belong to its own object.
 CharacterAttackExecutor::CharacterAttackExecutor(const CharacterAttackExecutor& other)
-    : Component(other), IHeroAttackExecutor(other) {
+    : Component(other), combat::IHeroAttackExecutor(other) {
   visited_.reserve(kOverlapCapacity);
 }
 
@@ -82,12 +82,12 @@ void CharacterAttackExecutor::Awake() {
 }
 
 void CharacterAttackExecutor::FindCollaborators() {
-  if (!pool_) pool_ = GetComponent<ProjectilePool>();
-  if (!weapon_) weapon_ = GetComponent<TankWeapon>();
+  if (!pool_) pool_ = GetComponent<combat::ProjectilePool>();
+  if (!weapon_) weapon_ = GetComponent<combat::TankWeapon>();
   if (!vfx_) vfx_ = GetComponent<vfx::CombatVfxPool>();
   if (!effects_) {
-    auto* effects = GetComponent<CharacterCombatEffects>();
-    if (!effects) effects = gameObject()->AddComponent<CharacterCombatEffects>();
+    auto* effects = GetComponent<combat::CharacterCombatEffects>();
+    if (!effects) effects = gameObject()->AddComponent<combat::CharacterCombatEffects>();
     effects_ = effects;
   }
 }
@@ -126,23 +126,23 @@ void CharacterAttackExecutor::HandleInputCancelled() {
   if (combatant && combatant->IsPlayerControlled()) CancelSequences();
 }
 
-CharacterCombatEffects* CharacterAttackExecutor::Effects() const {
+combat::CharacterCombatEffects* CharacterAttackExecutor::Effects() const {
   return effects_.get();
 }
 
 bool CharacterAttackExecutor::IsDead() const {
-  const Health* health = GetComponent<Health>();
+  const combat::Health* health = GetComponent<combat::Health>();
   return health && health->CurrentHealth() <= 0.0f;
 }
 
 GameObject* CharacterAttackExecutor::Combatant() const {
-  return CharacterCombatQuery::CombatantObject(gameObject());
+  return combat::CharacterCombatQuery::CombatantObject(gameObject());
 }
 
 // ---------------------------------------------------------------- aiming
 
 Vector3 CharacterAttackExecutor::Origin() const {
-  return CharacterCombatQuery::Raised(transform().position());
+  return combat::CharacterCombatQuery::Raised(transform().position());
 }
 
 Vector3 CharacterAttackExecutor::ShotDirection() const {
@@ -183,18 +183,18 @@ Vector3 CharacterAttackExecutor::TargetPoint(Vector3 direction, float range) con
 
 // ---------------------------------------------------------------- starting
 
-bool CharacterAttackExecutor::TryExecute(const AttackPattern& pattern, bool ultimate) {
+bool CharacterAttackExecutor::TryExecute(const characters::AttackPattern& pattern, bool ultimate) {
   return TryExecute(&pattern, ultimate);
 }
 
-bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ultimate) {
+bool CharacterAttackExecutor::TryExecute(const characters::AttackPattern* pattern, bool ultimate) {
   if (!pattern) return false;
   FindCollaborators();
-  TankWeapon* weapon = weapon_.get();
+  combat::TankWeapon* weapon = weapon_.get();
   if (!weapon || !weapon->Muzzle()) return false;
   if (IsDead()) return false;
-  const bool shoots =
-      pattern->delivery == AttackDelivery::Projectile || pattern->delivery == AttackDelivery::Lob;
+  const bool shoots = pattern->delivery == characters::AttackDelivery::Projectile ||
+                      pattern->delivery == characters::AttackDelivery::Lob;
   if (shoots && !pool_) return false;
   // A sequence is a routine of this component, which only an active object can run.
   if (!gameObject()->activeInHierarchy()) return false;
@@ -204,7 +204,7 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
   Sequence sequence;
   sequence.pattern = pattern->Copy();
   sequence.ultimate = ultimate;
-  AttackPattern& copy = sequence.pattern;
+  characters::AttackPattern& copy = sequence.pattern;
 
   copy.Presentation = nullptr;
   if (ultimate) {
@@ -217,10 +217,11 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
     copy.Presentation = definition->VfxProfile();
   }
   copy.DisplacedTargets =
-      copy.displacement != 0.0f ? std::make_shared<DisplacedTargetSet>() : nullptr;
+      copy.displacement != 0.0f ? std::make_shared<characters::DisplacedTargetSet>() : nullptr;
 
   if (!ultimate) {
-    if (CharacterCombatEffects* effects = effects_.get()) copy.damage += effects->ConsumeBonus();
+    if (combat::CharacterCombatEffects* effects = effects_.get())
+      copy.damage += effects->ConsumeBonus();
   }
   if (links.powerMultiplier) {
     if (const auto multiplier = links.powerMultiplier(self); multiplier && copy.damage > 0.0f) {
@@ -228,8 +229,9 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
     }
   }
   if (copy.damage > 0.0f) {
-    const auto* loadouts = GetComponent<tanks::TankLoadoutController>();
-    const tanks::TankLoadoutDefinition* loadout = loadouts ? loadouts->Current().get() : nullptr;
+    const auto* loadouts = GetComponent<loadout::TankLoadoutController>();
+    const characters::TankLoadoutDefinition* loadout =
+        loadouts ? loadouts->Current().get() : nullptr;
     const auto* combatant = GetComponent<match::MatchCombatant>();
     if (loadout && loadout->Hero() && combatant && combatant->IsPlayerControlled()) {
       copy.damage *= progression::LocalHeroProgression::PowerMultiplier(
@@ -265,7 +267,7 @@ bool CharacterAttackExecutor::TryExecute(const AttackPattern* pattern, bool ulti
 // ---------------------------------------------------------------- the sequence
 
 engine::core::Routine CharacterAttackExecutor::RunSequence(Sequence sequence, uint64_t epoch) {
-  AttackPattern& pattern = sequence.pattern;
+  characters::AttackPattern& pattern = sequence.pattern;
   if (pattern.warmup > 0.0f) {
     co_await engine::core::Seconds(pattern.warmup);
     if (epoch != epoch_) co_return;
@@ -278,12 +280,12 @@ engine::core::Routine CharacterAttackExecutor::RunSequence(Sequence sequence, ui
     co_return;
   }
 
-  if (pattern.delivery == AttackDelivery::Area) {
+  if (pattern.delivery == characters::AttackDelivery::Area) {
     const Vector3 center = pattern.atCaster ? transform().position() : sequence.target;
     // A wall between the caster and the centre silently cancels the area.
-    if (CharacterCombatQuery::Clear(Origin(),
-                                    center + Vector3(0, CharacterAttackArea::kSearchHeight, 0),
-                                    gameObject(), nullptr)) {
+    if (combat::CharacterCombatQuery::Clear(
+            Origin(), center + Vector3(0, CharacterAttackArea::kSearchHeight, 0), gameObject(),
+            nullptr)) {
       SpawnArea(pattern, center, !sequence.ultimate);
     }
     if (epoch == epoch_) FinishSequence();
@@ -301,7 +303,7 @@ engine::core::Routine CharacterAttackExecutor::RunSequence(Sequence sequence, ui
     const Quaternion turn = math::AngleAxis(angle, math::kUp);
     const Vector3 direction = turn * sequence.direction;
     Vector3 target = sequence.target;
-    if (pattern.delivery == AttackDelivery::Lob) {
+    if (pattern.delivery == characters::AttackDelivery::Lob) {
       const Vector3 position = transform().position();
       target = position + turn * (sequence.target - position);
     }
@@ -316,19 +318,19 @@ engine::core::Routine CharacterAttackExecutor::RunSequence(Sequence sequence, ui
 }
 
 bool CharacterAttackExecutor::PerformSpecial(Sequence& sequence) {
-  AttackPattern& pattern = sequence.pattern;
+  characters::AttackPattern& pattern = sequence.pattern;
   const auto& profile = pattern.Presentation;
-  CharacterCombatEffects* effects = effects_.get();
+  combat::CharacterCombatEffects* effects = effects_.get();
   vfx::CombatVfxPool* pool = vfx_.get();
   switch (pattern.special) {
-    case SpecialAction::DashStrike: {
+    case characters::SpecialAction::DashStrike: {
       const Vector3 from = Origin();
-      CharacterCombatQuery::Move(gameObject(), sequence.direction, pattern.displacement);
+      combat::CharacterCombatQuery::Move(gameObject(), sequence.direction, pattern.displacement);
       const Vector3 to = Origin();
       if (pool && profile) {
         pool->PlayProfile(profile->active, to, math::LookRotation(sequence.direction), 0.22f, 1.0f,
                           nullptr, nullptr, nullptr);
-        if (profile->traceShape == vfx::UltimateTraceShape::Dash) {
+        if (profile->traceShape == characters::UltimateTraceShape::Dash) {
           pool->PlayGeometry(profile.get(), from, to, 0.0f, 0.0f);
         }
       }
@@ -336,9 +338,9 @@ bool CharacterAttackExecutor::PerformSpecial(Sequence& sequence) {
       pattern.displacement = 0.0f;
       return true;
     }
-    case SpecialAction::DashEmpower: {
+    case characters::SpecialAction::DashEmpower: {
       const Vector3 from = Origin();
-      CharacterCombatQuery::Move(gameObject(), sequence.direction, pattern.displacement);
+      combat::CharacterCombatQuery::Move(gameObject(), sequence.direction, pattern.displacement);
       if (pool) pool->PlayGeometry(profile.get(), from, Origin(), 0.0f, 0.0f);
       if (effects) {
         effects->Empower(pattern.bonusDamage, pattern.duration);
@@ -346,21 +348,21 @@ bool CharacterAttackExecutor::PerformSpecial(Sequence& sequence) {
       }
       return false;
     }
-    case SpecialAction::Protection:
+    case characters::SpecialAction::Protection:
       if (effects) {
         effects->Protect(pattern.protection, pattern.duration);
         effects->Present(profile, pattern.duration);
       }
       return false;
-    case SpecialAction::Overdrive:
+    case characters::SpecialAction::Overdrive:
       if (effects) {
         effects->Overdrive(pattern.fireRateMultiplier, pattern.duration);
         effects->Present(profile, pattern.duration);
       }
       return false;
-    case SpecialAction::Attack:
-    case SpecialAction::Chain:
-    case SpecialAction::Pull:
+    case characters::SpecialAction::Attack:
+    case characters::SpecialAction::Chain:
+    case characters::SpecialAction::Pull:
       return true;
   }
   return true;
@@ -373,7 +375,8 @@ void CharacterAttackExecutor::FinishSequence() {
 
 // ---------------------------------------------------------------- areas, cancel, reset
 
-void CharacterAttackExecutor::SpawnArea(const AttackPattern& pattern, Vector3 center, bool charge) {
+void CharacterAttackExecutor::SpawnArea(const characters::AttackPattern& pattern, Vector3 center,
+                                        bool charge) {
   CharacterAttackArea* area = nullptr;
   for (auto& candidate : areas_) {
     CharacterAttackArea* a = candidate.get();
@@ -403,11 +406,11 @@ void CharacterAttackExecutor::CancelSequences() {
 void CharacterAttackExecutor::ResetForMatch() {
   CancelSequences();
   FindCollaborators();
-  if (CharacterCombatEffects* effects = effects_.get()) effects->ResetEffects();
+  if (combat::CharacterCombatEffects* effects = effects_.get()) effects->ResetEffects();
   for (auto& area : areas_) {
     if (CharacterAttackArea* a = area.get()) a->gameObject()->SetActive(false);
   }
   if (vfx::CombatVfxPool* pool = vfx_.get()) pool->ResetPresentation();
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

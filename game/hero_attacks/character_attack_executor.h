@@ -36,13 +36,16 @@ class PooledCombatVfx;
 }  // namespace brasswold::vfx
 
 namespace brasswold::combat {
-
-class CharacterAttackArea;
 class CharacterCombatEffects;
 class Health;
 class ProjectilePool;
+}  // namespace brasswold::combat
 
-class CharacterAttackExecutor : public engine::core::Component, public IHeroAttackExecutor {
+namespace brasswold::hero_attacks {
+
+class CharacterAttackArea;
+
+class CharacterAttackExecutor : public engine::core::Component, public combat::IHeroAttackExecutor {
  public:
   static constexpr int kHitCapacity = 128;
   static constexpr int kOverlapCapacity = 128;
@@ -59,14 +62,14 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
   // for a dead combatant, and for a projectile delivery without a projectile pool. The first
   // step of the sequence runs inside this call, so an attack without warm-up or interval is
   // delivered completely before it returns.
-  bool TryExecute(const AttackPattern& pattern, bool ultimate) override;
+  bool TryExecute(const characters::AttackPattern& pattern, bool ultimate) override;
   // The same for a pattern that may be missing (refused).
-  bool TryExecute(const AttackPattern* pattern, bool ultimate);
+  bool TryExecute(const characters::AttackPattern* pattern, bool ultimate);
   bool IsExecuting() const { return isExecuting_; }
   int ActiveSequences() const { return activeSequences_; }
 
   // Starts an attack area at a point (also used by hero projectiles that burst).
-  void SpawnArea(const AttackPattern& pattern, engine::Vector3 center, bool charge);
+  void SpawnArea(const characters::AttackPattern& pattern, engine::Vector3 center, bool charge);
   // Stops every running attack sequence at once (emissions not yet delivered are lost;
   // special effects already applied stay) and the activation effect.
   void CancelSequences() override;
@@ -74,16 +77,16 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
   void ResetForMatch();
 
   // ---- deliveries (one emission of a running sequence)
-  void Emit(const AttackPattern& pattern, engine::Vector3 direction, engine::Vector3 target,
-            bool charge, int index);
-  void Trace(const AttackPattern& pattern, engine::Vector3 origin, engine::Vector3 direction,
-             bool charge);
-  void Chain(const AttackPattern& pattern, Health* first, bool charge);
-  void Cone(const AttackPattern& pattern, engine::Vector3 origin, engine::Vector3 direction,
-            bool charge);
+  void Emit(const characters::AttackPattern& pattern, engine::Vector3 direction,
+            engine::Vector3 target, bool charge, int index);
+  void Trace(const characters::AttackPattern& pattern, engine::Vector3 origin,
+             engine::Vector3 direction, bool charge);
+  void Chain(const characters::AttackPattern& pattern, combat::Health* first, bool charge);
+  void Cone(const characters::AttackPattern& pattern, engine::Vector3 origin,
+            engine::Vector3 direction, bool charge);
   // How far a cone's effect may reach along the direction before a wall.
   float ConeVisualReach(engine::Vector3 origin, engine::Vector3 direction, float range);
-  void PresentImpact(const AttackPattern& pattern, engine::Vector3 point);
+  void PresentImpact(const characters::AttackPattern& pattern, engine::Vector3 point);
 
   // The attack origin: kAttackHeight above the combatant.
   engine::Vector3 Origin() const;
@@ -98,8 +101,8 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
 
   const std::vector<engine::core::Ref<CharacterAttackArea>>& Areas() const { return areas_; }
   // Targets struck by the latest trace, chain or cone.
-  const HealthSet& Visited() const { return visited_; }
-  CharacterCombatEffects* Effects() const;
+  const combat::HealthSet& Visited() const { return visited_; }
+  combat::CharacterCombatEffects* Effects() const;
 
   void Awake() override;
   void OnEnable() override;
@@ -109,7 +112,7 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
 
  private:
   struct Sequence {
-    AttackPattern pattern;
+    characters::AttackPattern pattern;
     bool ultimate = false;
     engine::Vector3 direction{0, 0, 0};
     engine::Vector3 target{0, 0, 0};
@@ -125,11 +128,11 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
 
   std::array<engine::physics::RaycastHit, kHitCapacity> hits_{};
   std::array<engine::physics::Collider*, kOverlapCapacity> overlaps_{};
-  HealthSet visited_;
+  combat::HealthSet visited_;
   std::vector<engine::core::Ref<CharacterAttackArea>> areas_;
-  engine::core::Ref<ProjectilePool> pool_;
-  engine::core::Ref<TankWeapon> weapon_;
-  engine::core::Ref<CharacterCombatEffects> effects_;
+  engine::core::Ref<combat::ProjectilePool> pool_;
+  engine::core::Ref<combat::TankWeapon> weapon_;
+  engine::core::Ref<combat::CharacterCombatEffects> effects_;
   engine::core::Ref<vfx::CombatVfxPool> vfx_;
   engine::core::Ref<vfx::PooledCombatVfx> castPresentation_;
   uint32_t castGeneration_ = 0;
@@ -143,4 +146,4 @@ class CharacterAttackExecutor : public engine::core::Component, public IHeroAtta
 // Installs the hero attack rules into the weapon and the hero projectiles (idempotent).
 void RegisterHeroAttacks();
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 namespace {
 CharacterAttackLinks::Answers& Current() {
@@ -27,4 +27,4 @@ const CharacterAttackLinks::Answers& CharacterAttackLinks::Get() {
   return Current();
 }
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

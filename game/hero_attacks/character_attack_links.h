@@ -15,7 +15,7 @@ namespace brasswold::input {
 class ITankCommandSource;
 }
 
-namespace brasswold::combat {
+namespace brasswold::hero_attacks {
 
 class CharacterAttackLinks {
  public:
@@ -40,4 +40,4 @@ class CharacterAttackLinks {
   static const Answers& Get();
 };
 
-}  // namespace brasswold::combat
+}  // namespace brasswold::hero_attacks

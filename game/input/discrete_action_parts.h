@@ -23,7 +23,7 @@ class IDiscreteActionPerformer {
   // Metres the action reaches.
   virtual float ActionRange() const = 0;
   // The hero attack the action runs; none for a plain shot or ability.
-  virtual const combat::AttackPattern* ActionPattern() const = 0;
+  virtual const characters::AttackPattern* ActionPattern() const = 0;
   // The action is aimed (an ultimate that is not goes off on press).
   virtual bool ActionIsDirectional() const = 0;
 };

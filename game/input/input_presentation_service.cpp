@@ -133,7 +133,7 @@ void InputPresentationService::Awake() {
   engine::core::SceneManager::DontDestroyOnLoad(gameObject());
   WebInputEnvironment::Refresh();
 
-  const bool mobile = RuntimePlatform::IsMobile();
+  const bool mobile = common::RuntimePlatform::IsMobile();
   automaticMode_ = InitialMode(mobile, mobile, WebInputEnvironment::IsWeb(),
                                WebInputEnvironment::MaxTouchPoints(),
                                WebInputEnvironment::CoarsePointer(), WebInputEnvironment::Hover());
@@ -295,7 +295,7 @@ void WebInputEnvironment::Refresh() {
 }
 
 bool WebInputEnvironment::IsWeb() {
-  return RuntimePlatform::IsWebPlayer();
+  return common::RuntimePlatform::IsWebPlayer();
 }
 
 int WebInputEnvironment::MaxTouchPoints() {
@@ -354,7 +354,7 @@ void WebInputEnvironment::ResetForTests() {
 // ---------------------------------------------------------------- resolver
 
 PlayerInputMode PlayerInputModeResolver::Resolve(PlayerInputMode requestedMode) {
-  return Resolve(requestedMode, RuntimePlatform::IsMobile());
+  return Resolve(requestedMode, common::RuntimePlatform::IsMobile());
 }
 
 PlayerInputMode PlayerInputModeResolver::Resolve(PlayerInputMode requestedMode,

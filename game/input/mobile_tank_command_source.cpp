@@ -101,15 +101,15 @@ float MobileTankCommandSource::Range(TankDiscreteAction action) const {
   return worldAimDistance_;
 }
 
-const combat::AttackPattern* MobileTankCommandSource::PreviewPattern() const {
+const characters::AttackPattern* MobileTankCommandSource::PreviewPattern() const {
   const IDiscreteActionPerformer* performer = Performer(gestureAction_);
   return performer ? performer->ActionPattern() : nullptr;
 }
 
 bool MobileTankCommandSource::IsLob(TankDiscreteAction action) const {
   const IDiscreteActionPerformer* performer = Performer(action);
-  const combat::AttackPattern* pattern = performer ? performer->ActionPattern() : nullptr;
-  return pattern && pattern->delivery == combat::AttackDelivery::Lob;
+  const characters::AttackPattern* pattern = performer ? performer->ActionPattern() : nullptr;
+  return pattern && pattern->delivery == characters::AttackDelivery::Lob;
 }
 
 float MobileTankCommandSource::PreviewRange() {
@@ -130,7 +130,7 @@ Vector3 MobileTankCommandSource::BarrelDirection() const {
 
 bool MobileTankCommandSource::Ready(TankDiscreteAction action) const {
   if (!isActiveAndEnabled() || !InputPresentationService::HasFocus()) return false;
-  if (!combat::MatchLink::IsAlive(gameObject())) return false;
+  if (!common::MatchLink::IsAlive(gameObject())) return false;
   const IDiscreteActionPerformer* performer = Performer(action);
   return performer && performer->CanPerformAction();
 }

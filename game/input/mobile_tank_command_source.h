@@ -108,7 +108,7 @@ class MobileTankCommandSource : public engine::core::Component,
   // A lob's shot distance; for every other attack the reach up to the first wall.
   float PreviewRange();
   // The attack of the current gesture's action; none without one.
-  const combat::AttackPattern* PreviewPattern() const;
+  const characters::AttackPattern* PreviewPattern() const;
   bool UltimateIsDirectional() const;
   // What the gesture's action reaches: the ultimate's range, else the weapon's, else the aim
   // line.

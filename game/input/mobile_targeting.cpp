@@ -17,7 +17,7 @@ namespace {
 
 using engine::Vector3;
 using engine::core::GameObject;
-using Link = combat::MatchLink;
+using Link = common::MatchLink;
 namespace physics = engine::physics;
 
 constexpr physics::LayerMask kMask = physics::AllLayersExcept(MobileTargeting::kIgnoredLayer);

@@ -37,7 +37,7 @@ void RegisterInput() {
   }();
   (void)resetWithRuntime;
 
-  auto& links = combat::CharacterAttackLinks::Edit();
+  auto& links = hero_attacks::CharacterAttackLinks::Edit();
   // Registering again keeps one layer over whatever answered before.
   RouterFirst answer;
   if (const auto* mine = links.aimSource.target<RouterFirst>()) {

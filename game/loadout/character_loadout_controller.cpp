@@ -27,13 +27,13 @@
 #include "game/tanks/tank_motor.h"
 #include "game/tanks/tank_visual_rig.h"
 
-namespace brasswold::characters {
+namespace brasswold::loadout {
 
+using characters::TankLoadoutDefinition;
 using engine::core::GameObject;
 using engine::physics::BoxCollider;
 using engine::physics::CapsuleCollider;
 using engine::physics::Collider;
-using tanks::TankLoadoutDefinition;
 using tanks::TankVisualRig;
 
 CharacterLoadoutController::CharacterLoadoutController(const CharacterLoadoutController& other)
@@ -90,7 +90,7 @@ void CharacterLoadoutController::Apply(LoadoutPtr loadout) {
   if (auto* touch = GetComponent<input::MobileTankCommandSource>()) touch->ReleaseAll();
   auto* abilities = GetComponent<abilities::TankAbilityController>();
   if (abilities) abilities->ResetState();
-  if (auto* actor = GetComponent<tanks::TankActor>()) actor->SetDefinition(l.Tank());
+  if (auto* actor = GetComponent<TankActor>()) actor->SetDefinition(l.Tank());
   ApplyPlayerPower();
 
   GameObject* turret = rig ? rig->Turret() : nullptr;
@@ -183,7 +183,8 @@ void CharacterLoadoutController::ApplyBody(const TankLoadoutDefinition& l) {
   if (l.IsHero()) {
     if (TankVisualRig* rig = visual_.get()) {
       if (auto* presenter =
-              rig->gameObject()->GetComponentInChildren<HeroAnimationPresenter>(true)) {
+              rig->gameObject()->GetComponentInChildren<hero_animation::HeroAnimationPresenter>(
+                  true)) {
         presenter->Bind(gameObject());
       }
     }
@@ -199,7 +200,7 @@ void CharacterLoadoutController::ApplyPlayerPower() {
   using progression::LocalHeroProgression;
   const float m =
       LocalHeroProgression::PowerMultiplier(LocalHeroProgression::PowerLevel(l->Hero()->Id()));
-  const tanks::TankDefinition& body = *l->Tank();
+  const characters::TankDefinition& body = *l->Tank();
   combat::Health* health = GetComponent<combat::Health>();
   if (health) health->ConfigureMaxHealth(std::max(1.0f, m * body.MaxHealth()), true);
   if (auto* regeneration = GetComponent<combat::HealthRegeneration>()) {
@@ -208,4 +209,4 @@ void CharacterLoadoutController::ApplyPlayerPower() {
   }
 }
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::loadout

@@ -16,12 +16,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
-namespace brasswold::tanks {
+namespace brasswold::characters {
 class TankLoadoutDefinition;
+}  // namespace brasswold::characters
+
+namespace brasswold::tanks {
 class TankVisualRig;
 }  // namespace brasswold::tanks
 
-namespace brasswold::characters {
+namespace brasswold::loadout {
 
 // A refused argument: the message, and the name of the argument at fault.
 class ArgumentError : public std::invalid_argument {
@@ -37,7 +40,7 @@ class ArgumentError : public std::invalid_argument {
 class CharacterLoadoutController : public engine::core::Component {
  public:
   using GameObject = engine::core::GameObject;
-  using LoadoutPtr = std::shared_ptr<tanks::TankLoadoutDefinition>;
+  using LoadoutPtr = std::shared_ptr<characters::TankLoadoutDefinition>;
   using ObjectList = std::vector<engine::core::Ref<GameObject>>;
 
   static constexpr const char* kIncompleteLoadoutMessage = "A complete tank loadout is required.";
@@ -74,9 +77,10 @@ class CharacterLoadoutController : public engine::core::Component {
 
  private:
   void HideBuiltInModel();
-  tanks::TankVisualRig* ChooseRig(const tanks::TankLoadoutDefinition& loadout, bool firstSwitch);
+  tanks::TankVisualRig* ChooseRig(const characters::TankLoadoutDefinition& loadout,
+                                  bool firstSwitch);
   void RefreshCombatantRenderers();
-  void ApplyBody(const tanks::TankLoadoutDefinition& loadout);
+  void ApplyBody(const characters::TankLoadoutDefinition& loadout);
 
   LoadoutPtr defaultLoadout_;
   engine::core::Ref<tanks::TankVisualRig> authoredRig_;
@@ -85,4 +89,4 @@ class CharacterLoadoutController : public engine::core::Component {
   engine::core::Ref<tanks::TankVisualRig> visual_;
 };
 
-}  // namespace brasswold::characters
+}  // namespace brasswold::loadout

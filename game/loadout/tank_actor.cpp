@@ -8,7 +8,7 @@
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
 
-namespace brasswold::tanks {
+namespace brasswold::loadout {
 
 // A copy applies its definition again when it is created.
 TankActor::TankActor(const TankActor& other)
@@ -20,8 +20,8 @@ TankActor::TankActor(const TankActor& other)
       healthRegeneration_(other.healthRegeneration_),
       ultimateCharge_(other.ultimateCharge_) {}
 
-void TankActor::Configure(std::shared_ptr<TankDefinition> definition, TankMotor* motor,
-                          TankAim* aim, combat::Health* health,
+void TankActor::Configure(std::shared_ptr<characters::TankDefinition> definition,
+                          tanks::TankMotor* motor, tanks::TankAim* aim, combat::Health* health,
                           combat::HealthRegeneration* regeneration,
                           combat::UltimateCharge* charge) {
   definition_ = std::move(definition);
@@ -41,8 +41,8 @@ void TankActor::RemapReferences(const engine::core::RefRemap& map) {
 }
 
 void TankActor::FindCollaborators() {
-  if (!motor_) motor_ = GetComponent<TankMotor>();
-  if (!aim_) aim_ = GetComponent<TankAim>();
+  if (!motor_) motor_ = GetComponent<tanks::TankMotor>();
+  if (!aim_) aim_ = GetComponent<tanks::TankAim>();
   if (!health_) health_ = GetComponent<combat::Health>();
   if (!healthRegeneration_) healthRegeneration_ = GetComponent<combat::HealthRegeneration>();
   if (!ultimateCharge_) ultimateCharge_ = GetComponent<combat::UltimateCharge>();
@@ -51,7 +51,7 @@ void TankActor::FindCollaborators() {
 void TankActor::Awake() {
   // The loadout switch already gave this actor its body: that application stands.
   if (applied_) return;
-  auto* loadout = GetComponent<characters::CharacterLoadoutController>();
+  auto* loadout = GetComponent<CharacterLoadoutController>();
   if (loadout && loadout->Current()) {
     // The switch ran before this actor existed: its body wins, and the player's hero is scaled
     // again on top of it.
@@ -63,19 +63,19 @@ void TankActor::Awake() {
   Apply();
 }
 
-void TankActor::SetDefinition(std::shared_ptr<TankDefinition> definition) {
+void TankActor::SetDefinition(std::shared_ptr<characters::TankDefinition> definition) {
   definition_ = std::move(definition);
   Apply();
 }
 
 void TankActor::Apply() {
-  const TankDefinition* d = definition_.get();
+  const characters::TankDefinition* d = definition_.get();
   if (!d) return;
   // The switch may call before this actor woke, so the collaborators are found here too.
   FindCollaborators();
   applied_ = true;
-  if (TankMotor* motor = motor_.get()) motor->SetDefinition(definition_);
-  if (TankAim* aim = aim_.get()) aim->SetDefinition(definition_);
+  if (tanks::TankMotor* motor = motor_.get()) motor->SetDefinition(definition_);
+  if (tanks::TankAim* aim = aim_.get()) aim->SetDefinition(definition_);
   combat::Health* health = health_.get();
   if (health) health->ConfigureMaxHealth(d->MaxHealth(), /*resetCurrent=*/true);
   if (combat::HealthRegeneration* regeneration = healthRegeneration_.get()) {
@@ -87,4 +87,4 @@ void TankActor::Apply() {
   }
 }
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::loadout

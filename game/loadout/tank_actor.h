@@ -21,29 +21,31 @@ class UltimateCharge;
 }  // namespace brasswold::combat
 
 namespace brasswold::tanks {
-
 class TankAim;
 class TankMotor;
+}  // namespace brasswold::tanks
+
+namespace brasswold::loadout {
 
 class TankActor : public engine::core::Component {
  public:
   TankActor() = default;
-  explicit TankActor(std::shared_ptr<TankDefinition> definition)
+  explicit TankActor(std::shared_ptr<characters::TankDefinition> definition)
       : definition_(std::move(definition)) {}
   TankActor(const TankActor& other);
 
-  const std::shared_ptr<TankDefinition>& Definition() const { return definition_; }
+  const std::shared_ptr<characters::TankDefinition>& Definition() const { return definition_; }
   combat::Health* Health() const { return health_.get(); }
   // The definition was applied since creation (by the creation step or SetDefinition).
   bool Applied() const { return applied_; }
 
   // Stores and applies: motor and aim definitions, the health's maximum (refilled), the
   // regeneration and the meter. Nothing without a definition.
-  void SetDefinition(std::shared_ptr<TankDefinition> definition);
+  void SetDefinition(std::shared_ptr<characters::TankDefinition> definition);
   // Authoring: stores the references (collaborators left empty are taken from the object).
-  void Configure(std::shared_ptr<TankDefinition> definition, TankMotor* motor, TankAim* aim,
-                 combat::Health* health, combat::HealthRegeneration* regeneration,
-                 combat::UltimateCharge* charge);
+  void Configure(std::shared_ptr<characters::TankDefinition> definition, tanks::TankMotor* motor,
+                 tanks::TankAim* aim, combat::Health* health,
+                 combat::HealthRegeneration* regeneration, combat::UltimateCharge* charge);
 
   void Awake() override;
   void RemapReferences(const engine::core::RefRemap& map) override;
@@ -52,13 +54,13 @@ class TankActor : public engine::core::Component {
   void Apply();
   void FindCollaborators();
 
-  std::shared_ptr<TankDefinition> definition_;
-  engine::core::Ref<TankMotor> motor_;
-  engine::core::Ref<TankAim> aim_;
+  std::shared_ptr<characters::TankDefinition> definition_;
+  engine::core::Ref<tanks::TankMotor> motor_;
+  engine::core::Ref<tanks::TankAim> aim_;
   engine::core::Ref<combat::Health> health_;
   engine::core::Ref<combat::HealthRegeneration> healthRegeneration_;
   engine::core::Ref<combat::UltimateCharge> ultimateCharge_;
   bool applied_ = false;
 };
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::loadout

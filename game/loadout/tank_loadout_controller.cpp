@@ -9,7 +9,7 @@
 #include "game/loadout/character_loadout_controller.h"
 #include "game/tanks/tank_visual_rig.h"
 
-namespace brasswold::tanks {
+namespace brasswold::loadout {
 
 namespace {
 const TankLoadoutController::LoadoutPtr kNone;
@@ -21,7 +21,7 @@ TankLoadoutController::TankLoadoutController(const TankLoadoutController& other)
       authoredRig_(other.authoredRig_),
       authoredVisuals_(other.authoredVisuals_) {}
 
-void TankLoadoutController::Configure(LoadoutPtr defaultLoadout, TankVisualRig* authoredRig,
+void TankLoadoutController::Configure(LoadoutPtr defaultLoadout, tanks::TankVisualRig* authoredRig,
                                       ObjectList authoredVisuals) {
   defaultLoadout_ = std::move(defaultLoadout);
   authoredRig_ = authoredRig;
@@ -34,18 +34,18 @@ void TankLoadoutController::RemapReferences(const engine::core::RefRemap& map) {
   application_.Remap(map);
 }
 
-characters::CharacterLoadoutController* TankLoadoutController::FindApplication() const {
-  if (characters::CharacterLoadoutController* a = application_.get()) return a;
-  return GetComponent<characters::CharacterLoadoutController>();
+CharacterLoadoutController* TankLoadoutController::FindApplication() const {
+  if (CharacterLoadoutController* a = application_.get()) return a;
+  return GetComponent<CharacterLoadoutController>();
 }
 
 const TankLoadoutController::LoadoutPtr& TankLoadoutController::Current() const {
-  const characters::CharacterLoadoutController* a = FindApplication();
+  const CharacterLoadoutController* a = FindApplication();
   return a ? a->Current() : kNone;
 }
 
-TankVisualRig* TankLoadoutController::Visual() const {
-  const characters::CharacterLoadoutController* a = FindApplication();
+tanks::TankVisualRig* TankLoadoutController::Visual() const {
+  const CharacterLoadoutController* a = FindApplication();
   return a ? a->Visual() : nullptr;
 }
 
@@ -57,7 +57,7 @@ void TankLoadoutController::Awake() {
 
 void TankLoadoutController::Apply(LoadoutPtr loadout) {
   if (!application_) {
-    application_ = gameObject()->GetOrAddComponent<characters::CharacterLoadoutController>();
+    application_ = gameObject()->GetOrAddComponent<CharacterLoadoutController>();
     application_->ConfigureLegacy(defaultLoadout_, authoredRig_.get(), authoredVisuals_);
   }
   application_->Apply(std::move(loadout));
@@ -66,9 +66,10 @@ void TankLoadoutController::Apply(LoadoutPtr loadout) {
 void FrontendPlayerTankHandoff::ApplyFrontendSelection() {
   // The id serves whatever the answer: without a selection it is the stored or default hero.
   std::string id;
-  match_ui::FrontendSessionState::TryGetSelectedTank(id);
+  frontend::FrontendSessionState::TryGetSelectedTank(id);
   std::shared_ptr<characters::CharacterCatalog> catalog = characters::CharacterCatalog::Load();
-  std::shared_ptr<TankLoadoutDefinition> loadout = catalog ? catalog->Resolve(id) : nullptr;
+  std::shared_ptr<characters::TankLoadoutDefinition> loadout =
+      catalog ? catalog->Resolve(id) : nullptr;
   if (!loadout) {
     engine::core::Log::Error("Loadout", "Unknown character loadout: " + id);
     return;
@@ -76,4 +77,4 @@ void FrontendPlayerTankHandoff::ApplyFrontendSelection() {
   gameObject()->GetOrAddComponent<TankLoadoutController>()->Apply(std::move(loadout));
 }
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::loadout

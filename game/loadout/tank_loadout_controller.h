@@ -12,19 +12,24 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
-namespace brasswold::characters {
+namespace brasswold::loadout {
 class CharacterLoadoutController;
-}
+}  // namespace brasswold::loadout
+
+namespace brasswold::characters {
+class TankLoadoutDefinition;
+}  // namespace brasswold::characters
 
 namespace brasswold::tanks {
-
-class TankLoadoutDefinition;
 class TankVisualRig;
+}  // namespace brasswold::tanks
+
+namespace brasswold::loadout {
 
 class TankLoadoutController : public engine::core::Component {
  public:
   using GameObject = engine::core::GameObject;
-  using LoadoutPtr = std::shared_ptr<TankLoadoutDefinition>;
+  using LoadoutPtr = std::shared_ptr<characters::TankLoadoutDefinition>;
   using ObjectList = std::vector<engine::core::Ref<GameObject>>;
 
   TankLoadoutController() = default;
@@ -34,26 +39,27 @@ class TankLoadoutController : public engine::core::Component {
 
   // The applied loadout and the visual rig in use; none before the switch exists or acted.
   const LoadoutPtr& Current() const;
-  TankVisualRig* Visual() const;
+  tanks::TankVisualRig* Visual() const;
   const LoadoutPtr& DefaultLoadout() const { return defaultLoadout_; }
-  characters::CharacterLoadoutController* Application() const { return application_.get(); }
+  CharacterLoadoutController* Application() const { return application_.get(); }
 
   // Throws what the switch throws for an incomplete loadout (nothing changes then).
   void Apply(LoadoutPtr loadout);
   // Authoring: the template's own loadout, the rig placed in the template for it and an older
   // authored visual to hide on the first switch.
-  void Configure(LoadoutPtr defaultLoadout, TankVisualRig* authoredRig, ObjectList authoredVisuals);
+  void Configure(LoadoutPtr defaultLoadout, tanks::TankVisualRig* authoredRig,
+                 ObjectList authoredVisuals);
 
   void Awake() override;
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
-  characters::CharacterLoadoutController* FindApplication() const;
+  CharacterLoadoutController* FindApplication() const;
 
   LoadoutPtr defaultLoadout_;
-  engine::core::Ref<TankVisualRig> authoredRig_;
+  engine::core::Ref<tanks::TankVisualRig> authoredRig_;
   ObjectList authoredVisuals_;
-  engine::core::Ref<characters::CharacterLoadoutController> application_;
+  engine::core::Ref<CharacterLoadoutController> application_;
 };
 
 // Sits on the player's combatant and, at creation, applies the hero chosen in the lobby.
@@ -66,4 +72,4 @@ class FrontendPlayerTankHandoff : public engine::core::Component {
   void Awake() override { ApplyFrontendSelection(); }
 };
 
-}  // namespace brasswold::tanks
+}  // namespace brasswold::loadout

@@ -14,10 +14,10 @@ namespace brasswold::lobby {
 
 namespace {
 
+using common::GameModeKind;
 using engine::core::GameObject;
+using frontend::FrontendSessionState;
 using localization::GameLocalization;
-using match::GameModeKind;
-using match_ui::FrontendSessionState;
 using progression::LocalHeroProgression;
 
 constexpr const char* kLogTag = "Lobby";

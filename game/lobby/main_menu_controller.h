@@ -51,14 +51,14 @@ class MainMenuController : public engine::core::Component {
   std::vector<engine::core::Ref<engine::core::GameObject>> lobbyScreenObjects;
   engine::core::Ref<engine::core::GameObject> tankPreviewRoot;
   engine::core::Ref<engine::ui::Text> lobbyModeHintLabel;
-  match::GameModeKind selectedMode = match::GameModeKind::BattleRoyale;
+  common::GameModeKind selectedMode = common::GameModeKind::BattleRoyale;
   std::string selectedTankId = "recruit";
   engine::core::Ref<match_ui::MatchLoadingController> matchLoading;
   engine::core::Ref<engine::ui::Button> settingsButton;
   engine::core::Ref<SettingsController> settings;
 
   const std::string& SelectedTankId() const { return selectedTankId; }
-  match::GameModeKind SelectedMode() const { return selectedMode; }
+  common::GameModeKind SelectedMode() const { return selectedMode; }
   // Raised after every route change.
   engine::core::Event<MainMenuRoute>& RouteRequested() { return routeRequested_; }
   // Raised once per menu scene, when the lobby has been brought up.
@@ -73,12 +73,12 @@ class MainMenuController : public engine::core::Component {
   // Play.
   void RequestLoadingFromLobby();
   // The lobby's mode ("Battle Royale" for a value without a name), in English.
-  static std::string_view DisplayNameFor(match::GameModeKind mode);
+  static std::string_view DisplayNameFor(common::GameModeKind mode);
 
   // The route to mode select and the two ways back from it.
   void RequestModeSelect();
   void ReturnToLobby();
-  void ConfirmModeSelection(match::GameModeKind kind);
+  void ConfirmModeSelection(common::GameModeKind kind);
 
   // The route to the settings screen and its way back.
   void RequestSettings();
@@ -102,7 +102,7 @@ class MainMenuController : public engine::core::Component {
   void RestoreFrontendSelection();
   void RequestLoading(const std::string& tankId);
   void StoreTankSelection(const std::string& tankId);
-  void StoreModeSelection(match::GameModeKind kind);
+  void StoreModeSelection(common::GameModeKind kind);
   void RejectSelection(const std::string& message);
   void RefreshLobbyModeHint();
   void RefreshLanguage();

@@ -10,8 +10,8 @@ namespace brasswold::lobby {
 
 namespace {
 
+using common::GameModeKind;
 using localization::GameLocalization;
-using match::GameModeKind;
 
 constexpr const char* kSeparator = "  •  ";
 

@@ -41,25 +41,25 @@ class ModeSelectController : public engine::core::Component {
 
   // Activates the screen on the first card of that mode (else the first card) without
   // raising SelectionChanged, and gives that card's button the focus.
-  void Show(match::GameModeKind initialMode);
+  void Show(common::GameModeKind initialMode);
   void Hide();
   bool IsVisible() const;
   // The kind of CurrentDefinition; Battle Royale when there is none.
-  match::GameModeKind SelectedMode() const;
+  common::GameModeKind SelectedMode() const;
   // The definition at selectedIndex, or none outside the list.
   const match::GameModeDefinition* CurrentDefinition() const;
   // The format text of the first card of that kind; empty when there is none.
-  std::string GetFormat(match::GameModeKind kind) const;
+  std::string GetFormat(common::GameModeKind kind) const;
 
   // "6 PLAYERS" for the free-for-all kinds, "3v3" for the team kinds (translated).
   static std::string FormatText(const match::GameModeDefinition& definition);
   // The English one-line rule of a kind ("Free-for-all").
-  static std::string_view DetailText(match::GameModeKind kind);
+  static std::string_view DetailText(common::GameModeKind kind);
 
   engine::core::Event<>& BackRequested() { return backRequested_; }
-  engine::core::Event<match::GameModeKind>& ContinueRequested() { return continueRequested_; }
+  engine::core::Event<common::GameModeKind>& ContinueRequested() { return continueRequested_; }
   // A card chosen by the player.
-  engine::core::Event<match::GameModeKind>& SelectionChanged() { return selectionChanged_; }
+  engine::core::Event<common::GameModeKind>& SelectionChanged() { return selectionChanged_; }
 
  protected:
   void Awake() override;
@@ -69,7 +69,7 @@ class ModeSelectController : public engine::core::Component {
 
  private:
   void Select(int32_t index, bool notify);
-  void SelectKind(match::GameModeKind kind, bool notify);
+  void SelectKind(common::GameModeKind kind, bool notify);
   void ConfigureCard(const ModePresentation& entry);
   void OnCardRequested(ModeCardView* card);
   void RefreshLanguage();
@@ -77,8 +77,8 @@ class ModeSelectController : public engine::core::Component {
   engine::core::Subscriptions wiring_;
   engine::core::Subscription languageChanged_;
   engine::core::Event<> backRequested_;
-  engine::core::Event<match::GameModeKind> continueRequested_;
-  engine::core::Event<match::GameModeKind> selectionChanged_;
+  engine::core::Event<common::GameModeKind> continueRequested_;
+  engine::core::Event<common::GameModeKind> selectionChanged_;
 };
 
 }  // namespace brasswold::lobby

@@ -171,7 +171,7 @@ void SettingsController::Hide() {
 
 void SettingsController::RefreshFromSettings() {
   if (Text* label = nativeBuildVersionLabel.get()) {
-    const bool shown = input::RuntimePlatform::Current() == input::RuntimePlatformKind::Android &&
+    const bool shown = common::RuntimePlatform::Current() == common::RuntimePlatformKind::Android &&
                        updates::UpdateBootstrap::NativeCode() > 0;
     label->gameObject()->SetActive(shown);
     if (shown)

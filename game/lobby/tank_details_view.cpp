@@ -34,8 +34,8 @@ struct Hit {
   float damage;
 };
 
-Hit HitOf(const combat::WeaponDefinition& weapon) {
-  if (const combat::AttackPattern* pattern = weapon.Pattern())
+Hit HitOf(const characters::WeaponDefinition& weapon) {
+  if (const characters::AttackPattern* pattern = weapon.Pattern())
     return {std::max(pattern->count, 1), pattern->damage};
   return {1, weapon.Damage()};
 }
@@ -58,9 +58,9 @@ void TankDetailsView::Show(const TankSelectionData* data) {
   const float f = LocalHeroProgression::PowerMultiplier(power);
   Put(rarityLabel, Format("{0}  ·  {1} {2}", GameLocalization::Rarity(hero->Rarity()),
                           GameLocalization::T("POWER"), power));
-  if (const tanks::TankDefinition* tank = data->Tank())
+  if (const characters::TankDefinition* tank = data->Tank())
     Put(healthValue, Format("{0:0}", f * tank->MaxHealth()));
-  if (const combat::WeaponDefinition* weapon = data->Weapon()) {
+  if (const characters::WeaponDefinition* weapon = data->Weapon()) {
     const Hit hit = HitOf(*weapon);
     Put(damageValue, hit.count < 2 ? Format("{0:0.#}", f * hit.damage)
                                    : Format("{0} × {1:0.#}", hit.count, f * hit.damage));
@@ -74,14 +74,14 @@ void TankDetailsView::Show(const TankSelectionData* data) {
 }
 
 void TankDetailsView::ShowBaseValues(const TankSelectionData& data) {
-  const tanks::TankDefinition* tank = data.Tank();
-  const combat::WeaponDefinition* weapon = data.Weapon();
+  const characters::TankDefinition* tank = data.Tank();
+  const characters::WeaponDefinition* weapon = data.Weapon();
   Put(healthValue, tank ? Format("{0:0}", tank->MaxHealth()) : "");
   Put(movementValue, tank ? Format("{0:0.#}", tank->MoveSpeed()) : "");
   Put(damageValue, weapon ? Format("{0:0.#}", weapon->Damage()) : "");
   Put(reloadValue, weapon ? Format("{0:0.#}s", weapon->AmmoRechargeTime()) : "");
-  const abilities::AbilityDefinition* tactical = data.Tactical();
-  const abilities::AbilityDefinition* ultimate = data.Ultimate();
+  const characters::AbilityDefinition* tactical = data.Tactical();
+  const characters::AbilityDefinition* ultimate = data.Ultimate();
   Put(abilityValue, tactical ? ToUpperInvariant(tactical->DisplayName()) : "");
   Put(ultimateValue, ultimate ? ToUpperInvariant(ultimate->DisplayName()) : "");
   Put(abilityCaption, GameLocalization::T(data.Hero() ? "ATTACK" : "ABILITY"));

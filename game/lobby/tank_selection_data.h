@@ -16,20 +16,20 @@ class TankCardView;
 enum class TankSelectionContext : int32_t { Collection = 0, PreMatch = 1 };
 
 struct TankSelectionData {
-  std::shared_ptr<tanks::TankLoadoutDefinition> loadout;
+  std::shared_ptr<characters::TankLoadoutDefinition> loadout;
   engine::core::Ref<TankCardView> card;
 
   const characters::HeroDefinition* Hero() const {
     return loadout ? loadout->Hero().get() : nullptr;
   }
-  const tanks::TankDefinition* Tank() const { return loadout ? loadout->Tank().get() : nullptr; }
-  const combat::WeaponDefinition* Weapon() const {
+  const characters::TankDefinition* Tank() const { return loadout ? loadout->Tank().get() : nullptr; }
+  const characters::WeaponDefinition* Weapon() const {
     return loadout ? loadout->Weapon().get() : nullptr;
   }
-  const abilities::AbilityDefinition* Tactical() const {
+  const characters::AbilityDefinition* Tactical() const {
     return loadout ? loadout->Tactical().get() : nullptr;
   }
-  const abilities::AbilityDefinition* Ultimate() const {
+  const characters::AbilityDefinition* Ultimate() const {
     return loadout ? loadout->Ultimate().get() : nullptr;
   }
   // The hero's id; empty without a loadout.

@@ -7,7 +7,7 @@
 
 namespace brasswold::maps {
 
-void GameModeMapPool::Configure(match::GameModeKind kind,
+void GameModeMapPool::Configure(common::GameModeKind kind,
                                 std::vector<std::optional<GameModeMapEntry>> entries) {
   modeKind_ = kind;
   maps_ = std::move(entries);
@@ -51,7 +51,7 @@ const GameModeMapEntry* GameModeMapPool::Select(engine::math::Random* generator,
 }
 
 void GameModeMapPool::DescribeFields(engine::assets::FieldList<GameModeMapPool>& f) {
-  f.Enum("modeKind", &GameModeMapPool::modeKind_, match::GameModeKind::Annihilation);
+  f.Enum("modeKind", &GameModeMapPool::modeKind_, common::GameModeKind::Annihilation);
   f.Array("maps", &GameModeMapPool::maps_);
 }
 

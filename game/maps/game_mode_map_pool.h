@@ -20,11 +20,11 @@ class GameModeMapPool : public engine::assets::DataAsset {
   static constexpr std::string_view kAssetType = "GameModeMapPool";
 
   // Describes the pool; selection does not read it.
-  match::GameModeKind ModeKind() const { return modeKind_; }
+  common::GameModeKind ModeKind() const { return modeKind_; }
   // Entries may be missing (null in the data); they are never picked.
   const std::vector<std::optional<GameModeMapEntry>>& Maps() const { return maps_; }
 
-  void Configure(match::GameModeKind kind, std::vector<std::optional<GameModeMapEntry>> entries);
+  void Configure(common::GameModeKind kind, std::vector<std::optional<GameModeMapEntry>> entries);
 
   // A forced id (not blank) picks the first entry with that id, whatever its weight and scene,
   // or none. Otherwise a weighted pick among entries with a weight above 0 and a scene path,
@@ -36,7 +36,7 @@ class GameModeMapPool : public engine::assets::DataAsset {
   static void DescribeFields(engine::assets::FieldList<GameModeMapPool>& f);
 
  private:
-  match::GameModeKind modeKind_ = match::GameModeKind::Annihilation;
+  common::GameModeKind modeKind_ = common::GameModeKind::Annihilation;
   std::vector<std::optional<GameModeMapEntry>> maps_;
 };
 

@@ -78,11 +78,11 @@ std::string MapDefinition::GridProblem(const engine::Bounds& bounds, float gridS
   return {};
 }
 
-bool MapDefinition::Supports(match::GameModeKind mode) const {
+bool MapDefinition::Supports(common::GameModeKind mode) const {
   switch (mode) {
-    case match::GameModeKind::SoloFFA:
+    case common::GameModeKind::SoloFFA:
       return HasFlag(f_.supportedGameModes, SupportedGameModes::SoloFFA);
-    case match::GameModeKind::ReactorRush:
+    case common::GameModeKind::ReactorRush:
       return HasFlag(f_.supportedGameModes, SupportedGameModes::ReactorRush);
     default:
       return HasFlag(f_.supportedGameModes, SupportedGameModes::Annihilation);

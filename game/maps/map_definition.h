@@ -91,7 +91,7 @@ class MapDefinition {
   static MapGridDimensions DimensionsOf(const engine::Bounds& bounds, float gridSize);
 
   // SoloFFA and ReactorRush test their own flags; every other mode the Annihilation flag.
-  bool Supports(match::GameModeKind mode) const;
+  bool Supports(common::GameModeKind mode) const;
 
   // Blank texts take their defaults (a fresh random id, "Untitled Map", "Unknown"); the others
   // are trimmed.

@@ -58,7 +58,7 @@ OrderedJson WriteMetadata(const std::optional<MapGenerationMetadata>& metadata) 
   if (!metadata) return nullptr;
   const MapGenerationMetadata& m = *metadata;
   OrderedJson j = OrderedJson::object();
-  j["targetMode"] = assets::Codec<match::GameModeKind>::Write(m.TargetMode());
+  j["targetMode"] = assets::Codec<common::GameModeKind>::Write(m.TargetMode());
   j["archetype"] = assets::Codec<MapLayoutArchetype>::Write(m.Archetype());
   j["profileName"] = m.ProfileName();
   j["contestRadiusCells"] = m.ContestRadiusCells();
@@ -221,7 +221,7 @@ struct Reader {
     RequireObject(j, ctx);
     // Arguments are evaluated in an unspecified order; read into locals first so the first
     // missing field in file order is the one reported.
-    const auto mode = ReadField<match::GameModeKind>(j, "targetMode", ctx);
+    const auto mode = ReadField<common::GameModeKind>(j, "targetMode", ctx);
     const auto archetype = ReadField<MapLayoutArchetype>(j, "archetype", ctx);
     auto profile = ReadField<std::string>(j, "profileName", ctx);
     const auto contest = ReadField<int32_t>(j, "contestRadiusCells", ctx);

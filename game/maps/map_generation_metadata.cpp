@@ -15,7 +15,7 @@ float Unit(float v) {
 }  // namespace
 
 MapGenerationMetadata::MapGenerationMetadata(
-    match::GameModeKind targetMode, MapLayoutArchetype archetype, std::string profileName,
+    common::GameModeKind targetMode, MapLayoutArchetype archetype, std::string profileName,
     int32_t contestRadiusCells, MapGenerationStrategy strategy, float symmetry, int32_t laneCount,
     float coverDensity, float destructibleDensity, float decorationDensity, int32_t mainCoverBudget,
     int32_t secondaryCoverBudget, int32_t destructibleBudget, int32_t decorativeRockBudget,

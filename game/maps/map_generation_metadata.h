@@ -13,7 +13,7 @@ namespace brasswold::maps {
 class MapGenerationMetadata {
  public:
   MapGenerationMetadata() = default;
-  MapGenerationMetadata(match::GameModeKind targetMode, MapLayoutArchetype archetype,
+  MapGenerationMetadata(common::GameModeKind targetMode, MapLayoutArchetype archetype,
                         std::string profileName, int32_t contestRadiusCells,
                         MapGenerationStrategy strategy, float symmetry, int32_t laneCount,
                         float coverDensity, float destructibleDensity, float decorationDensity,
@@ -22,7 +22,7 @@ class MapGenerationMetadata {
                         int32_t decorativePropBudget, int32_t plantBudget,
                         int32_t decorationSpacingCells, int32_t laneClearHalfWidthCells);
 
-  match::GameModeKind TargetMode() const { return targetMode_; }
+  common::GameModeKind TargetMode() const { return targetMode_; }
   MapLayoutArchetype Archetype() const { return archetype_; }
   const std::string& ProfileName() const { return profileName_; }
   int32_t ContestRadiusCells() const { return contestRadiusCells_; }
@@ -44,7 +44,7 @@ class MapGenerationMetadata {
   friend bool operator==(const MapGenerationMetadata&, const MapGenerationMetadata&) = default;
 
  private:
-  match::GameModeKind targetMode_ = match::GameModeKind::Annihilation;
+  common::GameModeKind targetMode_ = common::GameModeKind::Annihilation;
   MapLayoutArchetype archetype_ = MapLayoutArchetype::AnnihilationThreeLane;
   std::string profileName_;
   int32_t contestRadiusCells_ = 0;

@@ -12,18 +12,18 @@ bool IsBlank(const std::string& text) {
 }
 }  // namespace
 
-std::string GameModeDefinition::ResourcePathFor(GameModeKind kind) {
+std::string GameModeDefinition::ResourcePathFor(common::GameModeKind kind) {
   return "BW_Mode_" + ToString(kind);
 }
 
 int32_t GameModeDefinition::PlayerCount() const {
-  if (IsFreeForAll(modeKind_)) return playerCount_;
+  if (common::IsFreeForAll(modeKind_)) return playerCount_;
   // Two full teams; saturate rather than wrap for absurd authored sizes.
   return teamSize_ > INT32_MAX / 2 ? INT32_MAX : teamSize_ * 2;
 }
 
-void GameModeDefinition::Configure(GameModeKind kind, std::string modeDisplayName, float duration,
-                                   float preMatchCountdown, float tankRespawnDelay,
+void GameModeDefinition::Configure(common::GameModeKind kind, std::string modeDisplayName,
+                                   float duration, float preMatchCountdown, float tankRespawnDelay,
                                    float protectionDuration, int32_t targetScore,
                                    int32_t configuredTeamSize, float spawnInterval,
                                    int32_t maximumCells, int32_t requiredHeldCells,
@@ -37,7 +37,7 @@ void GameModeDefinition::Configure(GameModeKind kind, std::string modeDisplayNam
   respawnDelay_ = std::max(0.0f, tankRespawnDelay);
   spawnProtectionDuration_ = std::max(0.0f, protectionDuration);
   scoreTarget_ = std::max(1, targetScore);
-  if (IsFreeForAll(kind)) {
+  if (common::IsFreeForAll(kind)) {
     teamSize_ = 1;
     playerCount_ =
         std::max(1, configuredPlayerCount > 0 ? configuredPlayerCount : configuredTeamSize);
@@ -55,7 +55,7 @@ void GameModeDefinition::Configure(GameModeKind kind, std::string modeDisplayNam
 
 void GameModeDefinition::DescribeFields(engine::assets::FieldList<GameModeDefinition>& f) {
   using D = GameModeDefinition;
-  f.Enum("modeKind", &D::modeKind_, GameModeKind::Annihilation);
+  f.Enum("modeKind", &D::modeKind_, common::GameModeKind::Annihilation);
   f.String("displayName", &D::displayName_, "Annihilation");
   f.Float("matchDuration", &D::matchDuration_, 180.0f).AtLeast(1.0f);
   f.Float("countdownDuration", &D::countdownDuration_, 3.0f).AtLeast(0.0f);

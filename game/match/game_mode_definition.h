@@ -15,9 +15,9 @@ class GameModeDefinition : public engine::assets::DataAsset {
  public:
   static constexpr std::string_view kAssetType = "GameModeDefinition";
   // Where the game's own definition of a kind is: "BW_Mode_" + the kind's name.
-  static std::string ResourcePathFor(GameModeKind kind);
+  static std::string ResourcePathFor(common::GameModeKind kind);
 
-  GameModeKind ModeKind() const { return modeKind_; }
+  common::GameModeKind ModeKind() const { return modeKind_; }
   const std::string& DisplayName() const { return displayName_; }
   float MatchDuration() const { return matchDuration_; }
   float CountdownDuration() const { return countdownDuration_; }
@@ -36,7 +36,7 @@ class GameModeDefinition : public engine::assets::DataAsset {
 
   // Stores every value with the authoring clamps. A blank display name takes the kind's name;
   // team size and player count are coupled by the kind (see the .cpp).
-  void Configure(GameModeKind kind, std::string modeDisplayName, float duration,
+  void Configure(common::GameModeKind kind, std::string modeDisplayName, float duration,
                  float preMatchCountdown, float tankRespawnDelay, float protectionDuration,
                  int32_t targetScore, int32_t configuredTeamSize, float spawnInterval,
                  int32_t maximumCells, int32_t requiredHeldCells, int32_t configuredPlayerCount,
@@ -46,7 +46,7 @@ class GameModeDefinition : public engine::assets::DataAsset {
   static void DescribeFields(engine::assets::FieldList<GameModeDefinition>& f);
 
  private:
-  GameModeKind modeKind_ = GameModeKind::Annihilation;
+  common::GameModeKind modeKind_ = common::GameModeKind::Annihilation;
   std::string displayName_ = "Annihilation";
   float matchDuration_ = 180.0f;
   float countdownDuration_ = 3.0f;

@@ -46,7 +46,7 @@ void StopBody(engine::physics::Rigidbody* body) {
 
 // ---- TeamMember ------------------------------------------------------------------------------
 
-void TeamMember::Configure(TeamId teamId, engine::core::GameObject* indicator) {
+void TeamMember::Configure(common::TeamId teamId, engine::core::GameObject* indicator) {
   team_ = teamId;
   teamIndicator_ = indicator;
 }
@@ -69,9 +69,9 @@ void TeamMember::ShowRelation(common::CombatantRelation relation) {
 
 // ---- identity and wiring ---------------------------------------------------------------------
 
-TeamId MatchCombatant::Team() const {
+common::TeamId MatchCombatant::Team() const {
   const TeamMember* member = teamMember_.get();
-  return member ? member->Team() : TeamId::None;
+  return member ? member->Team() : common::TeamId::None;
 }
 
 std::string MatchCombatant::DisplayName() const {
@@ -85,7 +85,7 @@ bool MatchCombatant::IsAlive() const {
 }
 
 bool MatchCombatant::IsDeathPresentationVisible() const {
-  const characters::HeroAnimationPresenter* presenter = heroPresentation_.get();
+  const hero_animation::HeroAnimationPresenter* presenter = heroPresentation_.get();
   return presenter && presenter->ShowingDeath();
 }
 
@@ -94,22 +94,22 @@ void MatchCombatant::SetTankRenderers(RendererList renderers) {
   heroPresentation_ = nullptr;
   if (!tankRenderers_.empty()) {
     if (engine::render::Renderer* first = tankRenderers_.front().get()) {
-      heroPresentation_ = first->GetComponentInParent<characters::HeroAnimationPresenter>(true);
+      heroPresentation_ = first->GetComponentInParent<hero_animation::HeroAnimationPresenter>(true);
     }
   }
-  if (maps::BushStealth* concealment = concealment_.get()) {
+  if (cover::BushStealth* concealment = concealment_.get()) {
     concealment->SetRenderers(tankRenderers_);
   }
 }
 
 bool MatchCombatant::IsVisibleTo(const MatchCombatant* observer) const {
-  const maps::BushStealth* concealment = concealment_.get();
+  const cover::BushStealth* concealment = concealment_.get();
   return concealment ? concealment->IsVisibleTo(observer) : IsAlive();
 }
 
-void MatchCombatant::ConfigureConcealment(maps::BushStealthWorld* world) {
-  maps::BushStealth* concealment = GetComponent<maps::BushStealth>();
-  if (!concealment) concealment = gameObject()->AddComponent<maps::BushStealth>();
+void MatchCombatant::ConfigureConcealment(cover::BushStealthWorld* world) {
+  cover::BushStealth* concealment = GetComponent<cover::BushStealth>();
+  if (!concealment) concealment = gameObject()->AddComponent<cover::BushStealth>();
   concealment_ = concealment;
   concealment->Configure(this, world, tankRenderers_);
 }
@@ -121,7 +121,7 @@ void MatchCombatant::FindCollaborators() {
   if (!abilities_) abilities_ = GetComponent<abilities::TankAbilityController>();
   if (!ultimateCharge_) ultimateCharge_ = GetComponent<combat::UltimateCharge>();
   if (!damageModifiers_) damageModifiers_ = GetComponent<combat::DamageModifierController>();
-  if (!carriedCells_) carriedCells_ = GetComponent<match::CarriedCells>();
+  if (!carriedCells_) carriedCells_ = GetComponent<match::modes::CarriedCells>();
   if (!spawnProtection_) spawnProtection_ = GetComponent<match::SpawnProtection>();
   if (!body_) body_ = GetComponent<engine::physics::Rigidbody>();
 }
@@ -163,7 +163,7 @@ void MatchCombatant::Detach() {
 void MatchCombatant::Configure(
     TeamMember* member, bool isPlayer, combat::Health* tankHealth, combat::TankWeapon* tankWeapon,
     abilities::TankAbilityController* abilityController, combat::UltimateCharge* charge,
-    combat::DamageModifierController* modifiers, match::CarriedCells* cells,
+    combat::DamageModifierController* modifiers, match::modes::CarriedCells* cells,
     match::SpawnProtection* protection, engine::physics::Rigidbody* rigidbody,
     ComponentList activeBehaviours, ColliderList colliders, RendererList renderers) {
   Detach();
@@ -192,8 +192,8 @@ void MatchCombatant::ConfigureIdentity(const std::string& identity) {
 void MatchCombatant::BindMatch(MatchController* controller, SpawnSystem* spawns) {
   matchController_ = controller;
   spawnSystem_ = spawns;
-  if (match::CarriedCells* cells =
-          carriedCells_ ? carriedCells_.get() : GetComponent<match::CarriedCells>()) {
+  if (match::modes::CarriedCells* cells =
+          carriedCells_ ? carriedCells_.get() : GetComponent<match::modes::CarriedCells>()) {
     carriedCells_ = cells;
     cells->Configure(this);
   }
@@ -203,7 +203,7 @@ void MatchCombatant::SetFreeForAll(bool enabled) {
   TeamMember* member = teamMember_.get();
   if (!member) return;
   // The indicator stays in every mode: in a free-for-all it is what tells the player apart.
-  member->SetTeam(enabled ? TeamId::None : authoredTeam_);
+  member->SetTeam(enabled ? common::TeamId::None : authoredTeam_);
   member->SetIndicatorVisible(alive_);
 }
 
@@ -216,7 +216,8 @@ void MatchCombatant::ShowRelation(common::CombatantRelation relation) {
 void MatchCombatant::PrepareForMatch(bool resetStatistics) {
   CancelRespawn();
   if (auto* pool = GetComponent<combat::ProjectilePool>()) pool->ReleaseAllActive();
-  if (auto* executor = GetComponent<combat::CharacterAttackExecutor>()) executor->ResetForMatch();
+  if (auto* executor = GetComponent<hero_attacks::CharacterAttackExecutor>())
+    executor->ResetForMatch();
   if (resetStatistics) {
     kills_ = 0;
     deaths_ = 0;
@@ -236,7 +237,7 @@ void MatchCombatant::ResetRuntimeState() {
   if (auto* weapon = weapon_.get()) weapon->FillAmmo();
   if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
   if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
-  if (auto* power = GetComponent<BattleRoyalePowerState>()) power->ResetForMatch();
+  if (auto* power = GetComponent<match::modes::BattleRoyalePowerState>()) power->ResetForMatch();
   if (auto* health = health_.get()) health->ResetHealth();
   if (auto* body = body_.get()) {
     body->SetIsKinematic(false);
@@ -308,7 +309,7 @@ void MatchCombatant::BlockDamageUntilReset(const void* key) {
 
 bool MatchCombatant::MatchIsOver() const {
   const MatchController* match = matchController_.get();
-  return match && match->State() == MatchState::Finished;
+  return match && match->State() == common::MatchState::Finished;
 }
 
 void MatchCombatant::HandleDamaged(float amount, engine::core::GameObject*) {
@@ -336,8 +337,8 @@ void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
   if (MatchController* match = matchController_.get()) match->HandleTankDeath(this, source);
   if (!self) return;
   MatchController* match = matchController_.get();
-  if (match && match->State() == MatchState::Playing &&
-      match->ActiveModeKind() != GameModeKind::BattleRoyale) {
+  if (match && match->State() == common::MatchState::Playing &&
+      match->ActiveModeKind() != common::GameModeKind::BattleRoyale) {
     respawnRoutine_.handle = StartRoutine(RespawnAfterDelay(match->RespawnDelay()));
   }
 }
@@ -346,8 +347,8 @@ engine::core::Routine MatchCombatant::RespawnAfterDelay(float delay) {
   co_await engine::core::Seconds(std::max(0.0f, delay));
   respawnRoutine_.handle = {};
   MatchController* match = matchController_.get();
-  if (!match || match->State() != MatchState::Playing ||
-      match->ActiveModeKind() == GameModeKind::BattleRoyale) {
+  if (!match || match->State() != common::MatchState::Playing ||
+      match->ActiveModeKind() == common::GameModeKind::BattleRoyale) {
     co_return;
   }
   if (SpawnSystem* spawns = spawnSystem_.get()) spawns->PlaceAtNextSpawn(this);

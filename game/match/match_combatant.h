@@ -31,13 +31,15 @@ class Renderer;
 namespace brasswold::abilities {
 class TankAbilityController;
 }
-namespace brasswold::characters {
+namespace brasswold::hero_animation {
 class HeroAnimationPresenter;
-}
-namespace brasswold::maps {
+}  // namespace brasswold::hero_animation
+
+namespace brasswold::cover {
 class BushStealth;
 class BushStealthWorld;
-}  // namespace brasswold::maps
+}  // namespace brasswold::cover
+
 namespace brasswold::combat {
 class DamageModifierController;
 class Health;
@@ -45,9 +47,12 @@ class TankWeapon;
 class UltimateCharge;
 }  // namespace brasswold::combat
 
+namespace brasswold::match::modes {
+class CarriedCells;
+}  // namespace brasswold::match::modes
+
 namespace brasswold::match {
 
-class CarriedCells;
 class MatchController;
 class SpawnProtection;
 class SpawnSystem;
@@ -56,12 +61,12 @@ class SpawnSystem;
 class TeamMember : public engine::core::Component {
  public:
   TeamMember() = default;
-  explicit TeamMember(TeamId team) : team_(team) {}
+  explicit TeamMember(common::TeamId team) : team_(team) {}
 
-  TeamId Team() const { return team_; }
+  common::TeamId Team() const { return team_; }
   engine::core::GameObject* TeamIndicator() const { return teamIndicator_.get(); }
-  void Configure(TeamId teamId, engine::core::GameObject* indicator);
-  void SetTeam(TeamId teamId) { team_ = teamId; }
+  void Configure(common::TeamId teamId, engine::core::GameObject* indicator);
+  void SetTeam(common::TeamId teamId) { team_ = teamId; }
   void SetIndicatorVisible(bool visible);
   // Tints the indicator in the relation's colour, so the player tells themselves, allies and
   // enemies apart on the floor; none until the match first says.
@@ -71,7 +76,7 @@ class TeamMember : public engine::core::Component {
   void RemapReferences(const engine::core::RefRemap& map) override { teamIndicator_.Remap(map); }
 
  private:
-  TeamId team_ = TeamId::None;
+  common::TeamId team_ = common::TeamId::None;
   std::optional<common::CombatantRelation> relation_;
   engine::core::Ref<engine::core::GameObject> teamIndicator_;
 };
@@ -85,8 +90,8 @@ class MatchCombatant : public engine::core::Component {
   MatchCombatant() = default;
   explicit MatchCombatant(bool playerControlled) : playerControlled_(playerControlled) {}
 
-  TeamId Team() const;
-  TeamId AuthoredTeam() const { return authoredTeam_; }
+  common::TeamId Team() const;
+  common::TeamId AuthoredTeam() const { return authoredTeam_; }
   // The identity when set; otherwise "Player" for the player and the object's name for a bot.
   std::string DisplayName() const;
   bool IsPlayerControlled() const { return playerControlled_; }
@@ -95,12 +100,12 @@ class MatchCombatant : public engine::core::Component {
   abilities::TankAbilityController* Abilities() const { return abilities_.get(); }
   combat::UltimateCharge* UltimateCharge() const { return ultimateCharge_.get(); }
   combat::DamageModifierController* DamageModifiers() const { return damageModifiers_.get(); }
-  match::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
+  modes::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
   match::SpawnProtection* SpawnProtection() const { return spawnProtection_.get(); }
   engine::physics::Rigidbody* Body() const { return body_.get(); }
   MatchController* Match() const { return matchController_.get(); }
   // The bush concealment; none when the scene has no bush system.
-  maps::BushStealth* Concealment() const { return concealment_.get(); }
+  cover::BushStealth* Concealment() const { return concealment_.get(); }
   // Alive flag set and a Health that is not dead; never without a Health.
   bool IsAlive() const;
   // Without concealment the living are seen by everyone; with it, the concealment decides.
@@ -118,7 +123,7 @@ class MatchCombatant : public engine::core::Component {
                  combat::TankWeapon* tankWeapon,
                  abilities::TankAbilityController* abilityController,
                  combat::UltimateCharge* charge, combat::DamageModifierController* modifiers,
-                 match::CarriedCells* cells, match::SpawnProtection* protection,
+                 match::modes::CarriedCells* cells, match::SpawnProtection* protection,
                  engine::physics::Rigidbody* rigidbody, ComponentList activeBehaviours,
                  ColliderList colliders, RendererList renderers);
   // Trimmed; blank becomes the object's name.
@@ -133,7 +138,7 @@ class MatchCombatant : public engine::core::Component {
   void ShowRelation(common::CombatantRelation relation);
   // Called by the bush system: the concealment on the object (added when missing) is
   // configured with this combatant, the world and the model renderers.
-  void ConfigureConcealment(maps::BushStealthWorld* world);
+  void ConfigureConcealment(cover::BushStealthWorld* world);
 
   // ---- match operations
   void PrepareForMatch(bool resetStatistics);
@@ -171,21 +176,21 @@ class MatchCombatant : public engine::core::Component {
   engine::core::Ref<abilities::TankAbilityController> abilities_;
   engine::core::Ref<combat::UltimateCharge> ultimateCharge_;
   engine::core::Ref<combat::DamageModifierController> damageModifiers_;
-  engine::core::Ref<match::CarriedCells> carriedCells_;
+  engine::core::Ref<match::modes::CarriedCells> carriedCells_;
   engine::core::Ref<match::SpawnProtection> spawnProtection_;
   engine::core::Ref<engine::physics::Rigidbody> body_;
   ComponentList gameplayBehaviours_;
   ColliderList gameplayColliders_;
   RendererList tankRenderers_;
-  engine::core::Ref<characters::HeroAnimationPresenter> heroPresentation_;
-  engine::core::Ref<maps::BushStealth> concealment_;
+  engine::core::Ref<hero_animation::HeroAnimationPresenter> heroPresentation_;
+  engine::core::Ref<cover::BushStealth> concealment_;
   engine::core::Ref<MatchController> matchController_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
   engine::core::UncopiedRoutine respawnRoutine_;
   // Attached to the health while non-empty; copies start empty.
   engine::core::Subscriptions subscriptions_;
   bool alive_ = true;
-  TeamId authoredTeam_ = TeamId::None;
+  common::TeamId authoredTeam_ = common::TeamId::None;
   int32_t kills_ = 0;
   int32_t deaths_ = 0;
 };

@@ -37,7 +37,7 @@ constexpr const char* kLogTag = "Match";
 // The player never enters with a hero the profile does not own: a locked hero gives way to the
 // catalog's default hero.
 void KeepPlayerHeroPlayable(MatchCombatant& player) {
-  auto* loadouts = player.GetComponent<tanks::TankLoadoutController>();
+  auto* loadouts = player.GetComponent<loadout::TankLoadoutController>();
   if (!loadouts || !loadouts->Current() || !loadouts->Current()->Hero()) return;
   if (progression::LocalHeroProgression::IsUnlocked(loadouts->Current()->Hero()->Id())) return;
   const auto catalog = characters::CharacterCatalog::Load();
@@ -61,11 +61,11 @@ bool resetHooked = [] {
 // combatant's concealment from the scene's grass. Without the asset nobody is ever concealed.
 void SetUpBushConcealment(MatchController* controller) {
   if (controller->Combatants().empty()) return;
-  std::shared_ptr<maps::BushStealthSettings> settings = maps::BushStealthSettings::LoadShipped();
+  std::shared_ptr<cover::BushStealthSettings> settings = cover::BushStealthSettings::LoadShipped();
   if (!settings) return;
   engine::core::GameObject* holder = controller->gameObject();
-  auto* world = holder->GetComponent<maps::BushStealthWorld>();
-  if (!world) world = holder->AddComponent<maps::BushStealthWorld>();
+  auto* world = holder->GetComponent<cover::BushStealthWorld>();
+  if (!world) world = holder->AddComponent<cover::BushStealthWorld>();
   world->Initialize(controller, std::move(settings));
 }
 
@@ -75,15 +75,16 @@ bool MatchController::AnyMatchFinished() {
   auto& live = LiveControllers();
   std::erase_if(live, [](const auto& ref) { return !ref; });
   return std::any_of(live.begin(), live.end(),
-                     [](const auto& ref) { return ref->State() == MatchState::Finished; });
+                     [](const auto& ref) { return ref->State() == common::MatchState::Finished; });
 }
 
-GameModeKind MatchController::ActiveModeKind() const {
+common::GameModeKind MatchController::ActiveModeKind() const {
   return activeDefinition_ ? activeDefinition_->ModeKind() : initialMode_;
 }
 
 bool MatchController::CanRespawn() const {
-  return state_ == MatchState::Playing && ActiveModeKind() != GameModeKind::BattleRoyale;
+  return state_ == common::MatchState::Playing &&
+         ActiveModeKind() != common::GameModeKind::BattleRoyale;
 }
 
 float MatchController::RespawnDelay() const {
@@ -154,15 +155,15 @@ void MatchController::InitializeRuntime() {
 
 void MatchController::Start() {
   if (!autoStart_) return;
-  if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
+  if (!frontend::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
     SetEnabled(false);
     match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
     return;
   }
-  if (match_ui::FrontendSessionState::HasSelection() &&
-      match_ui::FrontendSessionState::SelectedMode() == GameModeKind::BattleRoyale &&
+  if (frontend::FrontendSessionState::HasSelection() &&
+      frontend::FrontendSessionState::SelectedMode() == common::GameModeKind::BattleRoyale &&
       soloFfaMode_) {
-    SelectMode(GameModeKind::BattleRoyale);
+    SelectMode(common::GameModeKind::BattleRoyale);
   } else {
     SelectMode(initialMode_);
   }
@@ -180,28 +181,28 @@ void MatchController::HandleDebugInput() {
     return keyboard->key(key).wasPressedThisFrame();
   };
   if (pressed(engine::input::Key::F1)) {
-    SelectMode(GameModeKind::Annihilation);
+    SelectMode(common::GameModeKind::Annihilation);
   } else if (pressed(engine::input::Key::F2)) {
-    SelectMode(GameModeKind::ReactorRush);
+    SelectMode(common::GameModeKind::ReactorRush);
   } else if (pressed(engine::input::Key::F3)) {
-    SelectMode(GameModeKind::SoloFFA);
-  } else if (pressed(engine::input::Key::R) && state_ == MatchState::Finished) {
+    SelectMode(common::GameModeKind::SoloFFA);
+  } else if (pressed(engine::input::Key::R) && state_ == common::MatchState::Finished) {
     StartNewMatch();
   }
 }
 
-void MatchController::SelectMode(GameModeKind modeKind) {
+void MatchController::SelectMode(common::GameModeKind modeKind) {
   switch (modeKind) {
-    case GameModeKind::Annihilation:
+    case common::GameModeKind::Annihilation:
       if (!allowAnnihilation_) return;
       break;
-    case GameModeKind::ReactorRush:
+    case common::GameModeKind::ReactorRush:
       if (!allowReactorRush_) return;
       break;
-    case GameModeKind::SoloFFA:
+    case common::GameModeKind::SoloFFA:
       if (!allowSoloFFA_) return;
       break;
-    case GameModeKind::BattleRoyale:
+    case common::GameModeKind::BattleRoyale:
       if (!soloFfaMode_) return;
       break;
   }
@@ -210,30 +211,31 @@ void MatchController::SelectMode(GameModeKind modeKind) {
   GameModeBase* rules = nullptr;
   std::shared_ptr<GameModeDefinition> definition;
   switch (modeKind) {
-    case GameModeKind::Annihilation:
+    case common::GameModeKind::Annihilation:
       rules = annihilationMode_.get();
       definition = annihilationDefinition_;
       break;
-    case GameModeKind::ReactorRush:
+    case common::GameModeKind::ReactorRush:
       rules = reactorRushMode_.get();
       definition = reactorRushDefinition_;
       break;
-    case GameModeKind::SoloFFA:
+    case common::GameModeKind::SoloFFA:
       rules = soloFfaMode_.get();
       definition = soloFfaDefinition_;
       break;
-    case GameModeKind::BattleRoyale:
+    case common::GameModeKind::BattleRoyale:
       // The Battle Royale rule set is authored on the free-for-all scene; its
       // definition may come from the built-in resources.
       if (!battleRoyaleMode_) {
-        auto* own = GetComponent<BattleRoyaleGameMode>();
-        battleRoyaleMode_ = own ? own : gameObject()->AddComponent<BattleRoyaleGameMode>();
+        auto* own = GetComponent<match::modes::BattleRoyaleGameMode>();
+        battleRoyaleMode_ =
+            own ? own : gameObject()->AddComponent<match::modes::BattleRoyaleGameMode>();
       }
       rules = battleRoyaleMode_.get();
       definition = battleRoyaleDefinition_;
       if (!definition) {
         definition = engine::assets::Resources::Load<GameModeDefinition>(
-            GameModeDefinition::ResourcePathFor(GameModeKind::BattleRoyale));
+            GameModeDefinition::ResourcePathFor(common::GameModeKind::BattleRoyale));
       }
       break;
   }
@@ -246,7 +248,7 @@ void MatchController::SelectMode(GameModeKind modeKind) {
                                           (rules ? "definition" : "rule set") + " for it");
     return;
   }
-  if (modeKind == GameModeKind::BattleRoyale) rules->Initialize(this, teamSystem_.get());
+  if (modeKind == common::GameModeKind::BattleRoyale) rules->Initialize(this, teamSystem_.get());
 
   if (GameModeBase* previous = activeMode_.get()) previous->EndMode();
   initialMode_ = modeKind;
@@ -255,7 +257,7 @@ void MatchController::SelectMode(GameModeKind modeKind) {
 
   if (TeamSystem* teams = teamSystem_.get()) teams->SetMode(modeKind);
   if (SpawnSystem* spawns = spawnSystem_.get()) spawns->SetMode(modeKind, combatants_);
-  const bool freeForAll = IsFreeForAll(modeKind);
+  const bool freeForAll = common::IsFreeForAll(modeKind);
   for (const auto& ref : combatants_) {
     if (MatchCombatant* c = ref.get()) c->SetFreeForAll(freeForAll);
   }
@@ -284,7 +286,7 @@ void MatchController::StartNewMatch() {
   winner_.reset();
   if (IEnergyCellProducer* cells = cellSpawner_.get()) cells->ResetAll();
   rules->ResetMode();
-  const bool battleRoyale = ActiveModeKind() == GameModeKind::BattleRoyale;
+  const bool battleRoyale = ActiveModeKind() == common::GameModeKind::BattleRoyale;
   if (SpawnSystem* spawns = spawnSystem_.get()) {
     // Battle Royale draws its spawn order anew every match; taken before the hero
     // distribution advances the match index.
@@ -298,7 +300,7 @@ void MatchController::StartNewMatch() {
   MatchCombatant* player = playerCombatant_.get();
   bots::BotLoadoutDistribution::Apply(
       combatants_, ActiveModeKind(),
-      player ? player->GetComponent<tanks::FrontendPlayerTankHandoff>() : nullptr,
+      player ? player->GetComponent<loadout::FrontendPlayerTankHandoff>() : nullptr,
       SpawnSystem::kDefaultSeed);
   if (battleRoyale && player) player->PrepareForMatch(true);
   for (const auto& ref : combatants_) {
@@ -308,17 +310,17 @@ void MatchController::StartNewMatch() {
     c->PrepareForMatch(true);
   }
 
-  state_ = MatchState::Countdown;
+  state_ = common::MatchState::Countdown;
   countdownRemaining_ = definition->CountdownDuration();
   matchRemaining_ = definition->MatchDuration();
-  StateChanged.Raise(MatchState::Countdown);
-  if (state_ == MatchState::Countdown && countdownRemaining_ <= 0) BeginPlaying();
+  StateChanged.Raise(common::MatchState::Countdown);
+  if (state_ == common::MatchState::Countdown && countdownRemaining_ <= 0) BeginPlaying();
 }
 
 void MatchController::BeginPlaying() {
-  if (state_ == MatchState::Countdown || state_ == MatchState::Playing) {
-    state_ = MatchState::Playing;
-    StateChanged.Raise(MatchState::Playing);
+  if (state_ == common::MatchState::Countdown || state_ == common::MatchState::Playing) {
+    state_ = common::MatchState::Playing;
+    StateChanged.Raise(common::MatchState::Playing);
   }
   const float protection = SpawnProtectionDuration();
   for (const auto& ref : combatants_) {
@@ -331,28 +333,28 @@ void MatchController::BeginPlaying() {
 void MatchController::Tick(float deltaTime) {
   const float dt = deltaTime > 0 ? deltaTime : 0.0f;
   switch (state_) {
-    case MatchState::Playing: {
+    case common::MatchState::Playing: {
       GameModeBase* rules = activeMode_.get();
       if (rules) {
         rules->TickMode(dt);
-        if (state_ != MatchState::Playing) return;
+        if (state_ != common::MatchState::Playing) return;
       }
       matchRemaining_ = std::max(0.0f, matchRemaining_ - dt);
       if (matchRemaining_ <= 0 && (rules = activeMode_.get())) rules->HandleTimeout();
       break;
     }
-    case MatchState::Countdown:
+    case common::MatchState::Countdown:
       countdownRemaining_ = std::max(0.0f, countdownRemaining_ - dt);
       if (countdownRemaining_ <= 0) BeginPlaying();
       break;
-    case MatchState::Waiting:
-    case MatchState::Finished:
+    case common::MatchState::Waiting:
+    case common::MatchState::Finished:
       break;
   }
 }
 
 void MatchController::HandleTankDeath(MatchCombatant* victim, engine::core::GameObject* source) {
-  if (state_ != MatchState::Playing || !victim) return;
+  if (state_ != common::MatchState::Playing || !victim) return;
   MatchCombatant* killer = source ? source->GetComponentInParent<MatchCombatant>(true) : nullptr;
   TeamSystem* teams = teamSystem_.get();
   if (killer && teams && teams->IsHostile(killer, victim)) killer->RegisterKill();
@@ -368,20 +370,20 @@ void MatchController::HandleTankDeath(MatchCombatant* victim, engine::core::Game
 // A finish outside play would freeze everyone and announce a result while the
 // state machine went on (a countdown would still release the combatants), so it
 // is refused.
-void MatchController::FinishMatch(std::optional<TeamId> winningTeam) {
-  if (state_ != MatchState::Playing) return;
+void MatchController::FinishMatch(std::optional<common::TeamId> winningTeam) {
+  if (state_ != common::MatchState::Playing) return;
   winner_ = winningTeam;
-  TransitionTo(MatchState::Finished);
+  TransitionTo(common::MatchState::Finished);
   if (GameModeBase* rules = activeMode_.get()) rules->EndMode();
   FreezeRoster();
   MatchFinished.Raise(winner_);
 }
 
 void MatchController::FinishFreeForAll(MatchCombatant* winner) {
-  if (state_ != MatchState::Playing) return;
+  if (state_ != common::MatchState::Playing) return;
   winningCombatant_ = winner;
   winner_.reset();
-  TransitionTo(MatchState::Finished);
+  TransitionTo(common::MatchState::Finished);
   if (GameModeBase* rules = activeMode_.get()) rules->EndMode();
   FreezeRoster();
   MatchFinished.Raise(std::nullopt);
@@ -406,14 +408,14 @@ void MatchController::NotifyScoreChanged() {
   ScoreChanged.Raise(BlueScore(), RedScore());
 }
 
-bool MatchController::CanTransitionTo(MatchState next) const {
-  if (next == MatchState::Countdown || next == state_) return true;
-  if (next == MatchState::Playing) return state_ == MatchState::Countdown;
-  if (next == MatchState::Finished) return state_ == MatchState::Playing;
+bool MatchController::CanTransitionTo(common::MatchState next) const {
+  if (next == common::MatchState::Countdown || next == state_) return true;
+  if (next == common::MatchState::Playing) return state_ == common::MatchState::Countdown;
+  if (next == common::MatchState::Finished) return state_ == common::MatchState::Playing;
   return false;
 }
 
-void MatchController::TransitionTo(MatchState next) {
+void MatchController::TransitionTo(common::MatchState next) {
   if (!CanTransitionTo(next)) return;
   state_ = next;
   StateChanged.Raise(next);
@@ -421,9 +423,9 @@ void MatchController::TransitionTo(MatchState next) {
 
 void MatchController::Configure(std::shared_ptr<GameModeDefinition> annihilation,
                                 std::shared_ptr<GameModeDefinition> reactorRush,
-                                AnnihilationGameMode* annihilationRules,
+                                match::modes::AnnihilationGameMode* annihilationRules,
                                 GameModeBase* reactorRushRules, TeamSystem* teams,
-                                SpawnSystem* spawns, Roster roster, GameModeKind firstMode,
+                                SpawnSystem* spawns, Roster roster, common::GameModeKind firstMode,
                                 bool startAutomatically) {
   annihilationDefinition_ = std::move(annihilation);
   reactorRushDefinition_ = std::move(reactorRush);
@@ -450,7 +452,7 @@ void MatchController::ConfigureSupportedModes(bool annihilation, bool reactorRus
 }
 
 void MatchController::ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition,
-                                          SoloFFAGameMode* rules, bool allowed) {
+                                          match::modes::SoloFFAGameMode* rules, bool allowed) {
   soloFfaDefinition_ = std::move(definition);
   soloFfaMode_ = rules;
   allowSoloFFA_ = allowed;

@@ -27,12 +27,15 @@ namespace engine::core {
 class GameObject;
 }
 
+namespace brasswold::match::modes {
+class AnnihilationGameMode;
+class SoloFFAGameMode;
+}  // namespace brasswold::match::modes
+
 namespace brasswold::match {
 
-class AnnihilationGameMode;
 class GameModeBase;
 class MatchCombatant;
-class SoloFFAGameMode;
 class SpawnSystem;
 class TeamSystem;
 
@@ -41,22 +44,22 @@ class MatchController : public engine::core::Component {
   using Roster = std::vector<engine::core::Ref<MatchCombatant>>;
 
   // Events, raised synchronously; subscribers may change the match inside them.
-  engine::core::Event<MatchState> StateChanged;
+  engine::core::Event<common::MatchState> StateChanged;
   engine::core::Event<> MatchStarted;
   // The winning team; none for a draw and always none in the free-for-all kinds.
-  engine::core::Event<std::optional<TeamId>> MatchFinished;
+  engine::core::Event<std::optional<common::TeamId>> MatchFinished;
   // Victim and the combatant behind the damage source (also when not credited), or null.
   engine::core::Event<MatchCombatant*, MatchCombatant*> TankKilled;
   engine::core::Event<int32_t, int32_t> ScoreChanged;
 
-  MatchState State() const { return state_; }
+  common::MatchState State() const { return state_; }
   float CountdownRemaining() const { return countdownRemaining_; }
   float MatchRemaining() const { return matchRemaining_; }
-  std::optional<TeamId> Winner() const { return winner_; }
+  std::optional<common::TeamId> Winner() const { return winner_; }
   MatchCombatant* WinningCombatant() const { return winningCombatant_.get(); }
   MatchCombatant* PlayerCombatant() const { return playerCombatant_.get(); }
 
-  GameModeKind ActiveModeKind() const;
+  common::GameModeKind ActiveModeKind() const;
   const std::shared_ptr<GameModeDefinition>& ActiveDefinition() const { return activeDefinition_; }
   GameModeBase* ActiveMode() const { return activeMode_.get(); }
   const Roster& Combatants() const { return combatants_; }
@@ -72,28 +75,28 @@ class MatchController : public engine::core::Component {
   // Creation: binds and names the roster and initialises the rule sets; runs once.
   void InitializeRuntime();
   // Chooses a mode and starts a match in it; refused modes change nothing.
-  void SelectMode(GameModeKind modeKind);
+  void SelectMode(common::GameModeKind modeKind);
   void StartNewMatch();
   void Tick(float deltaTime);
   // Called by a combatant that has just died; `source` is what dealt the damage, or null.
   void HandleTankDeath(MatchCombatant* victim, engine::core::GameObject* source);
-  void FinishMatch(std::optional<TeamId> winningTeam);
+  void FinishMatch(std::optional<common::TeamId> winningTeam);
   void FinishFreeForAll(MatchCombatant* winner);
   bool IsHostile(const MatchCombatant* first, const MatchCombatant* second) const;
   void NotifyScoreChanged();
-  bool CanTransitionTo(MatchState next) const;
+  bool CanTransitionTo(common::MatchState next) const;
 
   // Authoring (scene builders and tests). Configure stores the references and runs the
   // creation step again.
   void Configure(std::shared_ptr<GameModeDefinition> annihilation,
                  std::shared_ptr<GameModeDefinition> reactorRush,
-                 AnnihilationGameMode* annihilationRules, GameModeBase* reactorRushRules,
-                 TeamSystem* teams, SpawnSystem* spawns, Roster roster, GameModeKind firstMode,
-                 bool startAutomatically);
+                 match::modes::AnnihilationGameMode* annihilationRules,
+                 GameModeBase* reactorRushRules, TeamSystem* teams, SpawnSystem* spawns,
+                 Roster roster, common::GameModeKind firstMode, bool startAutomatically);
   void ConfigureSupportedModes(bool annihilation, bool reactorRush);
   void ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA);
-  void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition, SoloFFAGameMode* rules,
-                           bool allowed);
+  void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition,
+                           match::modes::SoloFFAGameMode* rules, bool allowed);
   // The Battle Royale rule set and definition; without a rule set the one on the controller's
   // object is taken (or added) and without a definition the built-in resource is loaded, at
   // selection.
@@ -115,17 +118,17 @@ class MatchController : public engine::core::Component {
   void BeginPlaying();
   // Colours every combatant's floor marker by how the player stands to it in this mode.
   void ShowRelations();
-  void TransitionTo(MatchState next);
+  void TransitionTo(common::MatchState next);
   void HandleDebugInput();
   void FreezeRoster();
 
-  GameModeKind initialMode_ = GameModeKind::Annihilation;
+  common::GameModeKind initialMode_ = common::GameModeKind::Annihilation;
   std::shared_ptr<GameModeDefinition> annihilationDefinition_;
   std::shared_ptr<GameModeDefinition> reactorRushDefinition_;
   std::shared_ptr<GameModeDefinition> soloFfaDefinition_;
-  engine::core::Ref<AnnihilationGameMode> annihilationMode_;
+  engine::core::Ref<match::modes::AnnihilationGameMode> annihilationMode_;
   engine::core::Ref<GameModeBase> reactorRushMode_;
-  engine::core::Ref<SoloFFAGameMode> soloFfaMode_;
+  engine::core::Ref<match::modes::SoloFFAGameMode> soloFfaMode_;
   engine::core::Ref<GameModeBase> battleRoyaleMode_;
   std::shared_ptr<GameModeDefinition> battleRoyaleDefinition_;
   engine::core::Ref<TeamSystem> teamSystem_;
@@ -140,10 +143,10 @@ class MatchController : public engine::core::Component {
   std::shared_ptr<GameModeDefinition> activeDefinition_;
   bool initialized_ = false;
 
-  MatchState state_ = MatchState::Waiting;
+  common::MatchState state_ = common::MatchState::Waiting;
   float countdownRemaining_ = 0;
   float matchRemaining_ = 0;
-  std::optional<TeamId> winner_;
+  std::optional<common::TeamId> winner_;
   engine::core::Ref<MatchCombatant> winningCombatant_;
   engine::core::Ref<MatchCombatant> playerCombatant_;
 };

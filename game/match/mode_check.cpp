@@ -16,9 +16,9 @@ namespace {
 using engine::assets::AssetError;
 using engine::assets::ReadContext;
 using engine::assets::Resources;
-using match_ui::MatchSceneRouting;
+using frontend::MatchSceneRouting;
 
-void CheckDefinition(GameModeKind kind) {
+void CheckDefinition(common::GameModeKind kind) {
   const std::string path = GameModeDefinition::ResourcePathFor(kind);
   const auto definition = Resources::Load<GameModeDefinition>(path);
   if (!definition) {
@@ -33,7 +33,7 @@ void CheckDefinition(GameModeKind kind) {
   }
 }
 
-void CheckRoute(const MatchSceneRouting& routing, GameModeKind kind) {
+void CheckRoute(const MatchSceneRouting& routing, common::GameModeKind kind) {
   ReadContext ctx(Resources::FileFor(routing.path()));
   ReadContext::Scope scope(ctx, "routes");
   const auto& routes = routing.Routes();
@@ -58,7 +58,7 @@ void CheckModes() {
   const std::string routesPath(MatchSceneRouting::ResourceName);
   const auto routing = Resources::Load<MatchSceneRouting>(routesPath);
   if (!routing) throw AssetError(Resources::FileFor(routesPath) + ": the scene routes are missing");
-  for (const auto& [name, kind] : engine::assets::EnumNamesOf<GameModeKind>()) {
+  for (const auto& [name, kind] : engine::assets::EnumNamesOf<common::GameModeKind>()) {
     CheckDefinition(kind);
     CheckRoute(*routing, kind);
   }

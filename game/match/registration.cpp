@@ -15,12 +15,12 @@ namespace brasswold::match {
 void RegisterMatch() {
   engine::assets::Resources::RegisterType<GameModeDefinition>();
   engine::assets::Resources::RegisterType<SafeSpawnSettings>();
-  engine::assets::Resources::RegisterType<BattleRoyaleSettings>();
+  engine::assets::Resources::RegisterType<match::modes::BattleRoyaleSettings>();
 
   // Cubes held in Battle Royale strengthen the holder's hero attacks.
-  combat::CharacterAttackLinks::Edit().powerMultiplier =
+  hero_attacks::CharacterAttackLinks::Edit().powerMultiplier =
       [](const engine::core::GameObject& combatant) -> std::optional<float> {
-    const auto* power = combatant.GetComponent<BattleRoyalePowerState>();
+    const auto* power = combatant.GetComponent<match::modes::BattleRoyalePowerState>();
     if (!power) return std::nullopt;
     return power->DamageMultiplier();
   };

@@ -73,7 +73,7 @@ const SpawnSystem::MarkerPoints& SpawnSystem::RespawnFreeForAllPool() const {
 // ---- sequence
 // --------------------------------------------------------------------------------
 
-void SpawnSystem::SetMode(GameModeKind mode, Roster roster) {
+void SpawnSystem::SetMode(common::GameModeKind mode, Roster roster) {
   activeMode_ = mode;
   combatants_ = std::move(roster);
   ResetSequence(std::nullopt);
@@ -115,7 +115,7 @@ bool SpawnSystem::FirstPlacement(Roster& placed, MatchCombatant* combatant) {
 
 bool SpawnSystem::PlaceAtNextSpawn(MatchCombatant* combatant) {
   if (!combatant) return false;
-  if (IsFreeForAll(activeMode_) && !RespawnFreeForAllPool().empty()) {
+  if (common::IsFreeForAll(activeMode_) && !RespawnFreeForAllPool().empty()) {
     return PlaceFreeForAll(combatant);
   }
 
@@ -131,17 +131,17 @@ bool SpawnSystem::PlaceAtNextSpawn(MatchCombatant* combatant) {
   return true;
 }
 
-TeamSpawnPoint* SpawnSystem::GetNextSpawn(TeamId team) {
+TeamSpawnPoint* SpawnSystem::GetNextSpawn(common::TeamId team) {
   return RoundRobin(team, InitialTeamPool());
 }
 
-TeamSpawnPoint* SpawnSystem::RoundRobin(TeamId team, const TeamPoints& pool) {
+TeamSpawnPoint* SpawnSystem::RoundRobin(common::TeamId team, const TeamPoints& pool) {
   int32_t count = 0;
   for (const auto& ref : pool) {
     if (ref && ref->Team() == team) ++count;
   }
   if (count == 0) return nullptr;
-  int32_t& counter = team == TeamId::Red ? nextRedIndex_ : nextBlueIndex_;
+  int32_t& counter = team == common::TeamId::Red ? nextRedIndex_ : nextBlueIndex_;
   const int32_t value = counter;
   counter = counter == std::numeric_limits<int32_t>::max() ? 0 : counter + 1;
   int32_t wanted = value % count;
@@ -165,7 +165,7 @@ bool SpawnSystem::IsOccupied(engine::Vector3 point, const MatchCombatant* except
 
 TeamSpawnPoint* SpawnSystem::SafestTeamPoint(MatchCombatant* combatant) {
   const TeamPoints& pool = RespawnTeamPool();
-  const TeamId team = combatant->Team();
+  const common::TeamId team = combatant->Team();
   TeamSpawnPoint* best = nullptr;
   float bestScore = 0;
   for (const auto& ref : pool) {
@@ -364,7 +364,7 @@ void SpawnSystem::BuildInitialOrder() {
   };
 
   std::vector<int32_t> starts;
-  if (activeMode_ == GameModeKind::BattleRoyale) {
+  if (activeMode_ == common::GameModeKind::BattleRoyale) {
     starts.push_back(valid[static_cast<size_t>(random_.Next(static_cast<int32_t>(valid.size())))]);
   } else {
     starts = valid;

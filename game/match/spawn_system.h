@@ -32,11 +32,11 @@ class MatchCombatant;
 // A team spawn point: the position and rotation of its object.
 class TeamSpawnPoint : public engine::core::Component {
  public:
-  TeamId Team() const { return team_; }
-  void Configure(TeamId teamId) { team_ = teamId; }
+  common::TeamId Team() const { return team_; }
+  void Configure(common::TeamId teamId) { team_ = teamId; }
 
  private:
-  TeamId team_ = TeamId::None;
+  common::TeamId team_ = common::TeamId::None;
 };
 
 class SpawnSystem : public engine::core::Component {
@@ -71,13 +71,13 @@ class SpawnSystem : public engine::core::Component {
   const std::vector<int32_t>& InitialFreeForAllOrder() const { return initialFfaIndices_; }
 
   // Stores the mode and roster and resets the sequence with the configured seed.
-  void SetMode(GameModeKind mode, Roster roster);
+  void SetMode(common::GameModeKind mode, Roster roster);
   // Counters, samples, diagnostics and generator start again; the initial order is rebuilt.
   void ResetSequence(std::optional<int32_t> matchSeed);
   // False when no point could be chosen; the combatant then stays where it is.
   bool PlaceAtNextSpawn(MatchCombatant* combatant);
   // The next round-robin point of the team in the initial team pool.
-  TeamSpawnPoint* GetNextSpawn(TeamId team);
+  TeamSpawnPoint* GetNextSpawn(common::TeamId team);
   // The danger-scored choice: an index into the free-for-all respawn pool, or -1.
   int32_t SelectSafeSpawnIndex(MatchCombatant* combatant);
   void RecordCombat(engine::Vector3 position);
@@ -108,7 +108,7 @@ class SpawnSystem : public engine::core::Component {
   const TeamPoints& RespawnTeamPool() const;
   const MarkerPoints& InitialFreeForAllPool() const;
   const MarkerPoints& RespawnFreeForAllPool() const;
-  TeamSpawnPoint* RoundRobin(TeamId team, const TeamPoints& pool);
+  TeamSpawnPoint* RoundRobin(common::TeamId team, const TeamPoints& pool);
   TeamSpawnPoint* SafestTeamPoint(MatchCombatant* combatant);
   bool PlaceFreeForAll(MatchCombatant* combatant);
   bool IsOccupied(engine::Vector3 point, const MatchCombatant* except) const;
@@ -141,7 +141,7 @@ class SpawnSystem : public engine::core::Component {
   int32_t nextBlueIndex_ = 0;
   int32_t nextRedIndex_ = 0;
   int32_t nextFfaIndex_ = 0;
-  GameModeKind activeMode_ = GameModeKind::Annihilation;
+  common::GameModeKind activeMode_ = common::GameModeKind::Annihilation;
   Roster combatants_;
   int32_t configuredSeed_ = kDefaultSeed;
   engine::math::Random random_{kDefaultSeed};

@@ -18,7 +18,7 @@ float DistanceSquared(const MatchCombatant* a, const MatchCombatant* b) {
 }
 
 int32_t CellsOf(const MatchCombatant* c) {
-  const CarriedCells* cells = c->CarriedCells();
+  const match::modes::CarriedCells* cells = c->CarriedCells();
   return cells ? cells->Count() : 0;
 }
 
@@ -65,8 +65,8 @@ MatchCombatant* HighestCarrying(const Roster& roster, const MatchCombatant* requ
 
 bool TeamSystem::IsHostile(const MatchCombatant* first, const MatchCombatant* second) const {
   if (!first || !second || first == second) return false;
-  if (IsFreeForAll(activeMode_)) return true;
-  if (first->Team() == TeamId::None || second->Team() == TeamId::None) return false;
+  if (common::IsFreeForAll(activeMode_)) return true;
+  if (first->Team() == common::TeamId::None || second->Team() == common::TeamId::None) return false;
   return first->Team() != second->Team();
 }
 
@@ -100,7 +100,7 @@ MatchCombatant* TeamSystem::FindClosestLivingAlly(const MatchCombatant* requeste
   });
 }
 
-int32_t TeamSystem::CountLivingCarriedCells(TeamId team) const {
+int32_t TeamSystem::CountLivingCarriedCells(common::TeamId team) const {
   int64_t total = 0;
   for (const auto& ref : combatants_) {
     const MatchCombatant* c = ref.get();
@@ -110,7 +110,7 @@ int32_t TeamSystem::CountLivingCarriedCells(TeamId team) const {
                                                      : static_cast<int32_t>(total);
 }
 
-int32_t TeamSystem::CountTeamMembers(TeamId team) const {
+int32_t TeamSystem::CountTeamMembers(common::TeamId team) const {
   int32_t count = 0;
   for (const auto& ref : combatants_) {
     if (const MatchCombatant* c = ref.get(); c && c->Team() == team) ++count;

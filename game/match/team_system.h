@@ -18,12 +18,12 @@ class MatchCombatant;
 class TeamSystem : public engine::core::Component {
  public:
   const std::vector<engine::core::Ref<MatchCombatant>>& Combatants() const { return combatants_; }
-  GameModeKind ActiveMode() const { return activeMode_; }
+  common::GameModeKind ActiveMode() const { return activeMode_; }
 
   void Configure(std::vector<engine::core::Ref<MatchCombatant>> matchCombatants) {
     combatants_ = std::move(matchCombatants);
   }
-  void SetMode(GameModeKind mode) { activeMode_ = mode; }
+  void SetMode(common::GameModeKind mode) { activeMode_ = mode; }
 
   // Never with oneself or a missing combatant; always otherwise in the free-for-all kinds;
   // in the team kinds exactly when both have a team and the teams differ. Life plays no part.
@@ -34,9 +34,9 @@ class TeamSystem : public engine::core::Component {
   MatchCombatant* FindHighestCarryingEnemy(const MatchCombatant* requester, bool visibleOnly) const;
   MatchCombatant* FindHighestCarryingAlly(const MatchCombatant* requester) const;
   MatchCombatant* FindClosestLivingAlly(const MatchCombatant* requester) const;
-  int32_t CountLivingCarriedCells(TeamId team) const;
+  int32_t CountLivingCarriedCells(common::TeamId team) const;
   // Living or dead.
-  int32_t CountTeamMembers(TeamId team) const;
+  int32_t CountTeamMembers(common::TeamId team) const;
   // Within the radius of the position (a negative radius counts as 0).
   int32_t CountLivingHostilesNear(const MatchCombatant* requester, engine::Vector3 position,
                                   float radius, bool visibleOnly) const;
@@ -45,7 +45,7 @@ class TeamSystem : public engine::core::Component {
 
  private:
   std::vector<engine::core::Ref<MatchCombatant>> combatants_;
-  GameModeKind activeMode_ = GameModeKind::Annihilation;
+  common::GameModeKind activeMode_ = common::GameModeKind::Annihilation;
 };
 
 }  // namespace brasswold::match

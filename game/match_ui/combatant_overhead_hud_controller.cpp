@@ -77,7 +77,7 @@ void CombatantOverheadHudController::RefreshNow() {
   if (!worldCamera) worldCamera = engine::render::Camera::main();
   RefreshCrates();
   const match::MatchCombatant* observer = match->PlayerCombatant();
-  const match::GameModeKind mode = match->ActiveModeKind();
+  const common::GameModeKind mode = match->ActiveModeKind();
   for (size_t i = 0; i < views_.size() && i < boundCombatants_.size(); ++i) {
     CombatantOverheadView* view = views_[i].get();
     const match::MatchCombatant* combatant = boundCombatants_[i].get();
@@ -120,7 +120,7 @@ void CombatantOverheadHudController::Place(CombatantOverheadView& view,
 
 void CombatantOverheadHudController::RefreshCrates() {
   const match::MatchController* match = matchController_.get();
-  const auto* rules = dynamic_cast<const match::BattleRoyaleGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
   if (!rules) {
     if (crateCanvas_) widgets::SetShown(crateCanvas_->gameObject(), false);
     return;
@@ -141,7 +141,7 @@ void CombatantOverheadHudController::BuildCrateBars(size_t count) {
   if (crateCanvas_) GameObject::Destroy(crateCanvas_->gameObject());
   crateViews_.clear();
   const auto* rules =
-      dynamic_cast<const match::BattleRoyaleGameMode*>(matchController_->ActiveMode());
+      dynamic_cast<const match::modes::BattleRoyaleGameMode*>(matchController_->ActiveMode());
   GameObject* holder = engine::ui::CreateUiObject(kCrateCanvasName);
   holder->transform().SetParent(&matchController_->transform(), false);
   auto* bars = holder->AddComponent<engine::ui::Canvas>();

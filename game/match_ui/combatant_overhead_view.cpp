@@ -20,7 +20,7 @@ namespace {
 
 using engine::ui::Color;
 using engine::ui::UiTheme;
-using match::GameModeKind;
+using common::GameModeKind;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ engine::ui::Image* CombatantOverheadView::GetAmmoSegment(int32_t index) const {
 void CombatantOverheadView::Bind(match::MatchCombatant* source) {
   combatant_ = source;
   powerState_ =
-      source ? source->gameObject()->GetComponent<match::BattleRoyalePowerState>() : nullptr;
+      source ? source->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>() : nullptr;
   if (!iconCached_ && carriedCellsIcon) {
     gemIcon_ = carriedCellsIcon->sprite();
     gemColor_ = carriedCellsIcon->color();
@@ -76,9 +76,9 @@ void CombatantOverheadView::Refresh(GameModeKind mode, bool isLocal, bool hostil
   const bool battleRoyale = mode == GameModeKind::BattleRoyale;
   int32_t count = 0;
   if (battleRoyale) {
-    if (!powerState_) powerState_ = c->gameObject()->GetComponent<match::BattleRoyalePowerState>();
+    if (!powerState_) powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
     count = powerState_ ? powerState_->Cubes() : 0;
-  } else if (const match::CarriedCells* cells = c->CarriedCells()) {
+  } else if (const match::modes::CarriedCells* cells = c->CarriedCells()) {
     count = cells->Count();
   }
   const bool shown = (mode == GameModeKind::ReactorRush || battleRoyale) && count > 0;

@@ -22,9 +22,11 @@ namespace brasswold::combat {
 class TankWeapon;
 }
 namespace brasswold::match {
-class BattleRoyalePowerState;
 class MatchCombatant;
 }  // namespace brasswold::match
+namespace brasswold::match::modes {
+class BattleRoyalePowerState;
+}  // namespace brasswold::match::modes
 
 namespace brasswold::match_ui {
 
@@ -69,7 +71,7 @@ class CombatantOverheadView : public engine::core::Component {
 
   // The plate is active only with a combatant; the magazine row is rebuilt at the next refresh.
   void Bind(match::MatchCombatant* source);
-  void Refresh(match::GameModeKind mode, bool isLocal, bool hostile);
+  void Refresh(common::GameModeKind mode, bool isLocal, bool hostile);
   // Off screen the plate stays active with alpha 0.
   void SetOnScreen(bool visible);
 
@@ -80,7 +82,7 @@ class CombatantOverheadView : public engine::core::Component {
   void EnsureSegments(int32_t capacity);
 
   Ref<match::MatchCombatant> combatant_;
-  Ref<match::BattleRoyalePowerState> powerState_;
+  Ref<match::modes::BattleRoyalePowerState> powerState_;
   std::shared_ptr<engine::render::Sprite> gemIcon_;
   engine::ui::Color gemColor_{1, 1, 1, 1};
   bool iconCached_ = false;

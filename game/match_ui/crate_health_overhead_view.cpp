@@ -24,7 +24,7 @@ void CollectGraphics(engine::core::GameObject* object, std::vector<engine::ui::G
 
 }  // namespace
 
-void CrateHealthOverheadView::Bind(match::BattleRoyaleCrate* source,
+void CrateHealthOverheadView::Bind(match::modes::BattleRoyaleCrate* source,
                                    engine::ui::Slider* healthSlider) {
   crateEvents_.Clear();
   crate_ = source;
@@ -78,13 +78,13 @@ void CrateHealthOverheadView::OnHealthChanged(float current, float max) {
 }
 
 void CrateHealthOverheadView::ApplyAvailability() {
-  const match::BattleRoyaleCrate* crate = crate_.get();
+  const match::modes::BattleRoyaleCrate* crate = crate_.get();
   const bool available = crate && crate->IsAvailable();
   widgets::SetShown(gameObject(), available);
 }
 
 void CrateHealthOverheadView::Position(const engine::render::Camera* camera) {
-  const match::BattleRoyaleCrate* crate = crate_.get();
+  const match::modes::BattleRoyaleCrate* crate = crate_.get();
   if (!crate) {
     widgets::SetShown(gameObject(), false);
     return;

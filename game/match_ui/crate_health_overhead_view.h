@@ -11,7 +11,7 @@
 namespace engine::render {
 class Camera;
 }
-namespace brasswold::match {
+namespace brasswold::match::modes {
 class BattleRoyaleCrate;
 }
 
@@ -19,13 +19,13 @@ namespace brasswold::match_ui {
 
 class CrateHealthOverheadView : public engine::core::Component {
  public:
-  match::BattleRoyaleCrate* Crate() const { return crate_.get(); }
+  match::modes::BattleRoyaleCrate* Crate() const { return crate_.get(); }
   engine::ui::Slider* Slider() const { return slider_.get(); }
   engine::Vector3 Offset() const { return offset_; }
 
   // Takes the crate and its bar: the bar becomes a plain dark display with a red fill that
   // follows the crate's health and availability.
-  void Bind(match::BattleRoyaleCrate* source, engine::ui::Slider* healthSlider);
+  void Bind(match::modes::BattleRoyaleCrate* source, engine::ui::Slider* healthSlider);
   void Position(const engine::render::Camera* camera);
 
   void OnDestroy() override { crateEvents_.Clear(); }
@@ -35,7 +35,7 @@ class CrateHealthOverheadView : public engine::core::Component {
   void OnHealthChanged(float current, float max);
   void ApplyAvailability();
 
-  engine::core::Ref<match::BattleRoyaleCrate> crate_;
+  engine::core::Ref<match::modes::BattleRoyaleCrate> crate_;
   engine::core::Ref<engine::ui::Slider> slider_;
   engine::Vector3 offset_{0, 2.5f, 0};
   engine::core::Subscriptions crateEvents_;

@@ -36,13 +36,13 @@ void LocalKillFeedback::Observe(match::MatchController* source) {
           OnKilled(victim, killer);
         }));
     matchEvents_.Add(
-        source->StateChanged.Subscribe([this](match::MatchState state) { OnStateChanged(state); }));
+        source->StateChanged.Subscribe([this](common::MatchState state) { OnStateChanged(state); }));
   }
   ResetPresentation();
 }
 
-void LocalKillFeedback::OnStateChanged(match::MatchState state) {
-  if (state != match::MatchState::Waiting && state != match::MatchState::Countdown) return;
+void LocalKillFeedback::OnStateChanged(common::MatchState state) {
+  if (state != common::MatchState::Waiting && state != common::MatchState::Countdown) return;
   observedKills_ = 0;
   confirmations_ = 0;
   ResetPresentation();

@@ -43,7 +43,7 @@ class LocalKillFeedback : public engine::core::Component {
 
  private:
   void Observe(match::MatchController* source);
-  void OnStateChanged(match::MatchState state);
+  void OnStateChanged(common::MatchState state);
   void OnKilled(match::MatchCombatant* victim, match::MatchCombatant* killer);
   void Present();
   void ResetPresentation();

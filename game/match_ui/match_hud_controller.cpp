@@ -33,7 +33,7 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 using localization::GameLocalization;
-using match::GameModeKind;
+using common::GameModeKind;
 
 constexpr Vector2 kCompactLeaderboardSize{390, 292};
 constexpr Vector2 kCompactLeaderboardPosition{-24, -230};
@@ -156,14 +156,14 @@ void MatchHudController::ObserveCharge(combat::UltimateCharge* charge) {
 void MatchHudController::FindPlayerParts() {
   if (partsOf_.get() == player_.get() && player_) {
     if (!powerState_)
-      powerState_ = player_->gameObject()->GetComponent<match::BattleRoyalePowerState>();
+      powerState_ = player_->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
     return;
   }
   partsOf_ = player_;
   loadout_ =
-      player_ ? player_->gameObject()->GetComponent<tanks::TankLoadoutController>() : nullptr;
+      player_ ? player_->gameObject()->GetComponent<loadout::TankLoadoutController>() : nullptr;
   powerState_ =
-      player_ ? player_->gameObject()->GetComponent<match::BattleRoyalePowerState>() : nullptr;
+      player_ ? player_->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>() : nullptr;
   tacticalNamed_ = false;
   ultimateNamed_ = false;
 }
@@ -176,7 +176,7 @@ void MatchHudController::ApplyModeVisibility() {
   const auto mode = static_cast<GameModeKind>(kind);
   widgets::SetShown(annihilationRoot.get(), mode == GameModeKind::Annihilation);
   widgets::SetShown(reactorRushRoot.get(), mode == GameModeKind::ReactorRush);
-  widgets::SetShown(soloFfaRoot.get(), match::IsFreeForAll(mode));
+  widgets::SetShown(soloFfaRoot.get(), common::IsFreeForAll(mode));
   widgets::SetShown(soloFfaLeaderboardRoot.get(), mode == GameModeKind::SoloFFA);
 }
 
@@ -226,7 +226,7 @@ void MatchHudController::DrawPlayerPanel() {
         deathsLabel->SetText(texts_.survive);
       } else {
         const auto* rules =
-            dynamic_cast<const match::BattleRoyaleGameMode*>(matchController->ActiveMode());
+            dynamic_cast<const match::modes::BattleRoyaleGameMode*>(matchController->ActiveMode());
         deathsLabel->SetNumbers("#{0}", {double(rules ? rules->GetPlace(player) : 0)});
       }
     }
@@ -269,7 +269,7 @@ void MatchHudController::DrawTactical(abilities::TankAbilityController* abilitie
 
 void MatchHudController::DrawUltimateName(abilities::TankAbilityController* abilities) {
   if (!ultimateNameLabel) return;
-  const tanks::TankLoadoutController* loadout = loadout_.get();
+  const loadout::TankLoadoutController* loadout = loadout_.get();
   std::shared_ptr<const void> from;
   std::shared_ptr<characters::HeroDefinition> hero;
   if (loadout && loadout->Current()) hero = loadout->Current()->Hero();
@@ -310,14 +310,14 @@ void MatchHudController::DrawUltimate(abilities::TankAbilityController* abilitie
   if (ultimateReadyPulse) {
     const match::MatchCombatant* player = player_.get();
     const bool ready = player && player->IsAlive() && matchController &&
-                       matchController->State() != match::MatchState::Finished && meter &&
+                       matchController->State() != common::MatchState::Finished && meter &&
                        meter->IsReady() && (!abilities || !abilities->IsUltimateActive());
     ultimateReadyPulse->SetReady(ready);
   }
 }
 
 int32_t MatchHudController::PlayerCubes() const {
-  const match::BattleRoyalePowerState* power = powerState_.get();
+  const match::modes::BattleRoyalePowerState* power = powerState_.get();
   return power ? power->Cubes() : 0;
 }
 
@@ -345,11 +345,11 @@ void MatchHudController::DrawModePanel(bool leaderboardDue) {
         ffaTargetLabel->SetNumbers(texts_.firstTo,
                                    {double(definition ? definition->ScoreTarget() : 0)});
       if (leaderboardDue)
-        DrawLeaderboard(dynamic_cast<match::SoloFFAGameMode*>(matchController->ActiveMode()));
+        DrawLeaderboard(dynamic_cast<match::modes::SoloFFAGameMode*>(matchController->ActiveMode()));
       break;
     case GameModeKind::BattleRoyale: {
       const auto* rules =
-          dynamic_cast<const match::BattleRoyaleGameMode*>(matchController->ActiveMode());
+          dynamic_cast<const match::modes::BattleRoyaleGameMode*>(matchController->ActiveMode());
       if (ffaTargetLabel)
         ffaTargetLabel->SetNumbers(texts_.survivorsLine, {double(rules ? rules->LivingCount() : 0),
                                                           double(PlayerCubes())});
@@ -374,17 +374,17 @@ void MatchHudController::DrawReactorRush(int32_t target) {
   if (reactorBlueProgressFill) reactorBlueProgressFill->SetFillAmount(progress(blue));
   if (reactorRedProgressFill) reactorRedProgressFill->SetFillAmount(progress(red));
   match::MatchCombatant* player = player_.get();
-  const match::CarriedCells* cells = player ? player->CarriedCells() : nullptr;
+  const match::modes::CarriedCells* cells = player ? player->CarriedCells() : nullptr;
   if (reactorCarriedLabel)
     reactorCarriedLabel->SetNumbers(texts_.carried, {double(cells ? cells->Count() : 0)});
   if (reactorTargetLabel) reactorTargetLabel->SetNumbers(texts_.target, {double(target)});
 
   const auto* rules =
-      dynamic_cast<const match::ReactorRushGameMode*>(matchController->ActiveMode());
+      dynamic_cast<const match::modes::ReactorRushGameMode*>(matchController->ActiveMode());
   const bool counting = rules && rules->IsControlCountdownActive();
   widgets::SetShown(reactorCountdownRoot.get(), counting);
   if (!counting) return;
-  const bool blueControls = rules->ControllingTeam() == match::TeamId::Blue;
+  const bool blueControls = rules->ControllingTeam() == common::TeamId::Blue;
   if (reactorCountdownBackground)
     reactorCountdownBackground->SetSprite(blueControls ? reactorBlueCountdownSprite
                                                        : reactorRedCountdownSprite);
@@ -415,7 +415,7 @@ void MatchHudController::LayoutCellDivisions(engine::ui::RectTransform* root, in
   }
 }
 
-void MatchHudController::DrawLeaderboard(match::SoloFFAGameMode* rules) {
+void MatchHudController::DrawLeaderboard(match::modes::SoloFFAGameMode* rules) {
   if (rules) {
     rules->GetStandings(standings_);
   } else {

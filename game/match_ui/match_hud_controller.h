@@ -43,15 +43,17 @@ class HeroDefinition;
 namespace brasswold::combat {
 class UltimateCharge;
 }
-namespace brasswold::match {
-class BattleRoyalePowerState;
-class MatchCombatant;
-class MatchController;
-class SoloFFAGameMode;
-}  // namespace brasswold::match
-namespace brasswold::tanks {
+namespace brasswold::loadout {
 class TankLoadoutController;
 }
+namespace brasswold::match {
+class MatchCombatant;
+class MatchController;
+}  // namespace brasswold::match
+namespace brasswold::match::modes {
+class BattleRoyalePowerState;
+class SoloFFAGameMode;
+}  // namespace brasswold::match::modes
 
 namespace brasswold::match_ui {
 
@@ -153,7 +155,7 @@ class MatchHudController : public engine::core::Component {
   void DrawUltimateName(abilities::TankAbilityController* abilities);
   void DrawModePanel(bool leaderboardDue);
   void DrawReactorRush(int32_t target);
-  void DrawLeaderboard(match::SoloFFAGameMode* rules);
+  void DrawLeaderboard(match::modes::SoloFFAGameMode* rules);
   void TranslateTexts();
   int32_t PlayerCubes() const;
 
@@ -171,8 +173,8 @@ class MatchHudController : public engine::core::Component {
 
   // Looked up once per player.
   Ref<match::MatchCombatant> partsOf_;
-  Ref<tanks::TankLoadoutController> loadout_;
-  Ref<match::BattleRoyalePowerState> powerState_;
+  Ref<loadout::TankLoadoutController> loadout_;
+  Ref<match::modes::BattleRoyalePowerState> powerState_;
   // What the name labels were drawn from; reset by a language change.
   std::shared_ptr<const void> tacticalNamedFrom_;
   bool tacticalNamed_ = false;

@@ -22,7 +22,7 @@ void MatchIntroCardView::Bind(match::MatchCombatant* combatant,
   std::shared_ptr<characters::HeroDefinition> hero;
   if (combatant) {
     if (const auto* loadout =
-            combatant->gameObject()->GetComponent<tanks::TankLoadoutController>()) {
+            combatant->gameObject()->GetComponent<loadout::TankLoadoutController>()) {
       if (loadout->Current()) hero = loadout->Current()->Hero();
     }
   }

@@ -19,7 +19,7 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 using localization::GameLocalization;
-using match::GameModeKind;
+using common::GameModeKind;
 
 struct ModeTexts {
   std::string_view title;
@@ -85,13 +85,13 @@ void MatchIntroController::Bind(match::MatchController* controller) {
   match_ = controller;
   if (controller) {
     stateSubscription_ =
-        controller->StateChanged.Subscribe([this](match::MatchState state) { ApplyState(state); });
+        controller->StateChanged.Subscribe([this](common::MatchState state) { ApplyState(state); });
   }
-  ApplyState(controller ? controller->State() : match::MatchState::Waiting);
+  ApplyState(controller ? controller->State() : common::MatchState::Waiting);
 }
 
-void MatchIntroController::ApplyState(match::MatchState state) {
-  if (state != match::MatchState::Countdown) {
+void MatchIntroController::ApplyState(common::MatchState state) {
+  if (state != common::MatchState::Countdown) {
     Hide();
     return;
   }
@@ -175,7 +175,7 @@ void MatchIntroController::RefreshCountdown() {
 void MatchIntroController::EndOfFrame() {
   if (!IsVisible()) return;
   const match::MatchController* match = match_.get();
-  if (!match || match->State() != match::MatchState::Countdown) {
+  if (!match || match->State() != common::MatchState::Countdown) {
     Hide();
     return;
   }

@@ -62,7 +62,7 @@ class MatchIntroController : public engine::core::Component {
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
-  void ApplyState(match::MatchState state);
+  void ApplyState(common::MatchState state);
   void Show();
   void Hide();
   void BuildRoster();

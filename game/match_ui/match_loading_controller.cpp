@@ -36,8 +36,8 @@ constexpr float kDefaultMatchWidthOrHeight = 0.5f;
 // An operation reports 0.9 once all that is left is its activation.
 constexpr float kReadyProgress = 0.9f;
 
-std::string ModeName(match::GameModeKind mode) {
-  for (const auto& [name, value] : engine::assets::EnumNamesOf<match::GameModeKind>())
+std::string ModeName(common::GameModeKind mode) {
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<common::GameModeKind>())
     if (value == mode) return std::string(name);
   return std::to_string(static_cast<int>(mode));
 }
@@ -63,10 +63,10 @@ std::string MatchLoadingController::ProgressText(float progress) {
   return engine::text::Format("{0}{1}%", GameLocalization::T("LOADING..."), percent);
 }
 
-void MatchLoadingController::Show(match::GameModeKind mode, const std::string& tankId) {
+void MatchLoadingController::Show(common::GameModeKind mode, const std::string& tankId) {
   if (IsLoading()) return;
   Raise();
-  const MatchSceneRouting::Route* route = nullptr;
+  const frontend::MatchSceneRouting::Route* route = nullptr;
   if (!routing || !routing->TryGetRoute(mode, route)) {
     Log::Error(kLogTag, engine::text::Format(
                             "Brasswold loading: no gameplay scene route is configured for {0}.",
@@ -75,33 +75,33 @@ void MatchLoadingController::Show(match::GameModeKind mode, const std::string& t
     loadingRoutine_ = StartRoutine(FailAndReturn(""));
     return;
   }
-  const std::optional<std::string> hero = FrontendSessionState::NormalizeTankId(tankId);
+  const std::optional<std::string> hero = frontend::FrontendSessionState::NormalizeTankId(tankId);
   if (!hero) {
-    FrontendSessionState::SetSelection(mode, tankId);
+    frontend::FrontendSessionState::SetSelection(mode, tankId);
     Hide();
     selectionRejected_.Raise(GameLocalization::T("UNKNOWN HERO — SELECT AGAIN"));
     return;
   }
-  FrontendSessionState::BeginMatch(mode, *hero);
+  frontend::FrontendSessionState::BeginMatch(mode, *hero);
   // The account registers the match on its own; the load does not wait for it.
   if (cloud::CloudAccountService::UsesCloud())
     cloud::CloudAccountService::Current()
-        ->BeginMatchAsync(mode, FrontendSessionState::SelectedTankId())
+        ->BeginMatchAsync(mode, frontend::FrontendSessionState::SelectedTankId())
         .Detach("match registration");
   SetTitles(Titled("MODE", GameLocalization::T(engine::text::ToUpperInvariant(route->ModeLabel()))),
             Titled("MAP", engine::text::ToUpperInvariant(route->MapLabel())),
-            FrontendSessionState::SelectedTankId());
+            frontend::FrontendSessionState::SelectedTankId());
   SetProgress(0);
   StartLoading(route->ScenePath());
 }
 
 void MatchLoadingController::ShowLobby() {
   if (IsLoading()) return;
-  FrontendSessionState::EnterLobby();
+  frontend::FrontendSessionState::EnterLobby();
   Raise();
   // The product's name stands untranslated on the way back.
   SetTitles(GameLocalization::T("RETURNING TO\nLOBBY"), "QUELLMARK",
-            FrontendSessionState::SelectedTankId());
+            frontend::FrontendSessionState::SelectedTankId());
   SetProgress(0);
   StartLoading(kMainMenuScenePath);
 }
@@ -116,7 +116,7 @@ void MatchLoadingController::Hide() {
 }
 
 void MatchLoadingController::RejectUnrequestedMatchEntry() {
-  FrontendSessionState::EnterLobby();
+  frontend::FrontendSessionState::EnterLobby();
   auto screens = engine::core::FindObjectsByType<MatchLoadingController>(true);
   // A screen that carries a transition in its own overlay would be destroyed by Hide before it
   // could show the way back; one of the scene's own screens serves, else the menu loads directly.
@@ -249,7 +249,7 @@ engine::core::Routine MatchLoadingController::LoadScene(std::string scenePath) {
 engine::core::Routine MatchLoadingController::FailAndReturn(std::string failedScene) {
   SetProgressText(GameLocalization::T("LOADING FAILED"));
   co_await engine::core::RealSeconds(kFailureDisplaySeconds);
-  FrontendSessionState::EnterLobby();
+  frontend::FrontendSessionState::EnterLobby();
   // The lobby comes back by loading it afresh: it restores the mode and hero from the
   // hand-off. When the lobby itself is what failed, there is nowhere better to go.
   const bool lobbyFailed = !failedScene.empty() && SceneManager::Resolve(failedScene) ==

@@ -37,7 +37,7 @@ class MatchLoadingController : public engine::core::Component {
   static constexpr double kFailureDisplaySeconds = 1.5;
 
   // Authored.
-  std::shared_ptr<MatchSceneRouting> routing;
+  std::shared_ptr<frontend::MatchSceneRouting> routing;
   engine::core::Ref<engine::ui::Text> modeLabel;
   engine::core::Ref<engine::ui::Text> mapLabel;
   engine::core::Ref<engine::ui::Text> tankLabel;
@@ -46,7 +46,7 @@ class MatchLoadingController : public engine::core::Component {
   // Made non-interactive and ray-blocking while the screen shows.
   engine::core::Ref<engine::ui::CanvasGroup> interactionBlocker;
 
-  const std::shared_ptr<MatchSceneRouting>& Routing() const { return routing; }
+  const std::shared_ptr<frontend::MatchSceneRouting>& Routing() const { return routing; }
   bool IsVisible() const { return gameObject()->activeSelf(); }
   bool IsLoading() const { return static_cast<bool>(loadingRoutine_); }
   // No minimum display time is imposed.
@@ -59,7 +59,7 @@ class MatchLoadingController : public engine::core::Component {
   }
 
   // The lobby's Play and the result screen's Play Again. Ignored while a load runs.
-  void Show(match::GameModeKind mode, const std::string& tankId);
+  void Show(common::GameModeKind mode, const std::string& tankId);
   // The way back from a match. Ignored while a load runs.
   void ShowLobby();
   // Stops a running load (a held activation goes ahead), hides the screen and destroys the

@@ -52,8 +52,8 @@ MatchLoadingController* BuildMatchLoadingScreen(GameObject* canvas) {
   background->rectTransform()->SetStretch();
 
   auto* controller = view->AddComponent<MatchLoadingController>();
-  controller->routing = engine::assets::Resources::Load<MatchSceneRouting>(
-      std::string(MatchSceneRouting::ResourceName));
+  controller->routing = engine::assets::Resources::Load<frontend::MatchSceneRouting>(
+      std::string(frontend::MatchSceneRouting::ResourceName));
   controller->interactionBlocker = blocker;
   controller->modeLabel = TitleBlock(content, "Mode", -kTitleSpacing);
   controller->mapLabel = TitleBlock(content, "Map", 0);

@@ -80,7 +80,7 @@ namespace {
 
 using engine::core::GameObject;
 using localization::GameLocalization;
-using match::GameModeKind;
+using common::GameModeKind;
 using match::MatchCombatant;
 
 std::string T(std::string_view english) {
@@ -163,13 +163,13 @@ bool MatchResultController::TryBind() {
   if (!match) return false;
   if (!subscribed_) {
     subscribed_ = true;
-    matchSubscriptions_.Add(match->MatchFinished.Subscribe([this](std::optional<match::TeamId>) {
+    matchSubscriptions_.Add(match->MatchFinished.Subscribe([this](std::optional<common::TeamId>) {
       if (!navigationInProgress_) ShowResult();
     }));
     matchSubscriptions_.Add(
         match->ScoreChanged.Subscribe([this](int32_t, int32_t) { OnScoreChanged(); }));
     matchSubscriptions_.Add(
-        match->StateChanged.Subscribe([this](match::MatchState state) { OnStateChanged(state); }));
+        match->StateChanged.Subscribe([this](common::MatchState state) { OnStateChanged(state); }));
   }
   return true;
 }
@@ -189,7 +189,7 @@ void MatchResultController::Bind(match::MatchController* source) {
   matchController = source;
   TryBind();
   if (!source) return;
-  if (source->State() == match::MatchState::Finished) {
+  if (source->State() == common::MatchState::Finished) {
     ShowResult();
   } else {
     OnScoreChanged();
@@ -203,13 +203,13 @@ void MatchResultController::OnScoreChanged() {
     return;
   const MatchCombatant* player = match->PlayerCombatant();
   if (!player || player->IsAlive() || IsShown()) return;
-  const auto* rules = dynamic_cast<const match::BattleRoyaleGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
   if (rules && rules->GetPlace(player) > 0) ShowResult();
 }
 
 // A new match in the same scene (the debug keys) takes the screen down and arms its own reward.
-void MatchResultController::OnStateChanged(match::MatchState state) {
-  if (state != match::MatchState::Countdown || navigationInProgress_) return;
+void MatchResultController::OnStateChanged(common::MatchState state) {
+  if (state != common::MatchState::Countdown || navigationInProgress_) return;
   if (!progressionRewardGranted_ && !IsShown()) return;
   FinishRewardEntrance();
   progressionRewardGranted_ = false;
@@ -236,8 +236,8 @@ void MatchResultController::ShowResult() {
   if (granting) GrantReward(*player);
   DrawRewards();
   DrawAccount();
-  if (!FrontendSessionState::HasSelection())
-    FrontendSessionState::SetSelection(displayedMode_, displayedTankId_);
+  if (!frontend::FrontendSessionState::HasSelection())
+    frontend::FrontendSessionState::SetSelection(displayedMode_, displayedTankId_);
   DrawLabels(*player);
   if (resultBanner) {
     const engine::ui::UiTheme& theme = engine::ui::UiTheme::Default();
@@ -384,12 +384,12 @@ void MatchResultController::DrawLabels(const MatchCombatant& player) {
 }
 
 std::string MatchResultController::HeroId(const MatchCombatant& player) const {
-  if (const auto* loadout = player.gameObject()->GetComponent<tanks::TankLoadoutController>()) {
+  if (const auto* loadout = player.gameObject()->GetComponent<loadout::TankLoadoutController>()) {
     if (loadout->Current()) return loadout->Current()->TankId();
   }
   std::string selected;
-  if (FrontendSessionState::TryGetSelectedTank(selected)) return selected;
-  return FrontendSessionState::kDefaultTankId;
+  if (frontend::FrontendSessionState::TryGetSelectedTank(selected)) return selected;
+  return frontend::FrontendSessionState::kDefaultTankId;
 }
 
 void MatchResultController::SetHudContentVisible(bool visible) {
@@ -410,13 +410,13 @@ MatchResultOutcome MatchResultController::ResolveOutcome(const match::MatchContr
   if (!match || !player) return MatchResultOutcome::Draw;
   switch (match->ActiveModeKind()) {
     case GameModeKind::BattleRoyale: {
-      const auto* rules = dynamic_cast<const match::BattleRoyaleGameMode*>(match->ActiveMode());
+      const auto* rules = dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
       finalPosition = rules ? rules->GetPlace(player) : 0;
       if (!player->IsAlive() && finalPosition > 0) return MatchResultOutcome::Defeat;
       break;
     }
     case GameModeKind::SoloFFA:
-      if (const auto* rules = dynamic_cast<const match::SoloFFAGameMode*>(match->ActiveMode())) {
+      if (const auto* rules = dynamic_cast<const match::modes::SoloFFAGameMode*>(match->ActiveMode())) {
         const std::vector<MatchCombatant*> standings = rules->GetStandings();
         totalCombatants = static_cast<int32_t>(standings.size());
         const auto at = std::find(standings.begin(), standings.end(), player);
@@ -462,7 +462,7 @@ void MatchResultController::PlayAgain() {
   FinishRewardEntrance();
   navigationInProgress_ = true;
   std::string selected;
-  if (FrontendSessionState::TryGetSelectedTank(selected)) displayedTankId_ = selected;
+  if (frontend::FrontendSessionState::TryGetSelectedTank(selected)) displayedTankId_ = selected;
   MatchLoadingController* loading = matchLoading.get();
   if (!loading) {
     // Nothing could carry the player on: the result stays, so the lobby is still reachable.
@@ -470,7 +470,7 @@ void MatchResultController::PlayAgain() {
     navigationInProgress_ = false;
     return;
   }
-  FrontendSessionState::BeginMatch(displayedMode_, displayedTankId_);
+  frontend::FrontendSessionState::BeginMatch(displayedMode_, displayedTankId_);
   if (resultView) resultView->SetActive(false);
   loading->Show(displayedMode_, displayedTankId_);
 }
@@ -478,8 +478,8 @@ void MatchResultController::PlayAgain() {
 void MatchResultController::BackToLobby() {
   FinishRewardEntrance();
   navigationInProgress_ = true;
-  FrontendSessionState::SetSelection(displayedMode_, displayedTankId_);
-  FrontendSessionState::EnterLobby();
+  frontend::FrontendSessionState::SetSelection(displayedMode_, displayedTankId_);
+  frontend::FrontendSessionState::EnterLobby();
   if (MatchLoadingController* loading = matchLoading.get()) {
     loading->ShowLobby();
   } else {

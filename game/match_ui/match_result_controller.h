@@ -129,7 +129,7 @@ class MatchResultController : public engine::core::Component {
   void Unbind();
   engine::core::Routine RetryBind();
   void OnScoreChanged();
-  void OnStateChanged(match::MatchState state);
+  void OnStateChanged(common::MatchState state);
   void GrantReward(const match::MatchCombatant& player);
   void TakeCompletion(const cloud::MatchCompletion& completion);
   // The completion of a finished task; a failed one is logged and counts as not confirmed.
@@ -159,7 +159,7 @@ class MatchResultController : public engine::core::Component {
   uint32_t rewardedMatch_ = 0;
   cloud::MatchProgressReward displayedReward_;
   CloudRewardState cloudRewardState_ = CloudRewardState::None;
-  match::GameModeKind displayedMode_ = match::GameModeKind::Annihilation;
+  common::GameModeKind displayedMode_ = common::GameModeKind::Annihilation;
   std::string displayedTankId_ = "recruit";
   MatchResultOutcome outcome_ = MatchResultOutcome::Draw;
   std::string displayedMap_;

@@ -126,15 +126,15 @@ void MobileAimPreview::EndOfFrame() {
   head->rectTransform()->SetAnchoredPosition(b);
   head->transform().SetLocalRotation(math::Euler(0, 0, Degrees(b - a) - 90.0f));
 
-  const combat::AttackPattern* pattern = source->PreviewPattern();
+  const characters::AttackPattern* pattern = source->PreviewPattern();
   if (!pattern) return;
   if (!HasSegments()) MakeSegments();
   switch (pattern->delivery) {
-    case combat::AttackDelivery::Melee:
-    case combat::AttackDelivery::Cone:
+    case characters::AttackDelivery::Melee:
+    case characters::AttackDelivery::Cone:
       DrawEdges(origin, direction, pattern->spread, pattern->range);
       break;
-    case combat::AttackDelivery::Lob:
+    case characters::AttackDelivery::Lob:
       Show(shaft, false);
       DrawArc(origin, direction, source->PreviewRange());
       break;

@@ -14,8 +14,8 @@ namespace brasswold::match_ui {
 
 namespace {
 
+using common::MatchState;
 using engine::core::GameObject;
-using match::MatchState;
 using widgets::SetShown;
 
 // A time scale this close to 0 is a stopped game; resuming must not bring that back.
@@ -174,7 +174,7 @@ void PauseMenuController::ConfirmBackToLobby() {
     if (!screen->IsLoading()) screen->ShowLobby();
     return;
   }
-  FrontendSessionState::EnterLobby();
+  frontend::FrontendSessionState::EnterLobby();
   engine::core::SceneManager::LoadAsync(kMainMenuScenePath);
 }
 

@@ -80,7 +80,7 @@ class PauseMenuController : public engine::core::Component {
   void HandleEscape();
   void RestoreMatch();
   void SetCombatantsGameplay(bool enabled);
-  void OnStateChanged(match::MatchState state);
+  void OnStateChanged(common::MatchState state);
   static void Select(engine::ui::Selectable* target);
 
   bool leavingScene_ = false;

@@ -25,7 +25,7 @@ namespace brasswold::match_ui {
 namespace {
 
 using engine::text::Format;
-using match::GameModeKind;
+using common::GameModeKind;
 using Line = PrototypeCombatHud::Line;
 
 constexpr const char* kEmDash = "\xE2\x80\x94";
@@ -136,17 +136,17 @@ std::vector<Line> PrototypeCombatHud::MatchLines() const {
         {Format("BLUE     {0}  -  {1}     RED", match->BlueScore(), match->RedScore()), true});
   }
   const std::string state =
-      match->State() == match::MatchState::Countdown
+      match->State() == common::MatchState::Countdown
           ? Format("START IN {0}", static_cast<int>(std::ceil(match->CountdownRemaining())))
-          : Upper(match::ToString(match->State()));
+          : Upper(common::ToString(match->State()));
   const int remaining = static_cast<int>(std::floor(std::max(0.0f, match->MatchRemaining())));
   lines.push_back({Format("{0}    {1:00}:{2:00}", state, remaining / 60, remaining % 60)});
   lines.push_back({match->ObjectiveText()});
   if (mode == GameModeKind::ReactorRush) {
-    const auto* rules = dynamic_cast<const match::ReactorRushGameMode*>(match->ActiveMode());
+    const auto* rules = dynamic_cast<const match::modes::ReactorRushGameMode*>(match->ActiveMode());
     if (rules && rules->IsControlCountdownActive()) {
       lines.push_back(
-          {Format("{0} CONTROL  {1}s", Upper(match::ToString(*rules->ControllingTeam())),
+          {Format("{0} CONTROL  {1}s", Upper(common::ToString(*rules->ControllingTeam())),
                   static_cast<int>(std::ceil(rules->ControlCountdownRemaining()))),
            true});
     }
@@ -155,13 +155,13 @@ std::vector<Line> PrototypeCombatHud::MatchLines() const {
     if (mode == GameModeKind::SoloFFA) {
       lines.push_back({Format("PLAYER   K {0} / D {1}", player->Kills(), player->Deaths())});
     } else {
-      const match::CarriedCells* cells = player->CarriedCells();
+      const match::modes::CarriedCells* cells = player->CarriedCells();
       lines.push_back({Format("K {0} / D {1}    PLAYER CARRY {2}", player->Kills(),
                               player->Deaths(), cells ? cells->Count() : 0)});
     }
   }
-  const auto* soloRules = dynamic_cast<const match::SoloFFAGameMode*>(match->ActiveMode());
-  const bool finished = match->State() == match::MatchState::Finished;
+  const auto* soloRules = dynamic_cast<const match::modes::SoloFFAGameMode*>(match->ActiveMode());
+  const bool finished = match->State() == common::MatchState::Finished;
   if (mode == GameModeKind::SoloFFA && soloRules) {
     int place = 1;
     for (const match::MatchCombatant* c : soloRules->GetStandings()) {
@@ -172,7 +172,7 @@ std::vector<Line> PrototypeCombatHud::MatchLines() const {
   // Both free-for-all kinds name their winning combatant; only the team modes end on a team.
   if (finished)
     lines.push_back(
-        {match::IsFreeForAll(mode) ? FreeForAllResult(*match) : TeamResult(*match), true});
+        {common::IsFreeForAll(mode) ? FreeForAllResult(*match) : TeamResult(*match), true});
   lines.push_back({"F1 Annihilation  |  F2 Reactor Rush  |  F3 Solo FFA"});
   return lines;
 }

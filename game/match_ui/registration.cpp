@@ -9,8 +9,8 @@
 namespace brasswold::match_ui {
 
 void RegisterMatchUi() {
-  engine::assets::Resources::RegisterType<MatchSceneRouting>();
-  FrontendSessionState::RegisterStartupHook();
+  engine::assets::Resources::RegisterType<frontend::MatchSceneRouting>();
+  frontend::FrontendSessionState::RegisterStartupHook();
   engine::core::StartupHooks::Register(engine::core::StartupHooks::Stage::Reset, "SafeAreaService",
                                        [] { SafeAreaService::Reset(); });
 }

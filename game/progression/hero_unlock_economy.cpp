@@ -43,10 +43,10 @@ int32_t HeroUnlockEconomy::Cost(HeroRarity rarity, HeroUnlockCurrency currency) 
   throw std::logic_error("Missing unlock price: " + NameOf(rarity));
 }
 
-int32_t HeroUnlockEconomy::MatchCredits(match::GameModeKind mode, bool victory,
+int32_t HeroUnlockEconomy::MatchCredits(common::GameModeKind mode, bool victory,
                                         int32_t placement) const {
   const int32_t base = matchBaseCredits < 0 ? 0 : matchBaseCredits;
-  if (!match::IsFreeForAll(mode)) {
+  if (!common::IsFreeForAll(mode)) {
     return victory && victoryCredits >= 0 ? base + victoryCredits : base;
   }
   const int32_t perPlace = placementCredits < 0 ? 0 : placementCredits;

@@ -35,7 +35,7 @@ class HeroUnlockEconomy : public engine::assets::DataAsset {
   int32_t Cost(characters::HeroRarity rarity, HeroUnlockCurrency currency) const;
   // Team modes: the base, plus the victory credits on a victory. Placement modes: the base plus
   // 3, 2 or 1 times the placement credits for places 1, 2-3 and 4-5. Negative values count 0.
-  int32_t MatchCredits(match::GameModeKind mode, bool victory, int32_t placement) const;
+  int32_t MatchCredits(common::GameModeKind mode, bool victory, int32_t placement) const;
   int32_t InitialLocalGems() const { return initialLocalGems < 0 ? 0 : initialLocalGems; }
 
   std::vector<HeroUnlockPrice> prices;

@@ -102,7 +102,7 @@ class LocalHeroProgression {
   // Pays a match to the guest profile: XP, coins, hero credits and pass XP. Every table it needs
   // is loaded before anything is written, so a missing one fails the award with nothing written.
   static cloud::MatchProgressReward AwardMatch(std::string_view heroId, bool victory, int32_t kills,
-                                               match::GameModeKind mode, int32_t placement,
+                                               common::GameModeKind mode, int32_t placement,
                                                std::optional<UtcTime> time);
   static cloud::MatchProgressReward AwardMatch(std::string_view heroId, bool victory,
                                                int32_t kills);
@@ -135,7 +135,7 @@ class LocalHeroProgression {
   static void WriteSeasonProfile(const SeasonProfile& profile);
   // (pass XP gained, the new reached-tier count or 0)
   static std::pair<int32_t, int32_t> AddMatchPassXp(const SeasonDefinition& definition,
-                                                    match::GameModeKind mode, bool victory,
+                                                    common::GameModeKind mode, bool victory,
                                                     int32_t kills, int32_t placement, UtcTime time);
   static SeasonClaimResult ClaimSeasonRewardCore(
       SeasonTrack track, int32_t tier, const std::shared_ptr<SeasonDefinition>& definition,

@@ -107,11 +107,12 @@ bool LocalHeroProgression::TryUpgrade(std::string_view heroId) {
 
 cloud::MatchProgressReward LocalHeroProgression::AwardMatch(std::string_view heroId, bool victory,
                                                             int32_t kills) {
-  return AwardMatch(heroId, victory, kills, match::GameModeKind::Annihilation, 0, std::nullopt);
+  return AwardMatch(heroId, victory, kills, common::GameModeKind::Annihilation, 0, std::nullopt);
 }
 
 cloud::MatchProgressReward LocalHeroProgression::AwardMatch(std::string_view heroId, bool victory,
-                                                            int32_t kills, match::GameModeKind mode,
+                                                            int32_t kills,
+                                                            common::GameModeKind mode,
                                                             int32_t placement,
                                                             std::optional<UtcTime> time) {
   if (CloudAccountService::UsesCloud() || !ValidHero(heroId)) return {};

@@ -98,7 +98,7 @@ int32_t LocalHeroProgression::PassXpInTier(std::shared_ptr<SeasonDefinition> def
 // ---- pass XP
 
 std::pair<int32_t, int32_t> LocalHeroProgression::AddMatchPassXp(const SeasonDefinition& definition,
-                                                                 match::GameModeKind mode,
+                                                                 common::GameModeKind mode,
                                                                  bool victory, int32_t kills,
                                                                  int32_t placement, UtcTime time) {
   if (!definition.IsActive(time)) return {0, 0};

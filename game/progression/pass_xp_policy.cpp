@@ -4,10 +4,10 @@
 
 namespace brasswold::progression {
 
-int32_t PassXpPolicy::Evaluate(match::GameModeKind mode, bool victory, int32_t kills,
+int32_t PassXpPolicy::Evaluate(common::GameModeKind mode, bool victory, int32_t kills,
                                int32_t placement) const {
   int64_t placementPart = 0;
-  if (!match::IsFreeForAll(mode)) {
+  if (!common::IsFreeForAll(mode)) {
     placementPart = victory ? teamVictory : 0;
   } else if (placement == 1) {
     placementPart = topOne;

@@ -19,7 +19,7 @@ struct PassXpPolicy {
   int32_t teamVictory = 30;
 
   // Negative authored values count as 0; kills beyond the cap add nothing.
-  int32_t Evaluate(match::GameModeKind mode, bool victory, int32_t kills, int32_t placement) const;
+  int32_t Evaluate(common::GameModeKind mode, bool victory, int32_t kills, int32_t placement) const;
 
   static void DescribeFields(engine::assets::FieldList<PassXpPolicy>& f);
 };

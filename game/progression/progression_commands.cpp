@@ -83,7 +83,7 @@ Task<ShopPurchaseResult> ProgressionCommands::Shop(std::string offerId, bool sto
 
 Task<cloud::MatchCompletion> ProgressionCommands::CompleteMatch(std::string heroId, bool victory,
                                                                 int32_t kills,
-                                                                match::GameModeKind mode,
+                                                                common::GameModeKind mode,
                                                                 int32_t placement) {
   if (!CloudAccountService::UsesCloud()) {
     // The local rule refuses only an unknown hero; anything else it grants, or it throws.
@@ -92,7 +92,7 @@ Task<cloud::MatchCompletion> ProgressionCommands::CompleteMatch(std::string hero
         LocalHeroProgression::AwardMatch(heroId, victory, kills, mode, placement, std::nullopt),
         known};
   }
-  const int32_t sentPlacement = match::IsFreeForAll(mode) ? placement : 0;
+  const int32_t sentPlacement = common::IsFreeForAll(mode) ? placement : 0;
   co_return co_await CloudAccountService::Current()->CompleteMatchAsync(victory, kills,
                                                                         sentPlacement);
 }

@@ -40,7 +40,7 @@ class ProgressionCommands {
   // only when the server confirmed it.
   static engine::core::Task<cloud::MatchCompletion> CompleteMatch(std::string heroId, bool victory,
                                                                   int32_t kills,
-                                                                  match::GameModeKind mode,
+                                                                  common::GameModeKind mode,
                                                                   int32_t placement);
 };
 

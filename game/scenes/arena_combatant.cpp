@@ -145,11 +145,11 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   auto* abilityController = g->AddComponent<abilities::TankAbilityController>();
   abilityController->SetCommandSource(bot);
   abilityController->activeIndicator = abilityIndicator;
-  g->AddComponent<combat::CharacterAttackExecutor>();
+  g->AddComponent<hero_attacks::CharacterAttackExecutor>();
 
   auto* protection = g->AddComponent<match::SpawnProtection>();
   protection->Configure(modifiers, weapon, shield);
-  auto* cells = g->AddComponent<match::CarriedCells>();
+  auto* cells = g->AddComponent<match::modes::CarriedCells>();
 
   match::MatchCombatant::ComponentList behaviours{motor, aim, weapon, abilityController};
   if (bot) behaviours.emplace_back(bot);
@@ -160,13 +160,13 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
   if (bot) bot->ConfigureMatch(spec.teams, combatant, spec.energyCells, kCellPickupRange);
 
   // The catalog's default hero until the rotation (or the lobby's choice) says otherwise.
-  std::shared_ptr<tanks::TankLoadoutDefinition> fallback;
+  std::shared_ptr<characters::TankLoadoutDefinition> fallback;
   if (auto catalog = characters::CharacterCatalog::Load()) {
     fallback = catalog->Resolve(characters::CharacterCatalog::DefaultHeroId);
   }
-  g->AddComponent<tanks::TankLoadoutController>(fallback);
-  g->AddComponent<tanks::TankActor>();
-  if (spec.player) g->AddComponent<tanks::FrontendPlayerTankHandoff>();
+  g->AddComponent<loadout::TankLoadoutController>(fallback);
+  g->AddComponent<loadout::TankActor>();
+  if (spec.player) g->AddComponent<loadout::FrontendPlayerTankHandoff>();
 
   // The router makes itself the command source of the motor, aim, weapon and abilities.
   if (playerInput) {

@@ -31,7 +31,7 @@ inline constexpr std::string_view kArenaShotTemplate = "Brasswold/Arena/Shot";
 
 struct ArenaCombatantSpec {
   std::string name;
-  match::TeamId team = match::TeamId::None;
+  common::TeamId team = common::TeamId::None;
   bool player = false;
   // The slot is driven by the bot brain (every bot, and the player's slot in a bots-only or
   // headless match).

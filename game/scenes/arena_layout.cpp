@@ -84,19 +84,19 @@ GameObject* BorderWall(const std::string& name, GameObject* parent, Vector3 base
 // A chest reads apart from the crates: teal with a golden lid band, for the mode that breaks it.
 GameObject* Chest(GameObject* parent, int index, Vector3 base) {
   const Vector3 size(kChestSize);
-  GameObject* g = match::BuildBattleRoyaleCrate(parent, index, base, size, Colours().chest);
+  GameObject* g = match::modes::BuildBattleRoyaleCrate(parent, index, base, size, Colours().chest);
   Visual(render::PrimitiveType::Box, "Lid Band", g, {0, 0.72f * size.y, 0},
          {size.x + 0.04f, 0.16f, size.z + 0.04f}, Colours().chestBand);
   return g;
 }
 
 // A crate or barrel that breaks when shot to zero, its explosion from the arena's one pool.
-GameObject* Obstacle(GameObject* parent, maps::ObstacleStyle style, const std::string& name,
+GameObject* Obstacle(GameObject* parent, cover::ObstacleStyle style, const std::string& name,
                      Vector3 base, vfx::CombatVfxPool* effects) {
-  maps::DestructibleObstacleOptions options;
+  cover::DestructibleObstacleOptions options;
   options.style = style;
   options.sharedEffects = effects;
-  return maps::BuildDestructibleObstacle(parent, base, options, name)->gameObject();
+  return cover::BuildDestructibleObstacle(parent, base, options, name)->gameObject();
 }
 
 GameObject* Marker(GameObject* parent, const std::string& name, Vector3 at, Vector3 facing,
@@ -161,7 +161,7 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
   GameObject* props = GameObject::Create("Props", g.root);
   // Crates and barrels break, their explosions from one pool of the arena.
   vfx::CombatVfxPool* effects =
-      maps::AddObstacleEffects(GameObject::Create("Obstacle Effects", props));
+      cover::AddObstacleEffects(GameObject::Create("Obstacle Effects", props));
   GameObject* bushes = GameObject::Create("Bush Beds", g.root);
   GameObject* markers = GameObject::Create("Markers", g.root);
 
@@ -197,11 +197,11 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
       const Vector3 at = layout.CellCentre(x, y);
       switch (c) {
         case 'c':
-          g.crates.push_back(Obstacle(props, maps::ObstacleStyle::Crate,
+          g.crates.push_back(Obstacle(props, cover::ObstacleStyle::Crate,
                                       "Crate " + std::to_string(g.crates.size() + 1), at, effects));
           break;
         case 'o':
-          g.barrels.push_back(Obstacle(props, maps::ObstacleStyle::Barrel,
+          g.barrels.push_back(Obstacle(props, cover::ObstacleStyle::Barrel,
                                        "Barrel " + std::to_string(g.barrels.size() + 1), at,
                                        effects));
           break;
@@ -243,7 +243,7 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
               blue ? maps::MapMarkerKind::BlueSpawn : maps::MapMarkerKind::RedSpawn,
               blue ? colour.blue : colour.red);
           auto* point = m->AddComponent<match::TeamSpawnPoint>();
-          point->Configure(blue ? match::TeamId::Blue : match::TeamId::Red);
+          point->Configure(blue ? common::TeamId::Blue : common::TeamId::Red);
           list.push_back(point);
           break;
         }
@@ -261,7 +261,7 @@ ArenaGeometry BuildArenaGeometry(const ArenaLayout& layout, const std::string& n
     }
   }
 
-  maps::PlantGrass(g.bushBeds);
+  cover::PlantGrass(g.bushBeds);
   return g;
 }
 

@@ -174,10 +174,6 @@ maps::MapDefinition ExportArenaMap(const ArenaLayout& layout, const ArenaMapInfo
   return map;
 }
 
-}  // namespace brasswold::scenes
-
-namespace brasswold::scenes {
-
 namespace {
 
 using maps::MapRegion;
@@ -194,7 +190,7 @@ ArenaMapInfo FoundryInfo() {
   ArenaMapInfo info;
   info.mapId = "foundry";
   info.displayName = "Foundry";
-  info.mode = match::GameModeKind::Annihilation;
+  info.mode = common::GameModeKind::Annihilation;
   info.modes = maps::SupportedGameModes::Annihilation;
   // Blue holds the west and Red the east: the regions run in two columns of three.
   info.regions = {MapRegion("West Yard", MapRegionRole::FlankArea, {6, 17}, 3),
@@ -211,7 +207,7 @@ ArenaMapInfo ReactorYardInfo() {
   ArenaMapInfo info;
   info.mapId = "reactor-yard";
   info.displayName = "Reactor Yard";
-  info.mode = match::GameModeKind::ReactorRush;
+  info.mode = common::GameModeKind::ReactorRush;
   info.modes = maps::SupportedGameModes::Annihilation | maps::SupportedGameModes::ReactorRush;
   info.archetype = maps::MapLayoutArchetype::ReactorHubAndSpoke;
   info.contestRadiusCells = 2;
@@ -224,7 +220,7 @@ ArenaMapInfo QuarryInfo() {
   ArenaMapInfo info;
   info.mapId = "quarry";
   info.displayName = "Quarry";
-  info.mode = match::GameModeKind::SoloFFA;
+  info.mode = common::GameModeKind::SoloFFA;
   info.modes = maps::SupportedGameModes::SoloFFA | maps::SupportedGameModes::Annihilation;
   info.archetype = maps::MapLayoutArchetype::SoloDistributedRing;
   // A ring of six duel grounds around the central block.
@@ -242,7 +238,7 @@ ArenaMapInfo DocksInfo() {
   ArenaMapInfo info;
   info.mapId = "driftwood-docks";
   info.displayName = "Driftwood Docks";
-  info.mode = match::GameModeKind::SoloFFA;
+  info.mode = common::GameModeKind::SoloFFA;
   info.modes = maps::SupportedGameModes::SoloFFA | maps::SupportedGameModes::Annihilation;
   info.archetype = maps::MapLayoutArchetype::SoloDistributedRing;
   // The yards before the four warehouses and the quays north and south of the crane.

@@ -17,7 +17,7 @@ struct ArenaMapInfo {
   std::string mapId;
   std::string displayName;
   // The mode the arena is judged as, and every mode it hosts.
-  match::GameModeKind mode = match::GameModeKind::Annihilation;
+  common::GameModeKind mode = common::GameModeKind::Annihilation;
   maps::SupportedGameModes modes = maps::SupportedGameModes::Annihilation;
   maps::MapLayoutArchetype archetype = maps::MapLayoutArchetype::AnnihilationThreeLane;
   int32_t contestRadiusCells = 0;
@@ -31,10 +31,6 @@ maps::MapDefinition ExportArenaMap(const ArenaLayout& layout, const ArenaMapInfo
 // A connection between two regions of a list, running straight from centre to centre.
 maps::MapRegionConnection Connect(const std::vector<maps::MapRegion>& regions, int32_t from,
                                   int32_t to);
-
-}  // namespace brasswold::scenes
-
-namespace brasswold::scenes {
 
 struct ShippedArena {
   std::string key;  // "quarry": how the map tool names it

@@ -41,13 +41,13 @@ namespace brasswold::scenes {
 
 namespace {
 
+using common::GameModeKind;
+using common::TeamId;
 using engine::Vector2;
 using engine::Vector3;
 using engine::Vector4;
 using engine::core::GameObject;
 using engine::core::Ref;
-using match::GameModeKind;
-using match::TeamId;
 namespace math = engine::math;
 namespace render = engine::render;
 
@@ -166,7 +166,7 @@ const std::vector<std::string_view> kReactorRows = {
     "###########################",  //
 };
 
-std::shared_ptr<match::GameModeDefinition> Definition(match::GameModeKind kind) {
+std::shared_ptr<match::GameModeDefinition> Definition(common::GameModeKind kind) {
   const std::string path = match::GameModeDefinition::ResourcePathFor(kind);
   auto definition = engine::assets::Resources::Load<match::GameModeDefinition>(path);
   if (!definition) engine::core::Log::Error("Arena", "missing mode asset " + path);
@@ -269,9 +269,9 @@ void BuildFoundry(engine::core::Scene&) {
   ArenaGeometry arena = BuildArenaGeometry(FoundryLayout(), "Foundry");
   MatchObject m = BeginMatchObject(arena.root);
   TeamRoster t = BuildTeams(arena, m, nullptr);
-  auto* rules = m.object->AddComponent<match::AnnihilationGameMode>();
+  auto* rules = m.object->AddComponent<match::modes::AnnihilationGameMode>();
   auto* controller = m.object->AddComponent<match::MatchController>();
-  controller->Configure(Definition(match::GameModeKind::Annihilation), nullptr, rules, nullptr,
+  controller->Configure(Definition(common::GameModeKind::Annihilation), nullptr, rules, nullptr,
                         m.teams, t.spawns, t.roster, GameModeKind::Annihilation, true);
   controller->ConfigureSupportedModes(true, false, false);
   BuildLightAndCamera(arena.root, t.player);
@@ -282,14 +282,14 @@ void BuildReactor(engine::core::Scene&) {
   vfx::RegisterEffectLibrary();
   ArenaGeometry arena = BuildArenaGeometry(ReactorLayout(), "Reactor Yard");
   MatchObject m = BeginMatchObject(arena.root);
-  match::EnergyCellSpawner* cells =
-      match::BuildEnergyCellSpawner(arena.root, arena.reactors.front());
-  auto* blue = match::BuildDepositZone(arena.root, TeamId::Blue, arena.blueDeposits.front());
-  auto* red = match::BuildDepositZone(arena.root, TeamId::Red, arena.redDeposits.front());
+  match::modes::EnergyCellSpawner* cells =
+      match::modes::BuildEnergyCellSpawner(arena.root, arena.reactors.front());
+  auto* blue = match::modes::BuildDepositZone(arena.root, TeamId::Blue, arena.blueDeposits.front());
+  auto* red = match::modes::BuildDepositZone(arena.root, TeamId::Red, arena.redDeposits.front());
   TeamRoster t = BuildTeams(arena, m, cells);
-  auto* rules = match::AddReactorRushRules(m.object, cells, blue, red);
+  auto* rules = match::modes::AddReactorRushRules(m.object, cells, blue, red);
   auto* controller = m.object->AddComponent<match::MatchController>();
-  controller->Configure(nullptr, Definition(match::GameModeKind::ReactorRush), nullptr, rules,
+  controller->Configure(nullptr, Definition(common::GameModeKind::ReactorRush), nullptr, rules,
                         m.teams, t.spawns, t.roster, GameModeKind::ReactorRush, true);
   controller->ConfigureCellSpawner(cells);
   controller->ConfigureSupportedModes(false, true, false);
@@ -331,14 +331,14 @@ void BuildFreeForAllArena(const ArenaLayout& layout, const std::string& name) {
       std::move(markers),
       engine::assets::Resources::Load<match::SafeSpawnSettings>("BW_SafeSpawnSettings"), roster,
       match::SpawnSystem::kDefaultSeed);
-  auto* rules = m.object->AddComponent<match::SoloFFAGameMode>();
+  auto* rules = m.object->AddComponent<match::modes::SoloFFAGameMode>();
   auto* controller = m.object->AddComponent<match::MatchController>();
   controller->Configure(nullptr, nullptr, nullptr, nullptr, m.teams, spawns, roster,
                         GameModeKind::SoloFFA, true);
-  controller->ConfigureFreeForAll(Definition(match::GameModeKind::SoloFFA), rules, true);
+  controller->ConfigureFreeForAll(Definition(common::GameModeKind::SoloFFA), rules, true);
   controller->ConfigureSupportedModes(false, false, true);
-  controller->ConfigureBattleRoyale(Definition(match::GameModeKind::BattleRoyale),
-                                    match::AddBattleRoyaleRules(m.object));
+  controller->ConfigureBattleRoyale(Definition(common::GameModeKind::BattleRoyale),
+                                    match::modes::AddBattleRoyaleRules(m.object));
 
   BuildLightAndCamera(arena.root, player);
   BuildMatchScreens();

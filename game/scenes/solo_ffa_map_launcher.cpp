@@ -48,7 +48,7 @@ void SoloFfaMapLauncher::Start() {
 }
 
 void SoloFfaMapLauncher::Launch() {
-  if (!match_ui::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
+  if (!frontend::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
     MatchLoadingController::RejectUnrequestedMatchEntry();
     return;
   }

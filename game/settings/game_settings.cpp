@@ -230,7 +230,7 @@ std::string GameSettings::CurrentQualityName() {
 }
 
 bool GameSettings::SupportsFullscreen() {
-  return input::RuntimePlatform::IsDesktop();
+  return common::RuntimePlatform::IsDesktop();
 }
 
 void GameSettings::SetControls(PlayerInputMode value) {

@@ -16,8 +16,8 @@ void RegisterTanks() {
   // Object templates are code registered by path; data assets name them the same way.
   Resources::RegisterLoader<engine::core::ObjectTemplate>(
       [](const std::string& path) { return engine::core::Templates::Find(path); });
-  Resources::RegisterType<TankDefinition>();
-  Resources::RegisterType<TankLoadoutDefinition>();
+  Resources::RegisterType<characters::TankDefinition>();
+  Resources::RegisterType<characters::TankLoadoutDefinition>();
   RegisterPlaceholderRigs();
 }
 

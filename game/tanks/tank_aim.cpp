@@ -34,15 +34,16 @@ void TankAim::RemapReferences(const engine::core::RefRemap& map) {
   aimCamera_.Remap(map);
 }
 
-void TankAim::SetLoadout(std::shared_ptr<TankDefinition> value, engine::core::Component* source,
-                         engine::core::GameObject* pivot) {
+void TankAim::SetLoadout(std::shared_ptr<characters::TankDefinition> value,
+                         engine::core::Component* source, engine::core::GameObject* pivot) {
   definition = std::move(value);
   commandSource_.Bind(source);
   turret_ = pivot;
 }
 
-void TankAim::Configure(std::shared_ptr<TankDefinition> value, engine::core::Component* source,
-                        engine::core::GameObject* pivot, engine::render::Camera* camera) {
+void TankAim::Configure(std::shared_ptr<characters::TankDefinition> value,
+                        engine::core::Component* source, engine::core::GameObject* pivot,
+                        engine::render::Camera* camera) {
   SetLoadout(std::move(value), source, pivot);
   aimCamera_ = camera;
 }

@@ -41,7 +41,7 @@ class TankAim : public engine::core::Component,
   TankAim(const TankAim& other);
 
   // Authored; the tank actor replaces it.
-  std::shared_ptr<TankDefinition> definition;
+  std::shared_ptr<characters::TankDefinition> definition;
   // Height of the horizontal plane that screen aim is projected onto.
   float aimPlaneHeight = 0.0f;
 
@@ -57,12 +57,14 @@ class TankAim : public engine::core::Component,
   engine::core::Component* CommandSourceBehaviour() const { return commandSource_.behaviour(); }
 
   void SetVisualTurret(engine::core::GameObject* pivot) { turret_ = pivot; }
-  void SetDefinition(std::shared_ptr<TankDefinition> value) { definition = std::move(value); }
+  void SetDefinition(std::shared_ptr<characters::TankDefinition> value) {
+    definition = std::move(value);
+  }
   void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
-  void SetLoadout(std::shared_ptr<TankDefinition> value, engine::core::Component* source,
-                  engine::core::GameObject* pivot);
+  void SetLoadout(std::shared_ptr<characters::TankDefinition> value,
+                  engine::core::Component* source, engine::core::GameObject* pivot);
   void SetCamera(engine::render::Camera* camera) { aimCamera_ = camera; }
-  void Configure(std::shared_ptr<TankDefinition> value, engine::core::Component* source,
+  void Configure(std::shared_ptr<characters::TankDefinition> value, engine::core::Component* source,
                  engine::core::GameObject* pivot, engine::render::Camera* camera);
 
   // A one-shot touch action fired in a direction: the hero faces it and the pivot turns there

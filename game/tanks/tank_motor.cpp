@@ -38,7 +38,8 @@ void TankMotor::RemapReferences(const engine::core::RefRemap& map) {
   commandSource_.RemapReferences(map);
 }
 
-void TankMotor::Configure(std::shared_ptr<TankDefinition> value, engine::core::Component* source) {
+void TankMotor::Configure(std::shared_ptr<characters::TankDefinition> value,
+                          engine::core::Component* source) {
   definition = std::move(value);
   commandSource_.Bind(source);
 }

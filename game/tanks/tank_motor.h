@@ -36,16 +36,19 @@ class TankMotor : public engine::core::Component, public ICharacterMotor {
   TankMotor(const TankMotor& other);
 
   // Authored; the tank actor replaces it.
-  std::shared_ptr<TankDefinition> definition;
+  std::shared_ptr<characters::TankDefinition> definition;
 
   bool IsHumanoid() const { return humanoid_; }
   // Also resets the motion and every modifier.
   void SetHumanoid(bool value);
   // 0 without a definition, else moveSpeed x the speed multiplier.
   float CurrentMoveSpeed() const override;
-  void SetDefinition(std::shared_ptr<TankDefinition> value) { definition = std::move(value); }
+  void SetDefinition(std::shared_ptr<characters::TankDefinition> value) {
+    definition = std::move(value);
+  }
   void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
-  void Configure(std::shared_ptr<TankDefinition> value, engine::core::Component* source);
+  void Configure(std::shared_ptr<characters::TankDefinition> value,
+                 engine::core::Component* source);
   engine::core::Component* CommandSourceBehaviour() const { return commandSource_.behaviour(); }
 
   // Keys are compared by identity; a missing key is ignored. Multipliers are stored at 0 or

@@ -66,7 +66,7 @@ class RunningScope {
 // ---- creation
 
 void BootUpdater::Bootstrap() {
-  if (input::RuntimePlatform::Current() != input::RuntimePlatformKind::Android) return;
+  if (common::RuntimePlatform::Current() != common::RuntimePlatformKind::Android) return;
   auto configuration =
       engine::assets::Resources::Load<UpdateConfiguration>(UpdateConfiguration::kResourcePath);
   if (!configuration || !configuration->betaEnabled || configuration->channel != "beta" ||

@@ -277,15 +277,15 @@ PooledCombatVfx* CombatVfxPool::PlayProfile(const EffectTemplate& effect, Vector
   return vfx;
 }
 
-void CombatVfxPool::PlayGeometry(const UltimateVfxProfile* profile, Vector3 from, Vector3 to,
-                                 float radius, float angle) {
+void CombatVfxPool::PlayGeometry(const characters::UltimateVfxProfile* profile, Vector3 from,
+                                 Vector3 to, float radius, float angle) {
   if (!profile) return;
   PooledCombatVfx* vfx = PlayProfile(profile->trace, from, engine::math::Identity(),
                                      profile->traceLifetime, 1.0f, nullptr, nullptr, nullptr);
   if (vfx) vfx->ShowGeometry(from, to, profile, radius, angle);
 }
 
-void CombatVfxPool::AddProfileTemplates(const UltimateVfxProfile* profile) {
+void CombatVfxPool::AddProfileTemplates(const characters::UltimateVfxProfile* profile) {
   if (!profile) return;
   for (const EffectTemplate* t :
        {&profile->activation, &profile->emission, &profile->projectile, &profile->impact,
@@ -295,7 +295,7 @@ void CombatVfxPool::AddProfileTemplates(const UltimateVfxProfile* profile) {
   }
 }
 
-void CombatVfxPool::WarmProfile(const UltimateVfxProfile* profile) {
+void CombatVfxPool::WarmProfile(const characters::UltimateVfxProfile* profile) {
   currentTemplates_.clear();
   currentTemplateRefs_.clear();
   if (auto* weapon = GetComponent<combat::TankWeapon>()) {

@@ -69,11 +69,11 @@ class CombatVfxPool : public engine::core::Component {
                                PooledCombatVfx::Callback onNaturalEnd);
   // Draws the profile's trace shape between two points (radius and angle in degrees shape
   // rings, slashes, cones and jets).
-  void PlayGeometry(const UltimateVfxProfile* profile, engine::Vector3 from, engine::Vector3 to,
-                    float radius, float angle);
+  void PlayGeometry(const characters::UltimateVfxProfile* profile, engine::Vector3 from,
+                    engine::Vector3 to, float radius, float angle);
   // Makes the pools of this ultimate profile and of the weapon's profile ready and drops idle
   // pools of every other template.
-  void WarmProfile(const UltimateVfxProfile* profile);
+  void WarmProfile(const characters::UltimateVfxProfile* profile);
   // Ends every profile effect at once, without natural-end callbacks.
   void ResetPresentation();
   // Ends every playing profile effect that is attached to its owner, without callbacks.
@@ -114,7 +114,7 @@ class CombatVfxPool : public engine::core::Component {
   Pool* ProfilePool(const EffectTemplate& effect);
   void RetireIfIdle(const engine::core::ObjectTemplate* key);
   void ReleaseAllProfile(bool attachedOnly);
-  void AddProfileTemplates(const UltimateVfxProfile* profile);
+  void AddProfileTemplates(const characters::UltimateVfxProfile* profile);
   void PrewarmPool(Pool& pool, int count);
   void ReturnHome(PooledCombatVfx* instance);
 

@@ -182,19 +182,20 @@ void PooledCombatVfx::ShowCone(Vector3 from, Vector3 to, float endWidth) {
   traceUntil_ = Time::time() + kConeSeconds;
 }
 
-void PooledCombatVfx::ShowGeometry(Vector3 from, Vector3 to, const UltimateVfxProfile* profile,
-                                   float radius, float angle) {
+void PooledCombatVfx::ShowGeometry(Vector3 from, Vector3 to,
+                                   const characters::UltimateVfxProfile* profile, float radius,
+                                   float angle) {
   if (!shotTrace || !profile) return;
-  const UltimateTraceShape shape = profile->traceShape;
+  const characters::UltimateTraceShape shape = profile->traceShape;
   const float h = profile->traceHeight;
   const Vector3 start = from + math::kUp * h;
   const Vector3 end = to + math::kUp * h;
-  inward_ = shape == UltimateTraceShape::InwardRing;
+  inward_ = shape == characters::UltimateTraceShape::InwardRing;
   geometryRadius_ = radius;
   geometryCenter_ = start;
 
   const Vector4 color = profile->color.ToVector4();
-  shotTrace->SetEnabled(shape != UltimateTraceShape::Jet);
+  shotTrace->SetEnabled(shape != characters::UltimateTraceShape::Jet);
   shotTrace->SetPositionCount(kShapePoints);
   shotTrace->SetStartColor(color);
   shotTrace->SetEndColor(color);
@@ -211,18 +212,18 @@ void PooledCombatVfx::ShowGeometry(Vector3 from, Vector3 to, const UltimateVfxPr
     const float t = float(i) / float(kShapePoints - 1);
     Vector3 p;
     switch (shape) {
-      case UltimateTraceShape::Lightning: {
+      case characters::UltimateTraceShape::Lightning: {
         float j = 0;
         if (i != 0 && i != kShapePoints - 1)
           j = (i % 2 == 0) ? kLightningOffset : -kLightningOffset;
         p = start + (end - start) * t + side * j;
         break;
       }
-      case UltimateTraceShape::Slash:
+      case characters::UltimateTraceShape::Slash:
         p = start + AboutUp(-angle / 2 + angle * t, d) * radius;
         break;
-      case UltimateTraceShape::Cone:
-      case UltimateTraceShape::Jet: {
+      case characters::UltimateTraceShape::Cone:
+      case characters::UltimateTraceShape::Jet: {
         if (i == 0 || i == kShapePoints - 1) {
           p = start;
           break;
@@ -242,12 +243,12 @@ void PooledCombatVfx::ShowGeometry(Vector3 from, Vector3 to, const UltimateVfxPr
         p = start + r * reach;
         break;
       }
-      case UltimateTraceShape::Ring:
-      case UltimateTraceShape::InwardRing:
+      case characters::UltimateTraceShape::Ring:
+      case characters::UltimateTraceShape::InwardRing:
         p = start + AboutUp(t * 360.0f, math::kForward) * radius;
         break;
-      case UltimateTraceShape::Line:
-      case UltimateTraceShape::Dash:
+      case characters::UltimateTraceShape::Line:
+      case characters::UltimateTraceShape::Dash:
       default:
         p = start + (end - start) * t;
         break;
@@ -256,7 +257,7 @@ void PooledCombatVfx::ShowGeometry(Vector3 from, Vector3 to, const UltimateVfxPr
   }
   shotTrace->SetPositions(points_);
 
-  if (shape == UltimateTraceShape::Jet && jetMesh_ && jetSurface) {
+  if (shape == characters::UltimateTraceShape::Jet && jetMesh_ && jetSurface) {
     const auto& surface = jetSurface->transform();
     for (int i = 0; i < kShapePoints; ++i) {
       jetVertices_[size_t(i)] = surface.InverseTransformPoint(points_[size_t(i)]);
@@ -353,7 +354,7 @@ void PooledCombatVfx::Update() {
 
   const bool followGone = following_ && !follow_;
   const bool ownerDied =
-      attached_ && visibilityOwner_ && !combat::MatchLink::IsAlive(visibilityOwner_.get());
+      attached_ && visibilityOwner_ && !common::MatchLink::IsAlive(visibilityOwner_.get());
   if (followGone || ownerDied) {
     naturalEnd_ = nullptr;
     Release();
@@ -380,7 +381,7 @@ void PooledCombatVfx::EndOfFrame() {
 
 void PooledCombatVfx::RefreshVisibility() {
   const bool hidden =
-      visibilityOwner_ && !combat::MatchLink::IsLocallyVisible(visibilityOwner_.get());
+      visibilityOwner_ && !common::MatchLink::IsLocallyVisible(visibilityOwner_.get());
   for (auto& r : effectRenderers_) {
     if (r) r->SetForceRenderingOff(hidden);
   }

@@ -24,9 +24,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 
-namespace brasswold::vfx {
-
+namespace brasswold::characters {
 struct UltimateVfxProfile;
+}  // namespace brasswold::characters
+
+namespace brasswold::vfx {
 
 class PooledCombatVfx : public engine::core::Component {
  public:
@@ -67,8 +69,8 @@ class PooledCombatVfx : public engine::core::Component {
   // A plain cone streak for 0.12 s.
   void ShowCone(engine::Vector3 from, engine::Vector3 to, float endWidth);
   // Draws the profile's trace shape on the line (and the jet surface for Jet).
-  void ShowGeometry(engine::Vector3 from, engine::Vector3 to, const UltimateVfxProfile* profile,
-                    float radius, float angle);
+  void ShowGeometry(engine::Vector3 from, engine::Vector3 to,
+                    const characters::UltimateVfxProfile* profile, float radius, float angle);
   void TintTrails(engine::Vector4 color, float width);
   // Ends the instance without its natural-end callback.
   void Stop();

@@ -7,7 +7,7 @@
 namespace brasswold::vfx {
 
 void RegisterVfx() {
-  engine::assets::Resources::RegisterType<UltimateVfxProfile>();
+  engine::assets::Resources::RegisterType<characters::UltimateVfxProfile>();
   RegisterEffectLibrary();
 }
 

@@ -52,12 +52,12 @@ class CombatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Runtime::Reset();
-    MatchLink::Clear();
+    common::MatchLink::Clear();
     Projectile::SetHeroRules({});
   }
   void TearDown() override {
     Runtime::Reset();
-    MatchLink::Clear();
+    common::MatchLink::Clear();
     Projectile::SetHeroRules({});
   }
 
@@ -70,7 +70,7 @@ class CombatTest : public ::testing::Test {
     Health* health = nullptr;
     vfx::CombatVfxPool* effects = nullptr;
     ScriptedSource* source = nullptr;
-    std::shared_ptr<WeaponDefinition> definition;
+    std::shared_ptr<characters::WeaponDefinition> definition;
   };
 
   // A plain tank at `position` facing +Z, its muzzle 0.6 m ahead at 0.9 m, its own box collider
@@ -98,7 +98,7 @@ class CombatTest : public ::testing::Test {
       t.effects->explosionTemplate = SparkTemplate();
     }
     t.source = t.object->AddComponent<Source>();
-    t.definition = std::make_shared<WeaponDefinition>();
+    t.definition = std::make_shared<characters::WeaponDefinition>();
     t.weapon = t.object->AddComponent<TankWeapon>();
     t.weapon->Configure(t.definition, t.source, t.muzzle, t.pool, nullptr, t.effects, nullptr,
                         true);

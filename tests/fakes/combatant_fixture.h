@@ -47,7 +47,7 @@ namespace brasswold::testing {
 using engine::Vector2;
 using engine::Vector3;
 using engine::core::GameObject;
-using LoadoutPtr = std::shared_ptr<tanks::TankLoadoutDefinition>;
+using LoadoutPtr = std::shared_ptr<characters::TankLoadoutDefinition>;
 
 inline constexpr const char* kTestProjectile = "Tests/Projectile";
 
@@ -79,46 +79,48 @@ class ScriptedSource : public engine::core::Component,
 
 // ---- definitions
 
-inline std::shared_ptr<tanks::TankDefinition> Body(float health = 100, float regeneration = 10,
-                                                   float delay = 4, float speed = 5) {
-  auto d = std::make_shared<tanks::TankDefinition>();
+inline std::shared_ptr<characters::TankDefinition> Body(float health = 100, float regeneration = 10,
+                                                        float delay = 4, float speed = 5) {
+  auto d = std::make_shared<characters::TankDefinition>();
   d->Configure(health, speed, 24, 360, 540, true, delay, regeneration, 100, 1);
   return d;
 }
 
-inline std::shared_ptr<combat::WeaponDefinition> PlainWeapon(float damage = 25) {
-  auto w = std::make_shared<combat::WeaponDefinition>();
+inline std::shared_ptr<characters::WeaponDefinition> PlainWeapon(float damage = 25) {
+  auto w = std::make_shared<characters::WeaponDefinition>();
   w->Configure(damage, 0.45f, 18, 3, 3, 1.5f, 0);
   return w;
 }
 
-inline std::shared_ptr<combat::WeaponDefinition> HeroWeapon(combat::AttackPattern pattern) {
+inline std::shared_ptr<characters::WeaponDefinition> HeroWeapon(characters::AttackPattern pattern) {
   auto w = PlainWeapon();
   w->ConfigurePattern(pattern);
   return w;
 }
 
-inline combat::AttackPattern Hitscan(float damage = 20, float range = 10) {
-  combat::AttackPattern p;
-  p.delivery = combat::AttackDelivery::Hitscan;
+inline characters::AttackPattern Hitscan(float damage = 20, float range = 10) {
+  characters::AttackPattern p;
+  p.delivery = characters::AttackDelivery::Hitscan;
   p.damage = damage;
   p.range = range;
   return p;
 }
 
-inline std::shared_ptr<abilities::AbilityDefinition> Ability(abilities::AbilityEffectType type,
-                                                             float cooldown = 6, float duration = 2,
-                                                             float speedMultiplier = 1,
-                                                             float incomingMultiplier = 1) {
-  auto a = std::make_shared<abilities::AbilityDefinition>();
-  a->Configure(abilities::EffectTypeName(type), type, cooldown, duration, speedMultiplier,
+inline std::shared_ptr<characters::AbilityDefinition> Ability(characters::AbilityEffectType type,
+                                                              float cooldown = 6,
+                                                              float duration = 2,
+                                                              float speedMultiplier = 1,
+                                                              float incomingMultiplier = 1) {
+  auto a = std::make_shared<characters::AbilityDefinition>();
+  a->Configure(characters::EffectTypeName(type), type, cooldown, duration, speedMultiplier,
                speedMultiplier, incomingMultiplier, 2.0f, 2.5f, 3, 0.18f, 34, 16, 3.5f, 3);
   return a;
 }
 
 // A CharacterAction ultimate (no cooldown, no duration of its own).
-inline std::shared_ptr<abilities::AbilityDefinition> AttackUltimate(combat::AttackPattern pattern) {
-  auto a = std::make_shared<abilities::AbilityDefinition>();
+inline std::shared_ptr<characters::AbilityDefinition> AttackUltimate(
+    characters::AttackPattern pattern) {
+  auto a = std::make_shared<characters::AbilityDefinition>();
   a->ConfigurePattern("ATTACK", pattern);
   return a;
 }
@@ -131,13 +133,14 @@ inline std::vector<std::shared_ptr<characters::HeroDefinition>>& MadeHeroes() {
 }
 
 // A hero loadout whose hero has the same id; its visual is the registered rig at rigPath.
-inline LoadoutPtr HeroLoadout(const std::string& id, std::shared_ptr<tanks::TankDefinition> body,
-                              std::shared_ptr<combat::WeaponDefinition> weapon,
-                              std::shared_ptr<abilities::AbilityDefinition> ultimate,
+inline LoadoutPtr HeroLoadout(const std::string& id,
+                              std::shared_ptr<characters::TankDefinition> body,
+                              std::shared_ptr<characters::WeaponDefinition> weapon,
+                              std::shared_ptr<characters::AbilityDefinition> ultimate,
                               const std::string& rigPath = "Brasswold/Rigs/Recruit",
-                              std::shared_ptr<abilities::AbilityDefinition> tactical = nullptr) {
+                              std::shared_ptr<characters::AbilityDefinition> tactical = nullptr) {
   auto hero = std::make_shared<characters::HeroDefinition>();
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
   hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
   MadeHeroes().push_back(hero);
   loadout->Configure(id, hero, std::move(body), std::move(weapon), std::move(tactical),
@@ -147,9 +150,9 @@ inline LoadoutPtr HeroLoadout(const std::string& id, std::shared_ptr<tanks::Tank
 }
 
 inline LoadoutPtr TankLoadout(const std::string& id,
-                              std::shared_ptr<abilities::AbilityDefinition> ultimate,
+                              std::shared_ptr<characters::AbilityDefinition> ultimate,
                               const std::string& rigPath = "Brasswold/Rigs/TankHeavy") {
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
   loadout->Configure(id, nullptr, Body(300, 5), PlainWeapon(34), nullptr, std::move(ultimate),
                      engine::core::Templates::Find(rigPath));
   loadout->ConfigureBody({0, 0.6f, 0}, {1.8f, 1.2f, 2.4f}, 6.0f, 0.2f, 0.4f,
@@ -178,7 +181,7 @@ struct CombatantOptions {
   bool withBox = true;
   Vector3 position{0, 0, 0};
   // A team member is added unless the team is None.
-  match::TeamId team = match::TeamId::None;
+  common::TeamId team = common::TeamId::None;
 };
 
 struct Combatant {
@@ -197,13 +200,13 @@ struct Combatant {
   combat::TankWeapon* weapon = nullptr;
   abilities::RocketBarrageLauncher* barrage = nullptr;
   abilities::TankAbilityController* abilities = nullptr;
-  tanks::TankActor* actor = nullptr;
+  loadout::TankActor* actor = nullptr;
   match::MatchCombatant* match = nullptr;
-  tanks::TankLoadoutController* loadout = nullptr;
+  loadout::TankLoadoutController* loadout = nullptr;
   ScriptedSource* source = nullptr;
 
-  characters::CharacterLoadoutController* Switch() const {
-    return go->GetComponent<characters::CharacterLoadoutController>();
+  loadout::CharacterLoadoutController* Switch() const {
+    return go->GetComponent<loadout::CharacterLoadoutController>();
   }
   void FillMeter() const { charge->AddCharge(charge->MaxCharge()); }
 };
@@ -241,13 +244,13 @@ inline Combatant BuildCombatant(const CombatantOptions& o) {
   c.abilities = c.go->AddComponent<abilities::TankAbilityController>();
   c.abilities->SetCommandSource(c.source);
   c.abilities->activeIndicator = c.indicator;
-  if (o.team != match::TeamId::None) c.go->AddComponent<match::TeamMember>(o.team);
+  if (o.team != common::TeamId::None) c.go->AddComponent<match::TeamMember>(o.team);
   c.match = c.go->AddComponent<match::MatchCombatant>(o.player);
   auto addLoadout = [&] {
-    c.loadout = c.go->AddComponent<tanks::TankLoadoutController>(o.defaultLoadout);
+    c.loadout = c.go->AddComponent<loadout::TankLoadoutController>(o.defaultLoadout);
   };
   if (o.loadoutControllerFirst) addLoadout();
-  if (o.withTankActor) c.actor = c.go->AddComponent<tanks::TankActor>(Body(60, 2));
+  if (o.withTankActor) c.actor = c.go->AddComponent<loadout::TankActor>(Body(60, 2));
   if (!o.loadoutControllerFirst) addLoadout();
   return c;
 }
@@ -259,7 +262,7 @@ class CombatantTest : public ::testing::Test {
     engine::core::Runtime::Reset();
     static const bool registered = [] {
       brasswold::RegisterGame();
-      characters::rigs::RegisterHeroRigs();
+      hero_animation::rigs::RegisterHeroRigs();
       engine::core::Templates::Register(kTestProjectile, [](GameObject* parent) {
         GameObject* shot = GameObject::Create("Projectile", parent);
         shot->AddComponent<engine::physics::SphereCollider>()->SetRadius(0.1f);

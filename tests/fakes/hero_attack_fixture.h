@@ -51,14 +51,14 @@ class HeroAttackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::core::Runtime::Reset();
-    CharacterAttackLinks::Clear();
+    hero_attacks::CharacterAttackLinks::Clear();
     // What the match answers combat (hostility, whether a match is over), and the hero rules.
     match::RegisterMatch();
-    RegisterHeroAttacks();
+    hero_attacks::RegisterHeroAttacks();
   }
   void TearDown() override {
     logs_.clear();
-    CharacterAttackLinks::Clear();
+    hero_attacks::CharacterAttackLinks::Clear();
     engine::core::Runtime::Reset();
     engine::assets::Resources::UnloadAll();
     engine::assets::Resources::SetRoot("");
@@ -87,7 +87,7 @@ class HeroAttackTest : public ::testing::Test {
   // A body standing on the ground at `position`: capsule 1.8 m by 0.42 m, a rigid body that
   // only moves when pushed, health. With a team it is a match combatant (bound to the match
   // when one exists).
-  GameObject* Body(const std::string& name, Vector3 position, std::optional<match::TeamId> team,
+  GameObject* Body(const std::string& name, Vector3 position, std::optional<common::TeamId> team,
                    float health = 100, bool player = false) {
     GameObject* g = Object(name, position);
     auto* body = g->AddComponent<engine::physics::Rigidbody>();
@@ -111,14 +111,14 @@ class HeroAttackTest : public ::testing::Test {
 
   // A hero: a body with a weapon (and its muzzle), an ultimate meter and the executor.
   GameObject* Hero(const std::string& name, Vector3 position,
-                   std::optional<match::TeamId> team = std::nullopt, bool player = false) {
+                   std::optional<common::TeamId> team = std::nullopt, bool player = false) {
     GameObject* g = Body(name, position, team, 100, player);
     GameObject* muzzle = GameObject::Create("Muzzle", g);
     muzzle->transform().SetLocalPosition({0, 0.9f, 0.5f});
     auto* weapon = g->AddComponent<TankWeapon>();
     weapon->muzzle = muzzle;
     g->AddComponent<UltimateCharge>();
-    g->AddComponent<CharacterAttackExecutor>();
+    g->AddComponent<hero_attacks::CharacterAttackExecutor>();
     return g;
   }
 
@@ -127,18 +127,18 @@ class HeroAttackTest : public ::testing::Test {
   void StartTeamMatch() {
     GameObject* g = Object("Match", {0, -50, 0});
     teams_ = g->AddComponent<match::TeamSystem>();
-    auto* rules = g->AddComponent<match::AnnihilationGameMode>();
+    auto* rules = g->AddComponent<match::modes::AnnihilationGameMode>();
     match_ = g->AddComponent<match::MatchController>();
     auto definition = std::make_shared<match::GameModeDefinition>();
-    definition->Configure(match::GameModeKind::Annihilation, "", 60.0f, 0.0f, 2.0f, 1.5f, 10, 3,
+    definition->Configure(common::GameModeKind::Annihilation, "", 60.0f, 0.0f, 2.0f, 1.5f, 10, 3,
                           7.0f, 15, 10, 6, 0.85f, 29, 15.0f);
     match_->Configure(definition, nullptr, rules, nullptr, teams_, nullptr, {},
-                      match::GameModeKind::Annihilation, false);
+                      common::GameModeKind::Annihilation, false);
   }
   // Starts the match (no countdown) and finishes it at once.
   void PlayAndFinish() {
-    match_->SelectMode(match::GameModeKind::Annihilation);
-    match_->FinishMatch(match::TeamId::Blue);
+    match_->SelectMode(common::GameModeKind::Annihilation);
+    match_->FinishMatch(common::TeamId::Blue);
   }
 
   DamageLog& Log(Health* health) {
@@ -151,8 +151,8 @@ class HeroAttackTest : public ::testing::Test {
   }
 
   static Health* HealthOf(GameObject* g) { return g->GetComponent<Health>(); }
-  static CharacterAttackExecutor* ExecutorOf(GameObject* g) {
-    return g->GetComponent<CharacterAttackExecutor>();
+  static hero_attacks::CharacterAttackExecutor* ExecutorOf(GameObject* g) {
+    return g->GetComponent<hero_attacks::CharacterAttackExecutor>();
   }
   static float Missing(GameObject* g) {
     const Health* h = HealthOf(g);
@@ -160,8 +160,8 @@ class HeroAttackTest : public ::testing::Test {
   }
 
   // A pattern of the given delivery with the usual numbers of a test: 10 damage, 10 m.
-  static AttackPattern Pattern(AttackDelivery delivery, float damage = 10) {
-    AttackPattern p;
+  static characters::AttackPattern Pattern(characters::AttackDelivery delivery, float damage = 10) {
+    characters::AttackPattern p;
     p.delivery = delivery;
     p.damage = damage;
     return p;

@@ -10,7 +10,7 @@
 
 namespace brasswold::match::testing {
 
-std::shared_ptr<GameModeDefinition> MakeDefinition(GameModeKind kind, int32_t scoreTarget,
+std::shared_ptr<GameModeDefinition> MakeDefinition(common::GameModeKind kind, int32_t scoreTarget,
                                                    float countdown, float duration,
                                                    float respawnDelay, float protection) {
   auto d = std::make_shared<GameModeDefinition>();
@@ -26,14 +26,15 @@ void FaceTarget(GameObject* shooter, const combat::Health* target) {
   if (glm::distance(at, shooter->transform().position()) > 1e-3f) shooter->transform().LookAt(at);
 }
 
-std::shared_ptr<combat::WeaponDefinition> ArenaWeapon() {
-  auto d = std::make_shared<combat::WeaponDefinition>();
+std::shared_ptr<characters::WeaponDefinition> ArenaWeapon() {
+  auto d = std::make_shared<characters::WeaponDefinition>();
   d->Configure(/*shotDamage=*/34.0f, /*fireInterval=*/0.3f, /*speed=*/40.0f, /*lifetime=*/2.0f,
                /*capacity=*/6, /*rechargeTime=*/0.4f, /*radius=*/0.0f);
   return d;
 }
 
-Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vector3 position) {
+Combatant MakeCombatant(const std::string& name, common::TeamId team, bool player,
+                        Vector3 position) {
   engine::core::ConstructionScope scope;
   Combatant c;
   c.object = GameObject::Create(name);
@@ -47,7 +48,7 @@ Combatant MakeCombatant(const std::string& name, TeamId team, bool player, Vecto
   auto* member = c.object->AddComponent<TeamMember>(team);
   c.indicator = GameObject::Create("Team Indicator", c.object);
   member->Configure(team, c.indicator);
-  auto* cells = c.object->AddComponent<CarriedCells>();
+  auto* cells = c.object->AddComponent<match::modes::CarriedCells>();
   c.source = c.object->AddComponent<ScriptedCommandSource>();
   GameObject* muzzle = GameObject::Create("Muzzle", c.object);
   muzzle->transform().SetLocalPosition(Vector3(0, 0.9f, 0.6f));
@@ -69,15 +70,17 @@ Arena BuildArena(const ArenaOptions& o) {
   a.controller = a.root->AddComponent<MatchController>();
   a.teams = a.root->AddComponent<TeamSystem>();
   a.spawns = a.root->AddComponent<SpawnSystem>();
-  a.annihilation = a.root->AddComponent<AnnihilationGameMode>();
-  a.soloFFA = a.root->AddComponent<SoloFFAGameMode>();
+  a.annihilation = a.root->AddComponent<match::modes::AnnihilationGameMode>();
+  a.soloFFA = a.root->AddComponent<match::modes::SoloFFAGameMode>();
 
   SpawnSystem::TeamPoints teamPoints;
   for (int i = 0; i < 3; ++i) {
-    for (TeamId team : {TeamId::Blue, TeamId::Red}) {
-      GameObject* p = GameObject::Create(std::string(team == TeamId::Blue ? "Blue" : "Red") +
-                                         " Spawn " + std::to_string(i));
-      p->transform().SetPosition(Vector3(team == TeamId::Blue ? -12.0f : 12.0f, 0, i * 4.0f));
+    for (common::TeamId team : {common::TeamId::Blue, common::TeamId::Red}) {
+      GameObject* p =
+          GameObject::Create(std::string(team == common::TeamId::Blue ? "Blue" : "Red") +
+                             " Spawn " + std::to_string(i));
+      p->transform().SetPosition(
+          Vector3(team == common::TeamId::Blue ? -12.0f : 12.0f, 0, i * 4.0f));
       auto* point = p->AddComponent<TeamSpawnPoint>();
       point->Configure(team);
       a.teamPoints.push_back(point);
@@ -99,7 +102,7 @@ Arena BuildArena(const ArenaOptions& o) {
 
   MatchController::Roster roster;
   int index = 0;
-  auto add = [&](TeamId team) {
+  auto add = [&](common::TeamId team) {
     const bool player = o.playerFirst && index == 0;
     Combatant c = MakeCombatant(player ? "Player Tank" : "Tank " + std::to_string(index), team,
                                 player, Vector3(0, 0, 100.0f + index * 5.0f));
@@ -107,17 +110,18 @@ Arena BuildArena(const ArenaOptions& o) {
     a.combatants.push_back(c);
     roster.emplace_back(c.match);
   };
-  for (int i = 0; i < o.blue; ++i) add(TeamId::Blue);
-  for (int i = 0; i < o.red; ++i) add(TeamId::Red);
-  for (int i = 0; i < o.freeForAll; ++i) add(TeamId::None);
+  for (int i = 0; i < o.blue; ++i) add(common::TeamId::Blue);
+  for (int i = 0; i < o.red; ++i) add(common::TeamId::Red);
+  for (int i = 0; i < o.freeForAll; ++i) add(common::TeamId::None);
 
   auto safe = o.safeSpawns ? o.safeSpawns : std::make_shared<SafeSpawnSettings>();
   a.spawns->ConfigureFreeForAll(markers, safe, roster, SpawnSystem::kDefaultSeed);
   a.controller->Configure(
-      o.annihilation ? o.annihilation : MakeDefinition(GameModeKind::Annihilation), nullptr,
+      o.annihilation ? o.annihilation : MakeDefinition(common::GameModeKind::Annihilation), nullptr,
       a.annihilation, nullptr, a.teams, a.spawns, roster, o.initialMode, o.autoStart);
-  a.controller->ConfigureFreeForAll(o.soloFFA ? o.soloFFA : MakeDefinition(GameModeKind::SoloFFA),
-                                    a.soloFFA, o.allowSoloFFA);
+  a.controller->ConfigureFreeForAll(
+      o.soloFFA ? o.soloFFA : MakeDefinition(common::GameModeKind::SoloFFA), a.soloFFA,
+      o.allowSoloFFA);
   return a;
 }
 
@@ -125,7 +129,7 @@ void MatchTest::SetUp() {
   engine::core::Runtime::Reset();
   engine::core::Runtime::SetDevMode(false);
   engine::assets::Resources::UnloadAll();
-  match_ui::FrontendSessionState::Clear();
+  frontend::FrontendSessionState::Clear();
   // The player's combatant carries the profile's display name.
   engine::platform::Preferences::DeleteAll();
   progression::LocalPlayerName::TrySave(kPlayerName);
@@ -136,7 +140,7 @@ void MatchTest::TearDown() {
   engine::core::Runtime::Reset();
   engine::core::Runtime::SetDevMode(false);
   engine::assets::Resources::UnloadAll();
-  match_ui::FrontendSessionState::Clear();
+  frontend::FrontendSessionState::Clear();
 }
 
 std::string NameOf(const MatchCombatant* c) {
@@ -145,12 +149,13 @@ std::string NameOf(const MatchCombatant* c) {
 
 void MatchTest::Journal(MatchController* controller) {
   journalSubscriptions += controller->StateChanged.Subscribe(
-      [this](MatchState s) { events.push_back("State " + ToString(s)); });
+      [this](common::MatchState s) { events.push_back("State " + ToString(s)); });
   journalSubscriptions +=
       controller->MatchStarted.Subscribe([this] { events.push_back("Started"); });
-  journalSubscriptions += controller->MatchFinished.Subscribe([this](std::optional<TeamId> t) {
-    events.push_back("Finished " + (t ? ToString(*t) : std::string("none")));
-  });
+  journalSubscriptions +=
+      controller->MatchFinished.Subscribe([this](std::optional<common::TeamId> t) {
+        events.push_back("Finished " + (t ? ToString(*t) : std::string("none")));
+      });
   journalSubscriptions +=
       controller->TankKilled.Subscribe([this](MatchCombatant* victim, MatchCombatant* killer) {
         events.push_back("Killed " + NameOf(victim) + " by " + NameOf(killer));

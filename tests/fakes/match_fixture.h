@@ -62,7 +62,7 @@ class ScriptedCommandSource : public engine::core::Component, public input::ITan
 void FaceTarget(GameObject* shooter, const combat::Health* target);
 
 // The arena's weapon: quick, hard-hitting straight shots (three hits kill).
-std::shared_ptr<combat::WeaponDefinition> ArenaWeapon();
+std::shared_ptr<characters::WeaponDefinition> ArenaWeapon();
 
 struct Combatant {
   GameObject* object = nullptr;
@@ -75,15 +75,16 @@ struct Combatant {
   GameObject* indicator = nullptr;
 };
 
-std::shared_ptr<GameModeDefinition> MakeDefinition(GameModeKind kind, int32_t scoreTarget = 3,
-                                                   float countdown = 1.0f, float duration = 60.0f,
+std::shared_ptr<GameModeDefinition> MakeDefinition(common::GameModeKind kind,
+                                                   int32_t scoreTarget = 3, float countdown = 1.0f,
+                                                   float duration = 60.0f,
                                                    float respawnDelay = 2.0f,
                                                    float protection = 1.5f);
 
 // A plain tank: a box body (centred 0.5 m up), a Health with its multipliers, a team, a
 // scripted command source and a real weapon whose pooled shots leave a muzzle 0.9 m up. Awake
 // runs at once unless a construction scope is open.
-Combatant MakeCombatant(const std::string& name, TeamId team, bool player = false,
+Combatant MakeCombatant(const std::string& name, common::TeamId team, bool player = false,
                         Vector3 position = Vector3(0));
 
 struct ArenaOptions {
@@ -91,7 +92,7 @@ struct ArenaOptions {
   int red = 3;
   int freeForAll = 0;  // combatants without a team (free-for-all rosters)
   bool playerFirst = true;
-  GameModeKind initialMode = GameModeKind::Annihilation;
+  common::GameModeKind initialMode = common::GameModeKind::Annihilation;
   bool allowSoloFFA = true;
   bool autoStart = false;
   std::shared_ptr<GameModeDefinition> annihilation;
@@ -104,8 +105,8 @@ struct Arena {
   MatchController* controller = nullptr;
   TeamSystem* teams = nullptr;
   SpawnSystem* spawns = nullptr;
-  AnnihilationGameMode* annihilation = nullptr;
-  SoloFFAGameMode* soloFFA = nullptr;
+  match::modes::AnnihilationGameMode* annihilation = nullptr;
+  match::modes::SoloFFAGameMode* soloFFA = nullptr;
   std::vector<Combatant> combatants;
   std::vector<TeamSpawnPoint*> teamPoints;
   std::vector<maps::MapMarker*> markers;

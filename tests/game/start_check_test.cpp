@@ -147,21 +147,23 @@ TEST_F(StartCheck, CountsNoMatchCouldSurviveAreRefusedAndTheOthersStandAsAuthore
   for (const Break& b : breaks) ExpectRefused(b);
 
   AuthoredAssetCopy assets;
-  assets.Edit("Brasswold/Heroes/Weapons/Recruit",
-              [](json& j) { j["attackPattern"]["count"] = combat::AttackPattern::kMostEmissions; });
+  assets.Edit("Brasswold/Heroes/Weapons/Recruit", [](json& j) {
+    j["attackPattern"]["count"] = characters::AttackPattern::kMostEmissions;
+  });
   assets.Edit("BW_BattleRoyaleSettings", [](json& j) {
     j["baseDeathDrops"] = -3;
-    j["maxDeathDrops"] = match::BattleRoyaleSettings::kMostDeathDrops;
+    j["maxDeathDrops"] = match::modes::BattleRoyaleSettings::kMostDeathDrops;
   });
   ASSERT_EQ(StartCheckError(), "");
-  const auto weapon = Resources::Load<combat::WeaponDefinition>("Brasswold/Heroes/Weapons/Recruit");
+  const auto weapon =
+      Resources::Load<characters::WeaponDefinition>("Brasswold/Heroes/Weapons/Recruit");
   ASSERT_TRUE(weapon && weapon->Pattern());
-  EXPECT_EQ(weapon->Pattern()->count, combat::AttackPattern::kMostEmissions);
-  const auto settings =
-      Resources::Load<match::BattleRoyaleSettings>(match::BattleRoyaleSettings::kResourcePath);
+  EXPECT_EQ(weapon->Pattern()->count, characters::AttackPattern::kMostEmissions);
+  const auto settings = Resources::Load<match::modes::BattleRoyaleSettings>(
+      match::modes::BattleRoyaleSettings::kResourcePath);
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->BaseDeathDrops(), -3);
-  EXPECT_EQ(settings->MaxDeathDrops(), match::BattleRoyaleSettings::kMostDeathDrops);
+  EXPECT_EQ(settings->MaxDeathDrops(), match::modes::BattleRoyaleSettings::kMostDeathDrops);
 }
 
 }  // namespace

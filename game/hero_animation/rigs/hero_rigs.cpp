@@ -6,7 +6,7 @@
 #include "game/hero_animation/rigs/rig_kit.h"
 #include "game/tanks/tank_visual_rig.h"
 
-namespace brasswold::characters::rigs {
+namespace brasswold::hero_animation::rigs {
 
 namespace {
 
@@ -836,4 +836,4 @@ void RegisterHeroRigs() {
   for (const auto& [path, builder] : builders) engine::core::Templates::Register(path, builder);
 }
 
-}  // namespace brasswold::characters::rigs
+}  // namespace brasswold::hero_animation::rigs

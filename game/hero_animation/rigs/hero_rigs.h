@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "game/hero_animation/hero_animator_graph.h"
 
-namespace brasswold::characters::rigs {
+namespace brasswold::hero_animation::rigs {
 
 struct HeroRigInfo {
   std::string heroId;  // the hero's id ("recruit")
@@ -28,4 +28,4 @@ const std::vector<std::string>& TankRigPaths();
 // Registers every hero and tank rig under its path, replacing what is there.
 void RegisterHeroRigs();
 
-}  // namespace brasswold::characters::rigs
+}  // namespace brasswold::hero_animation::rigs

@@ -9,7 +9,7 @@
 #include "game/hero_animation/hero_animation_presenter.h"
 #include "game/tanks/tank_visual_rig.h"
 
-namespace brasswold::characters::rigs {
+namespace brasswold::hero_animation::rigs {
 
 using engine::render::PrimitiveType;
 namespace math = engine::math;
@@ -148,4 +148,4 @@ void AddMechanism(GameObject* part, MechanicalMotion motion) {
   part->AddComponent<engine::anim::Animator>(MechanicalFireController(motion));
 }
 
-}  // namespace brasswold::characters::rigs
+}  // namespace brasswold::hero_animation::rigs

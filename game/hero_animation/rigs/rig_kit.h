@@ -25,7 +25,7 @@ namespace engine::render {
 class Material;
 }
 
-namespace brasswold::characters::rigs {
+namespace brasswold::hero_animation::rigs {
 
 using engine::Vector3;
 using engine::Vector4;
@@ -139,4 +139,4 @@ void FinishHero(HeroBody& body, HeroAttackStyle style, std::vector<GameObject*> 
 // An animator on `part` playing a moving part's reaction to each shot.
 void AddMechanism(GameObject* part, MechanicalMotion motion);
 
-}  // namespace brasswold::characters::rigs
+}  // namespace brasswold::hero_animation::rigs

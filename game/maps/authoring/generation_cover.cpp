@@ -16,7 +16,7 @@ namespace brasswold::maps::authoring::generation {
 
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 using Kind = MapPlacementKind;
 
 bool IsSolo(const GenerationState& s) {

@@ -11,7 +11,7 @@ namespace brasswold::maps::authoring::generation {
 
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegreesPerRadian = 57.29578f;

@@ -8,7 +8,7 @@ namespace brasswold::maps::authoring {
 
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 
 float Shortfall(int32_t target, int32_t value) {
   return static_cast<float>(std::max(0, target - value));

@@ -25,7 +25,7 @@ MapCandidateSummary::MapCandidateSummary(const MapDefinition* map, int32_t score
 void MapCandidateSummary::DescribeFields(engine::assets::FieldList<MapCandidateSummary>& f) {
   using S = MapCandidateSummary;
   f.Int("seed", &S::seed_);
-  f.Enum("mode", &S::mode_, match::GameModeKind::Annihilation);
+  f.Enum("mode", &S::mode_, common::GameModeKind::Annihilation);
   f.Enum("archetype", &S::archetype_, MapLayoutArchetype::AnnihilationThreeLane);
   f.String("profileName", &S::profileName_);
   f.Int("score", &S::score_);

@@ -20,7 +20,7 @@ class MapCandidateSummary {
                       std::string signature);
 
   int32_t Seed() const { return seed_; }
-  match::GameModeKind Mode() const { return mode_; }
+  common::GameModeKind Mode() const { return mode_; }
   MapLayoutArchetype Archetype() const { return archetype_; }
   const std::string& ProfileName() const { return profileName_; }
   int32_t Score() const { return score_; }
@@ -33,7 +33,7 @@ class MapCandidateSummary {
 
  private:
   int32_t seed_ = 0;
-  match::GameModeKind mode_ = match::GameModeKind::Annihilation;
+  common::GameModeKind mode_ = common::GameModeKind::Annihilation;
   MapLayoutArchetype archetype_ = MapLayoutArchetype::AnnihilationThreeLane;
   std::string profileName_;
   int32_t score_ = 0;

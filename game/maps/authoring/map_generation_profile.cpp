@@ -37,7 +37,7 @@ constexpr std::array<Row, 4> kAnnihilation = {{
 
 }  // namespace
 
-MapGenerationProfile::MapGenerationProfile(match::GameModeKind mode, MapLayoutArchetype archetype,
+MapGenerationProfile::MapGenerationProfile(common::GameModeKind mode, MapLayoutArchetype archetype,
                                            std::string displayName, int32_t contestRadius,
                                            int32_t connectors, float mainCoverShare,
                                            float destructibleShareMultiplier, int32_t seed,
@@ -54,11 +54,11 @@ MapGenerationProfile::MapGenerationProfile(match::GameModeKind mode, MapLayoutAr
       spawnColumnOffsets_(spawnColumnOffsets),
       routeColumnOffsets_(routeColumnOffsets) {}
 
-MapGenerationProfile MapGenerationProfile::Resolve(match::GameModeKind mode, int32_t seed) {
+MapGenerationProfile MapGenerationProfile::Resolve(common::GameModeKind mode, int32_t seed) {
   const auto k = static_cast<size_t>(static_cast<uint32_t>(seed) & 3u);
-  const Row& row = mode == match::GameModeKind::SoloFFA       ? kSolo
-                   : mode == match::GameModeKind::ReactorRush ? kReactor[k]
-                                                              : kAnnihilation[k];
+  const Row& row = mode == common::GameModeKind::SoloFFA       ? kSolo
+                   : mode == common::GameModeKind::ReactorRush ? kReactor[k]
+                                                               : kAnnihilation[k];
   return MapGenerationProfile(mode, row.archetype, row.name, row.contestRadius, row.connectors,
                               row.mainCoverShare, row.destructibleShareMultiplier, seed,
                               row.spawnOffsets, row.routeOffsets);

@@ -15,9 +15,9 @@ class MapGenerationProfile {
  public:
   // The archetype comes from the seed's two lowest bits (Solo FFA has one); the route offset
   // from the bits above them.
-  static MapGenerationProfile Resolve(match::GameModeKind mode, int32_t seed);
+  static MapGenerationProfile Resolve(common::GameModeKind mode, int32_t seed);
 
-  match::GameModeKind Mode() const { return mode_; }
+  common::GameModeKind Mode() const { return mode_; }
   MapLayoutArchetype Archetype() const { return archetype_; }
   const std::string& DisplayName() const { return displayName_; }
   int32_t ContestRadiusCells() const { return contestRadiusCells_; }
@@ -31,13 +31,13 @@ class MapGenerationProfile {
   const std::array<int32_t, 3>& RouteColumnOffsets() const { return routeColumnOffsets_; }
 
  private:
-  MapGenerationProfile(match::GameModeKind mode, MapLayoutArchetype archetype,
+  MapGenerationProfile(common::GameModeKind mode, MapLayoutArchetype archetype,
                        std::string displayName, int32_t contestRadius, int32_t connectors,
                        float mainCoverShare, float destructibleShareMultiplier, int32_t seed,
                        std::array<int32_t, 3> spawnColumnOffsets,
                        std::array<int32_t, 3> routeColumnOffsets);
 
-  match::GameModeKind mode_;
+  common::GameModeKind mode_;
   MapLayoutArchetype archetype_;
   std::string displayName_;
   int32_t contestRadiusCells_;

@@ -26,7 +26,7 @@ MapGridDimensions MapGenerationSettings::Dimensions() const {
 }
 
 int32_t MapGenerationSettings::RegionCount() const {
-  return targetGameMode_ == match::GameModeKind::ReactorRush ? 7 : 6;
+  return targetGameMode_ == common::GameModeKind::ReactorRush ? 7 : 6;
 }
 
 int32_t MapGenerationSettings::SpawnOpenRadiusCells() const {
@@ -51,7 +51,7 @@ void MapGenerationSettings::ConfigureVisuals(
   edgeTreatment_ = edgeTreatment;
 }
 
-void MapGenerationSettings::Configure(int32_t seed, MapSize size, match::GameModeKind mode,
+void MapGenerationSettings::Configure(int32_t seed, MapSize size, common::GameModeKind mode,
                                       MapTheme theme, MapGenerationStrategy strategy,
                                       float symmetry, int32_t lanes, float cover,
                                       float destructible, float decoration,
@@ -91,7 +91,7 @@ void MapGenerationSettings::DescribeFields(engine::assets::FieldList<MapGenerati
   f.Int("seed", &S::seed_, 41001);
   f.Enum("size", &S::size_, MapSize::Medium);
   f.OptionalRecord("sizePresets", &S::sizePresets_);
-  f.Enum("targetGameMode", &S::targetGameMode_, match::GameModeKind::Annihilation);
+  f.Enum("targetGameMode", &S::targetGameMode_, common::GameModeKind::Annihilation);
   f.Enum("theme", &S::theme_, MapTheme::Mixed);
   f.Array("visualThemes", &S::visualThemes_);
   f.Enum("edgeTreatment", &S::edgeTreatment_, MapEdgeTreatment::None);

@@ -39,7 +39,7 @@ class MapGenerationSettings : public engine::assets::DataAsset {
   MapEdgeTreatment EdgeTreatment() const { return edgeTreatment_; }
   int32_t Seed() const { return seed_; }
   MapSize Size() const { return size_; }
-  match::GameModeKind TargetGameMode() const { return targetGameMode_; }
+  common::GameModeKind TargetGameMode() const { return targetGameMode_; }
   MapTheme Theme() const { return theme_; }
   MapGenerationStrategy Strategy() const { return strategy_; }
   float Symmetry() const { return symmetry_; }
@@ -74,7 +74,7 @@ class MapGenerationSettings : public engine::assets::DataAsset {
                         MapEdgeTreatment edgeTreatment);
   // Symmetry to 0..1; lanes to at most 5, below 2 to 1; cover to 0.04..0.25; destructible to
   // 0..1; decoration to 0..0.15.
-  void Configure(int32_t seed, MapSize size, match::GameModeKind mode, MapTheme theme,
+  void Configure(int32_t seed, MapSize size, common::GameModeKind mode, MapTheme theme,
                  MapGenerationStrategy strategy, float symmetry, int32_t lanes, float cover,
                  float destructible, float decoration, MapTemplate destructibleTemplate);
   // Budgets to at least 0; spacing to 1..4; open radii to 1..3; lane clearance to 0..2.
@@ -94,7 +94,7 @@ class MapGenerationSettings : public engine::assets::DataAsset {
   int32_t seed_ = 41001;
   MapSize size_ = MapSize::Medium;
   mutable std::optional<MapSizePresets> sizePresets_ = MapSizePresets();
-  match::GameModeKind targetGameMode_ = match::GameModeKind::Annihilation;
+  common::GameModeKind targetGameMode_ = common::GameModeKind::Annihilation;
   MapTheme theme_ = MapTheme::Mixed;
   std::vector<std::shared_ptr<MapThemeDefinition>> visualThemes_;
   MapEdgeTreatment edgeTreatment_ = MapEdgeTreatment::None;

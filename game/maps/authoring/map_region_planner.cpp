@@ -99,9 +99,9 @@ MapRegionPlanner::Graph MapRegionPlanner::Generate(const MapGenerationSettings& 
   const MapGenerationProfile profile =
       MapGenerationProfile::Resolve(settings.TargetGameMode(), settings.Seed());
   switch (settings.TargetGameMode()) {
-    case match::GameModeKind::ReactorRush:
+    case common::GameModeKind::ReactorRush:
       return ReactorRush(d.Width(), d.Height(), profile.SeedRouteOffset());
-    case match::GameModeKind::SoloFFA:
+    case common::GameModeKind::SoloFFA:
       return SoloFFA(d.Width(), d.Height());
     default:
       return Annihilation(d.Width(), d.Height(), profile.SeedRouteOffset());

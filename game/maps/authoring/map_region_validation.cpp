@@ -163,7 +163,7 @@ void MapRegionValidation::Validate(const MapDefinition& map, const MapLogicalGri
   run.PropagateGraph();
   run.CheckTeamSpawnsReachRegions();
   const auto& metadata = map.GenerationMetadata();
-  if (metadata && metadata->TargetMode() == match::GameModeKind::ReactorRush) {
+  if (metadata && metadata->TargetMode() == common::GameModeKind::ReactorRush) {
     run.CheckDeposits();
   } else {
     run.CheckCombatRegions();

@@ -17,10 +17,10 @@ namespace brasswold::maps::authoring {
 
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2Int;
 using engine::Vector3;
 using engine::text::Format;
-using match::GameModeKind;
 using Severity = MapValidationSeverity;
 using Markers = std::vector<const MapMarkerDefinition*>;
 

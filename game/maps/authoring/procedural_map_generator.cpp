@@ -155,8 +155,8 @@ void AddGround(GenerationState& s) {
 
 namespace {
 
+using common::GameModeKind;
 using generation::GenerationState;
-using match::GameModeKind;
 
 maps::SupportedGameModes ModesOf(GameModeKind mode) {
   switch (mode) {

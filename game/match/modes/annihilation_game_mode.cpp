@@ -5,7 +5,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 std::string AnnihilationGameMode::ObjectiveText() const {
   if (!Definition()) return "Eliminate enemies";
@@ -20,23 +20,23 @@ void AnnihilationGameMode::ResetMode() {
 
 void AnnihilationGameMode::HandleTankKilled(MatchCombatant* victim, MatchCombatant* killer) {
   if (!victim || !killer) return;
-  if (victim->Team() != killer->Team() && killer->Team() != TeamId::None) {
+  if (victim->Team() != killer->Team() && killer->Team() != common::TeamId::None) {
     AddScore(killer->Team(), 1);
   }
 }
 
-void AnnihilationGameMode::AddScore(TeamId team, int32_t amount) {
+void AnnihilationGameMode::AddScore(common::TeamId team, int32_t amount) {
   MatchController* match = Match();
-  if (amount <= 0 || !match || match->State() != MatchState::Playing) return;
+  if (amount <= 0 || !match || match->State() != common::MatchState::Playing) return;
   // Saturating: a score never wraps to negative.
   auto add = [amount](int32_t& score) {
     score = score > std::numeric_limits<int32_t>::max() - amount
                 ? std::numeric_limits<int32_t>::max()
                 : score + amount;
   };
-  if (team == TeamId::Red) {
+  if (team == common::TeamId::Red) {
     add(redScore_);
-  } else if (team == TeamId::Blue) {
+  } else if (team == common::TeamId::Blue) {
     add(blueScore_);
   } else {
     return;
@@ -45,9 +45,9 @@ void AnnihilationGameMode::AddScore(TeamId team, int32_t amount) {
   const int32_t target =
       Definition() ? Definition()->ScoreTarget() : std::numeric_limits<int32_t>::max();
   if (blueScore_ >= target) {
-    match->FinishMatch(TeamId::Blue);
+    match->FinishMatch(common::TeamId::Blue);
   } else if (redScore_ >= target) {
-    match->FinishMatch(TeamId::Red);
+    match->FinishMatch(common::TeamId::Red);
   }
 }
 
@@ -55,12 +55,12 @@ void AnnihilationGameMode::HandleTimeout() {
   MatchController* match = Match();
   if (!match) return;
   if (blueScore_ > redScore_) {
-    match->FinishMatch(TeamId::Blue);
+    match->FinishMatch(common::TeamId::Blue);
   } else if (blueScore_ < redScore_) {
-    match->FinishMatch(TeamId::Red);
+    match->FinishMatch(common::TeamId::Red);
   } else {
     match->FinishMatch(std::nullopt);
   }
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -5,7 +5,7 @@
 #include "game/common/match_types.h"
 #include "game/match/game_mode_base.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class AnnihilationGameMode : public GameModeBase {
  public:
@@ -19,11 +19,11 @@ class AnnihilationGameMode : public GameModeBase {
   void HandleTimeout() override;
 
   // Scores only while the match is playing; finishes it once a team reaches the target.
-  void AddScore(TeamId team, int32_t amount);
+  void AddScore(common::TeamId team, int32_t amount);
 
  private:
   int32_t blueScore_ = 0;
   int32_t redScore_ = 0;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -13,7 +13,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -41,7 +41,7 @@ void BattleRoyaleGameMode::Initialize(MatchController* controller, TeamSystem* t
 
 bool BattleRoyaleGameMode::MatchIsPlaying() const {
   const MatchController* match = Match();
-  return match && match->State() == MatchState::Playing;
+  return match && match->State() == common::MatchState::Playing;
 }
 
 int32_t BattleRoyaleGameMode::LivingCount() const {
@@ -332,4 +332,4 @@ void BattleRoyaleGameMode::RemapReferences(const engine::core::RefRemap& map) {
   safeCenterMarker_.Remap(map);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

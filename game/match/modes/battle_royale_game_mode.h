@@ -22,7 +22,7 @@
 #include "game/match/modes/battle_royale_pickups.h"
 #include "game/match/modes/battle_royale_settings.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleRules {
  public:
@@ -99,4 +99,4 @@ class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleR
   bool survivorCheckPending_ = false;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -9,7 +9,7 @@
 #include "engine/render/material.h"
 #include "game/match/modes/battle_royale_settings.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 using engine::Vector2;
 using engine::Vector3;
@@ -104,4 +104,4 @@ void BattleRoyaleGasPresentation::Refresh(const BattleRoyaleSettings* settings, 
       particles_.data(), static_cast<size_t>(visibleCloudCount_)));
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -19,7 +19,7 @@ namespace engine::render {
 class Material;
 }
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class BattleRoyaleSettings;
 
@@ -47,4 +47,4 @@ class BattleRoyaleGasPresentation : public engine::core::Component {
   int32_t visibleCloudCount_ = 0;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

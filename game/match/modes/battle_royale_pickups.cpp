@@ -16,7 +16,7 @@
 #include "game/match/modes/battle_royale_settings.h"
 #include "game/progression/local_hero_progression.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 using engine::Vector3;
 using engine::core::GameObject;
@@ -123,7 +123,7 @@ void BattleRoyalePowerState::ResetForMatch() {
   if (!health_) health_ = GetComponent<combat::Health>();
   combat::Health* health = health_.get();
   std::shared_ptr<characters::HeroDefinition> hero;
-  const auto* loadouts = GetComponent<tanks::TankLoadoutController>();
+  const auto* loadouts = GetComponent<loadout::TankLoadoutController>();
   const auto* current = loadouts ? loadouts->Current().get() : nullptr;
   if (current && current->Tank()) {
     baseMaxHealth_ = current->Tank()->MaxHealth();
@@ -162,4 +162,4 @@ int32_t BattleRoyalePowerState::ConsumeDroppedCubes() {
   return n;
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -12,7 +12,7 @@
 #include "engine/physics/trigger_listener.h"
 #include "game/combat/health.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class BattleRoyaleGameMode;
 class BattleRoyaleSettings;
@@ -79,4 +79,4 @@ class BattleRoyalePowerState : public engine::core::Component {
   int32_t cubes_ = 0;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

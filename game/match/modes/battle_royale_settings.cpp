@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 std::shared_ptr<engine::core::ObjectTemplate> BattleRoyaleSettings::CubeVisualTemplate() const {
   if (cubeVisualTemplate_.empty()) return nullptr;
@@ -81,4 +81,4 @@ void BattleRoyaleSettings::DescribeFields(engine::assets::FieldList<BattleRoyale
   f.Float("poisonDamageEnd", &S::poisonDamageEnd_, 400.0f);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

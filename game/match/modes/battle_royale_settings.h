@@ -16,7 +16,7 @@ namespace engine::render {
 class Material;
 }
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class BattleRoyaleSettings : public engine::assets::DataAsset {
  public:
@@ -93,4 +93,4 @@ class BattleRoyaleSettings : public engine::assets::DataAsset {
   float poisonDamageEnd_ = 400.0f;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

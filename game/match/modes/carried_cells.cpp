@@ -5,7 +5,7 @@
 #include "game/audio/game_audio_service.h"
 #include "game/match/match_combatant.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 bool CarriedCells::TryAdd(int32_t amount) {
   if (amount <= 0) return false;
@@ -33,4 +33,4 @@ void CarriedCells::ResetWithoutDrop() {
   CountChanged.Raise(0);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -10,8 +10,10 @@
 #include "engine/core/object.h"
 
 namespace brasswold::match {
-
 class MatchCombatant;
+}  // namespace brasswold::match
+
+namespace brasswold::match::modes {
 
 class CarriedCells : public engine::core::Component {
  public:
@@ -36,4 +38,4 @@ class CarriedCells : public engine::core::Component {
   engine::core::Ref<MatchCombatant> owner_;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

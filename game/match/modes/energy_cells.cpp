@@ -15,7 +15,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/modes/carried_cells.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 using engine::Vector3;
 using engine::core::GameObject;
@@ -336,7 +336,8 @@ void EnergyDepositZone::AddRequired(GameObject& object) {
   }
 }
 
-void EnergyDepositZone::Configure(TeamId ownerTeam, GameModeBase* rules, float depositRadius) {
+void EnergyDepositZone::Configure(common::TeamId ownerTeam, GameModeBase* rules,
+                                  float depositRadius) {
   team_ = ownerTeam;
   mode_ = rules;
   radius_ = std::max(0.5f, depositRadius);
@@ -405,4 +406,4 @@ void EnergyDepositZone::BuildRing() {
   line->SetPositions(points);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -22,10 +22,13 @@
 #include "game/match/game_mode_base.h"
 
 namespace brasswold::match {
+class GameModeDefinition;
+}  // namespace brasswold::match
+
+namespace brasswold::match::modes {
 
 class CarriedCells;
 class EnergyCellSpawner;
-class GameModeDefinition;
 
 class EnergyCell : public engine::core::Component, public engine::physics::ITriggerListener {
  public:
@@ -157,9 +160,9 @@ class EnergyDepositZone : public engine::core::Component, public engine::physics
  public:
   static void AddRequired(engine::core::GameObject& object);
 
-  TeamId Team() const { return team_; }
+  common::TeamId Team() const { return team_; }
   float Radius() const { return radius_; }
-  void Configure(TeamId ownerTeam, GameModeBase* rules, float depositRadius);
+  void Configure(common::TeamId ownerTeam, GameModeBase* rules, float depositRadius);
   bool Contains(engine::Vector3 position) const;
   bool TryDeposit(CarriedCells*) { return false; }
 
@@ -170,10 +173,10 @@ class EnergyDepositZone : public engine::core::Component, public engine::physics
 
  private:
   void BuildRing();
-  TeamId team_ = TeamId::None;
+  common::TeamId team_ = common::TeamId::None;
   engine::core::Ref<GameModeBase> mode_;
   float radius_ = 2.0f;
   bool ringBuilt_ = false;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -10,7 +10,7 @@
 #include "game/match/modes/energy_cells.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 using engine::Vector3;
 using engine::core::GameObject;
@@ -66,10 +66,10 @@ EnergyCellSpawner* BuildEnergyCellSpawner(GameObject* parent, Vector3 center) {
   return spawner;
 }
 
-EnergyDepositZone* BuildDepositZone(GameObject* parent, TeamId team, Vector3 position,
+EnergyDepositZone* BuildDepositZone(GameObject* parent, common::TeamId team, Vector3 position,
                                     float radius) {
   GameObject* object =
-      GameObject::Create(team == TeamId::Red ? "Red Deposit" : "Blue Deposit", parent);
+      GameObject::Create(team == common::TeamId::Red ? "Red Deposit" : "Blue Deposit", parent);
   object->transform().SetPosition(position);
   GameObject* platform = GameObject::Create("Platform", object);
   platform->transform().SetLocalScale(Vector3(2.0f * radius, 0.05f, 2.0f * radius));
@@ -83,8 +83,8 @@ ReactorRushGameMode* AddReactorRushRules(GameObject* matchObject, EnergyCellSpaw
                                          EnergyDepositZone* blue, EnergyDepositZone* red) {
   auto* rules = matchObject->AddComponent<ReactorRushGameMode>();
   rules->ConfigureSpawner(spawner);
-  if (blue) blue->Configure(TeamId::Blue, rules, blue->Radius());
-  if (red) red->Configure(TeamId::Red, rules, red->Radius());
+  if (blue) blue->Configure(common::TeamId::Blue, rules, blue->Radius());
+  if (red) red->Configure(common::TeamId::Red, rules, red->Radius());
   rules->ConfigureDeposits(blue, red);
   return rules;
 }
@@ -134,4 +134,4 @@ GameObject* BuildBattleRoyaleCrate(GameObject* parent, int index, Vector3 positi
   return crate;
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -11,7 +11,7 @@
 #include "engine/render/material.h"
 #include "game/common/match_types.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class BattleRoyaleGameMode;
 class EnergyCellSpawner;
@@ -28,7 +28,7 @@ void RegisterModeTemplates();
 // "Energy Cell Spawner" at `center`, with its pool of cells.
 EnergyCellSpawner* BuildEnergyCellSpawner(engine::core::GameObject* parent, engine::Vector3 center);
 // "Blue Deposit" / "Red Deposit": a platform disc, its trigger and its ring.
-EnergyDepositZone* BuildDepositZone(engine::core::GameObject* parent, TeamId team,
+EnergyDepositZone* BuildDepositZone(engine::core::GameObject* parent, common::TeamId team,
                                     engine::Vector3 position, float radius = 2.0f);
 // The Reactor Rush rule set on `matchObject`, wired to the spawner and the two zones (which it
 // switches off). Pass it to MatchController::Configure as the Reactor Rush rules.
@@ -46,4 +46,4 @@ engine::core::GameObject* BuildBattleRoyaleCrate(
     engine::Vector3 size = engine::Vector3(1.2f),
     const std::shared_ptr<engine::render::Material>& material = nullptr);
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

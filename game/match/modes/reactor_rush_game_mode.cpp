@@ -10,7 +10,7 @@
 #include "game/match/modes/energy_cells.h"
 #include "game/match/team_system.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 std::string ReactorRushGameMode::ObjectiveText() const {
   const auto& d = Definition();
@@ -22,12 +22,12 @@ std::string ReactorRushGameMode::ObjectiveText() const {
 
 int32_t ReactorRushGameMode::BlueHeldCells() const {
   const TeamSystem* teams = Teams();
-  return teams ? teams->CountLivingCarriedCells(TeamId::Blue) : 0;
+  return teams ? teams->CountLivingCarriedCells(common::TeamId::Blue) : 0;
 }
 
 int32_t ReactorRushGameMode::RedHeldCells() const {
   const TeamSystem* teams = Teams();
-  return teams ? teams->CountLivingCarriedCells(TeamId::Red) : 0;
+  return teams ? teams->CountLivingCarriedCells(common::TeamId::Red) : 0;
 }
 
 void ReactorRushGameMode::Configure(std::shared_ptr<GameModeDefinition> gameModeDefinition,
@@ -53,10 +53,11 @@ float ReactorRushGameMode::Duration() const {
   return d ? d->ControlCountdownDuration() : 0.0f;
 }
 
-std::optional<TeamId> ReactorRushGameMode::Candidate(int32_t blueHeld, int32_t redHeld) const {
+std::optional<common::TeamId> ReactorRushGameMode::Candidate(int32_t blueHeld,
+                                                             int32_t redHeld) const {
   const int32_t target = Definition() ? Definition()->HeldCellTarget() : 1;
-  if (blueHeld > redHeld && blueHeld >= target) return TeamId::Blue;
-  if (redHeld > blueHeld && redHeld >= target) return TeamId::Red;
+  if (blueHeld > redHeld && blueHeld >= target) return common::TeamId::Blue;
+  if (redHeld > blueHeld && redHeld >= target) return common::TeamId::Red;
   return std::nullopt;
 }
 
@@ -77,12 +78,12 @@ void ReactorRushGameMode::StopCountdown() {
 
 void ReactorRushGameMode::TickMode(float deltaTime) {
   MatchController* match = Match();
-  if (!match || match->State() != MatchState::Playing || !Definition()) return;
+  if (!match || match->State() != common::MatchState::Playing || !Definition()) return;
   AnnounceHoldings();
   deltaTime = std::max(0.0f, deltaTime);
   // In the match's last frame the clock decides, not the countdown.
   if (match->MatchRemaining() <= deltaTime) return;
-  const std::optional<TeamId> candidate = Candidate(BlueHeldCells(), RedHeldCells());
+  const std::optional<common::TeamId> candidate = Candidate(BlueHeldCells(), RedHeldCells());
   if (!candidate) {
     StopCountdown();
     return;
@@ -106,8 +107,8 @@ void ReactorRushGameMode::HandleTimeout() {
   if (!match) return;
   const int32_t blue = BlueHeldCells();
   const int32_t red = RedHeldCells();
-  std::optional<TeamId> winner;
-  if (blue != red) winner = blue > red ? TeamId::Blue : TeamId::Red;
+  std::optional<common::TeamId> winner;
+  if (blue != red) winner = blue > red ? common::TeamId::Blue : common::TeamId::Red;
   match->FinishMatch(winner);
 }
 
@@ -177,4 +178,4 @@ void ReactorRushGameMode::RemapReferences(const engine::core::RefRemap& map) {
   lastCounts_.clear();
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

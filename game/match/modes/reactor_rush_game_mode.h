@@ -20,7 +20,7 @@
 #include "game/match/game_mode_base.h"
 #include "game/match/modes/energy_cells.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class CarriedCells;
 
@@ -39,12 +39,12 @@ class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRul
 
   int32_t BlueHeldCells() const;
   int32_t RedHeldCells() const;
-  std::optional<TeamId> ControllingTeam() const override { return controllingTeam_; }
+  std::optional<common::TeamId> ControllingTeam() const override { return controllingTeam_; }
   bool IsControlCountdownActive() const { return controllingTeam_.has_value(); }
   float ControlCountdownRemaining() const { return controlCountdownRemaining_; }
   int32_t CountdownStarts() const { return countdownStarts_; }
   int32_t CountdownResets() const { return countdownResets_; }
-  bool IsTeamControlling(TeamId team) const override {
+  bool IsTeamControlling(common::TeamId team) const override {
     return controllingTeam_.has_value() && *controllingTeam_ == team;
   }
   EnergyCellSpawner* CellSpawner() const { return cellSpawner_.get(); }
@@ -53,7 +53,7 @@ class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRul
                  EnergyCellSpawner* spawner);
   void ConfigureSpawner(EnergyCellSpawner* spawner) { cellSpawner_ = spawner; }
   void ConfigureDeposits(EnergyDepositZone* blue, EnergyDepositZone* red);
-  EnergyDepositZone* GetDeposit(TeamId) const { return nullptr; }
+  EnergyDepositZone* GetDeposit(common::TeamId) const { return nullptr; }
   bool TryDeposit(CarriedCells*, EnergyDepositZone*) { return false; }
 
   void OnDestroy() override;
@@ -63,7 +63,7 @@ class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRul
   void AnnounceHoldings();
   void StopCountdown();
   void DepositsOff();
-  std::optional<TeamId> Candidate(int32_t blueHeld, int32_t redHeld) const;
+  std::optional<common::TeamId> Candidate(int32_t blueHeld, int32_t redHeld) const;
   float Duration() const;
   void WatchCarriers();
   void OnCountChanged(CarriedCells* cells, int32_t count);
@@ -71,7 +71,7 @@ class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRul
   engine::core::Ref<EnergyCellSpawner> cellSpawner_;
   engine::core::Ref<EnergyDepositZone> blueDeposit_;
   engine::core::Ref<EnergyDepositZone> redDeposit_;
-  std::optional<TeamId> controllingTeam_;
+  std::optional<common::TeamId> controllingTeam_;
   float controlCountdownRemaining_ = 0;
   int32_t previousBlueHeld_ = -1;
   int32_t previousRedHeld_ = -1;
@@ -82,4 +82,4 @@ class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRul
   engine::core::Subscriptions carrierWatch_;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

@@ -6,7 +6,7 @@
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 std::string SoloFFAGameMode::ObjectiveText() const {
   if (!Definition()) return "Free For All";
@@ -69,4 +69,4 @@ void SoloFFAGameMode::RemapReferences(const engine::core::RefRemap& map) {
   winner_.Remap(map);
 }
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

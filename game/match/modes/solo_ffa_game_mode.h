@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "game/match/game_mode_base.h"
 
-namespace brasswold::match {
+namespace brasswold::match::modes {
 
 class SoloFFAGameMode : public GameModeBase {
  public:
@@ -35,4 +35,4 @@ class SoloFFAGameMode : public GameModeBase {
   engine::core::Ref<MatchCombatant> winner_;
 };
 
-}  // namespace brasswold::match
+}  // namespace brasswold::match::modes

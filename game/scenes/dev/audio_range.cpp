@@ -16,7 +16,7 @@
 #include "game/scenes/dev/quit_on_escape.h"
 #include "game/scenes/scene_kit.h"
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 namespace {
 
@@ -74,7 +74,7 @@ void Build(engine::core::Scene&) {
   GameObject* emitter = kit::Visual(render::PrimitiveType::Sphere, "Range Emitter", root,
                                     {0, kEarHeight, kAudioRangeDistances[0]}, Vector3(0.6f), tone);
   auto* driver = emitter->AddComponent<AudioRangeDriver>();
-  driver->tone = engine::assets::Resources::Load<audio::AudioClip>(kAudioRangeTone);
+  driver->tone = engine::assets::Resources::Load<common::AudioClip>(kAudioRangeTone);
 }
 
 }  // namespace
@@ -116,4 +116,4 @@ void RegisterAudioRange() {
   ::brasswold::scenes::dev::RegisterDevScene(kAudioRangeScene, &Build);
 }
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

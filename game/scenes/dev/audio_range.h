@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "game/common/audio_clip.h"
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 inline constexpr std::string_view kAudioRangeScene = "Dev/AudioRange";
 inline constexpr const char* kAudioRangeTone = "Audio/Dev/RangeTone";
@@ -23,7 +23,7 @@ inline constexpr std::array<float, 6> kAudioRangeDistances = {3, 6, 12, 24, 36, 
 class AudioRangeDriver : public engine::core::Component {
  public:
   float interval = 1.0f;
-  audio::AudioClipPtr tone;
+  common::AudioClipPtr tone;
 
   // Index into kAudioRangeDistances of the last play (-1 before the first).
   int step() const { return step_; }
@@ -42,4 +42,4 @@ class AudioRangeDriver : public engine::core::Component {
 
 void RegisterAudioRange();
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

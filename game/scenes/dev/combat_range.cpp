@@ -40,7 +40,7 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/effect_library.h"
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 namespace {
 
@@ -164,7 +164,7 @@ class HealthTint : public engine::core::Component {
 class ShapeGallery : public engine::core::Component {
  public:
   struct Station {
-    std::shared_ptr<vfx::UltimateVfxProfile> profile;
+    std::shared_ptr<characters::UltimateVfxProfile> profile;
     Vector3 from;
     Vector3 to;
     float radius;
@@ -268,7 +268,7 @@ using kit::Visual;
 
 // A practice target: a post with health that is wrecked at death and stands again 3 s later.
 combat::Health* Target(GameObject* root, const std::string& name, Vector3 position,
-                       match::TeamId team, const std::shared_ptr<render::Material>& material) {
+                       common::TeamId team, const std::shared_ptr<render::Material>& material) {
   GameObject* g = GameObject::Create(name, root);
   g->transform().SetPosition(position);
   auto* box = g->AddComponent<physics::BoxCollider>();
@@ -283,7 +283,7 @@ combat::Health* Target(GameObject* root, const std::string& name, Vector3 positi
   wreck->SetActive(false);
   auto* respawn = g->AddComponent<combat::TargetRespawnController>();
   respawn->Configure(health, live, wreck, {box}, 3.0f, {});
-  if (team != match::TeamId::Blue) {
+  if (team != common::TeamId::Blue) {
     auto* tint = g->AddComponent<HealthTint>();
     tint->health = health;
     tint->model = live->GetComponent<render::MeshRenderer>();
@@ -291,9 +291,9 @@ combat::Health* Target(GameObject* root, const std::string& name, Vector3 positi
   return health;
 }
 
-std::shared_ptr<vfx::UltimateVfxProfile> ShapeProfile(vfx::UltimateTraceShape shape, Vector4 color,
-                                                      bool jet) {
-  auto p = std::make_shared<vfx::UltimateVfxProfile>();
+std::shared_ptr<characters::UltimateVfxProfile> ShapeProfile(characters::UltimateTraceShape shape,
+                                                             Vector4 color, bool jet) {
+  auto p = std::make_shared<characters::UltimateVfxProfile>();
   p->trace = engine::core::Templates::Find(jet ? vfx::effect_paths::kJetTrace
                                                : vfx::effect_paths::kTraceLine);
   p->traceShape = shape;
@@ -305,7 +305,7 @@ std::shared_ptr<vfx::UltimateVfxProfile> ShapeProfile(vfx::UltimateTraceShape sh
 }
 
 void BuildGallery(GameObject* root) {
-  using Shape = vfx::UltimateTraceShape;
+  using Shape = characters::UltimateTraceShape;
   GameObject* g = GameObject::Create(std::string(kCombatRangeGallery), root);
   g->AddComponent<vfx::CombatVfxPool>();  // profile pools only
   auto* gallery = g->AddComponent<ShapeGallery>();
@@ -387,17 +387,17 @@ void Build(engine::core::Scene&) {
     const float a = float(i) * 60.0f;
     const Vector3 at = math::AngleAxis(a, math::kUp) * Vector3(0, 0, kTargetRing);
     const std::string name = "Target " + std::to_string(i + 1);
-    enemies.emplace_back(Target(root, name, at, match::TeamId::Red, Colours().target));
+    enemies.emplace_back(Target(root, name, at, common::TeamId::Red, Colours().target));
     if (i % 2 == 0) {
       const Vector3 side = math::AngleAxis(a + 90.0f, math::kUp) * Vector3(0, 0, 1.3f);
       enemies.emplace_back(
-          Target(root, name + "b", at + side, match::TeamId::Red, Colours().target));
+          Target(root, name + "b", at + side, common::TeamId::Red, Colours().target));
     }
   }
   const Vector3 friendAt = math::AngleAxis(60.0f, math::kUp) * Vector3(0, 0, kTargetRing) +
                            math::AngleAxis(150.0f, math::kUp) * Vector3(0, 0, 1.3f);
   combat::Health* friendly = Target(root, std::string(kCombatRangeFriend), friendAt,
-                                    match::TeamId::Blue, Colours().friendly);
+                                    common::TeamId::Blue, Colours().friendly);
 
   // The tank: a slow hull (120 deg/s) and a quicker turret (270 deg/s), so that both turns show;
   // a large meter (300), since the rockets charge it too.
@@ -405,7 +405,7 @@ void Build(engine::core::Scene&) {
   GameObject* g = t.object;
   g->AddComponent<combat::Health>(300.0f);
   auto* charge = g->AddComponent<combat::UltimateCharge>(300.0f, 1.0f);
-  g->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  g->AddComponent<match::TeamMember>(common::TeamId::Blue);
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
   auto* audio = g->AddComponent<audio::CombatAudioEmitter>();
@@ -414,7 +414,7 @@ void Build(engine::core::Scene&) {
   pool->projectileTemplate = combat::ShellTemplate();
   auto* driver = g->AddComponent<RangeDriver>();
 
-  auto body = std::make_shared<tanks::TankDefinition>();
+  auto body = std::make_shared<characters::TankDefinition>();
   body->Configure(300, 5.0f, 24.0f, 120.0f, 270.0f, false, 4, 10, 300, 1);
   auto* motor = g->AddComponent<tanks::TankMotor>();
   motor->Configure(body, driver);
@@ -422,13 +422,13 @@ void Build(engine::core::Scene&) {
   aim->SetLoadout(body, driver, t.turret);
   aim->aimPlaneHeight = kAimHeight;
 
-  auto gun = std::make_shared<combat::WeaponDefinition>();
+  auto gun = std::make_shared<characters::WeaponDefinition>();
   gun->Configure(25.0f, 0.45f, 18.0f, 1.2f, 3, 1.5f, 1.6f);
   auto* weapon = g->AddComponent<combat::TankWeapon>();
   weapon->Configure(gun, driver, t.muzzle, pool, g, effects, audio, false);
 
-  auto barrage = std::make_shared<abilities::AbilityDefinition>();
-  barrage->Configure("ROCKET BARRAGE", abilities::AbilityEffectType::RocketBarrage, 2, 0, 1, 1, 1,
+  auto barrage = std::make_shared<characters::AbilityDefinition>();
+  barrage->Configure("ROCKET BARRAGE", characters::AbilityEffectType::RocketBarrage, 2, 0, 1, 1, 1,
                      1, 1.4f, 5, 0.18f, 34, 16, 1.2f, 7);
   auto* launcher = g->AddComponent<abilities::RocketBarrageLauncher>();
   launcher->Configure(t.muzzle, pool, g, effects, audio, true, weapon);
@@ -478,4 +478,4 @@ void RegisterCombatRange() {
   ::brasswold::scenes::dev::RegisterDevScene(kCombatRangeScene, &Build);
 }
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

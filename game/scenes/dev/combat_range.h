@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 inline constexpr std::string_view kCombatRangeScene = "Dev/CombatRange";
 
@@ -20,4 +20,4 @@ inline constexpr std::string_view kCombatRangeGallery = "Shape Gallery";
 
 void RegisterCombatRange();
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

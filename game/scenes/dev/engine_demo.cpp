@@ -19,7 +19,7 @@
 #include "engine/render/screen.h"
 #include "game/scenes/dev/quit_on_escape.h"
 
-namespace brasswold::dev {
+namespace brasswold::scenes::dev {
 
 namespace {
 
@@ -378,4 +378,4 @@ void RegisterEngineDemoScene() {
   ::brasswold::scenes::dev::RegisterDevScene(kEngineDemoScene, &Build);
 }
 
-}  // namespace brasswold::dev
+}  // namespace brasswold::scenes::dev

@@ -4,11 +4,11 @@
 // billboard clouds, a glass sphere, a render-texture preview in the overlay and a debug GUI box.
 // It exercises every part of engine/render, engine/anim and engine/input that the game uses.
 
-namespace brasswold::dev {
+namespace brasswold::scenes::dev {
 
 inline constexpr const char* kEngineDemoScene = "Dev/EngineDemo";
 
 // Registers the scene with the scene manager under kEngineDemoScene.
 void RegisterEngineDemoScene();
 
-}  // namespace brasswold::dev
+}  // namespace brasswold::scenes::dev

@@ -35,13 +35,13 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/effect_library.h"
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 namespace {
 
-using combat::AttackDelivery;
-using combat::AttackPattern;
-using combat::SpecialAction;
+using characters::AttackDelivery;
+using characters::AttackPattern;
+using characters::SpecialAction;
 using engine::Vector2;
 using engine::Vector3;
 using engine::Vector4;
@@ -96,7 +96,7 @@ class RangeDriver : public engine::core::Component, public input::ITankCommandSo
       ++next_;
       // Specials are aimed away from the targets of the primary attack.
       Face(home + move.aim);
-      if (auto* executor = GetComponent<combat::CharacterAttackExecutor>()) {
+      if (auto* executor = GetComponent<hero_attacks::CharacterAttackExecutor>()) {
         executor->TryExecute(move.pattern, move.ultimate);
       }
       // A dash pauses the primary attack until the hero is back home.
@@ -217,7 +217,7 @@ class DeathCycle : public engine::core::Component {
  public:
   void Update() override {
     const double now = Time::time();
-    auto* executor = GetComponent<combat::CharacterAttackExecutor>();
+    auto* executor = GetComponent<hero_attacks::CharacterAttackExecutor>();
     auto* health = GetComponent<combat::Health>();
     if (!executor || !health) return;
     if (health->IsDead()) {
@@ -293,12 +293,12 @@ struct Range {
   match::TeamSystem* teams = nullptr;
   std::vector<Ref<match::MatchCombatant>> roster;
   std::shared_ptr<engine::core::ObjectTemplate> shot;
-  std::shared_ptr<tanks::TankDefinition> walker;
+  std::shared_ptr<characters::TankDefinition> walker;
 };
 
 // A standing body of the range: capsule, body that only moves when pushed or walking, health,
 // and a combatant of the given team bound to the range's match.
-GameObject* Body(Range& range, const std::string& name, Vector3 position, match::TeamId team,
+GameObject* Body(Range& range, const std::string& name, Vector3 position, common::TeamId team,
                  float health, const std::shared_ptr<render::Material>& material) {
   GameObject* g = GameObject::Create(name, range.root);
   g->transform().SetPosition(position);
@@ -324,7 +324,7 @@ GameObject* Body(Range& range, const std::string& name, Vector3 position, match:
 }
 
 GameObject* Target(Range& range, const std::string& name, Vector3 position, float pace = 0) {
-  GameObject* g = Body(range, name, position, match::TeamId::Red, kTargetHealth, Colours().target);
+  GameObject* g = Body(range, name, position, common::TeamId::Red, kTargetHealth, Colours().target);
   auto* practice = g->AddComponent<PracticeTarget>();
   practice->home = position;
   practice->pace = pace;
@@ -335,10 +335,10 @@ GameObject* Target(Range& range, const std::string& name, Vector3 position, floa
   return g;
 }
 
-std::shared_ptr<combat::WeaponDefinition> Weapon(const AttackPattern& pattern, float cooldown,
-                                                 int capacity, float recharge,
-                                                 std::shared_ptr<vfx::UltimateVfxProfile> profile) {
-  auto weapon = std::make_shared<combat::WeaponDefinition>();
+std::shared_ptr<characters::WeaponDefinition> Weapon(
+    const AttackPattern& pattern, float cooldown, int capacity, float recharge,
+    std::shared_ptr<characters::UltimateVfxProfile> profile) {
+  auto weapon = std::make_shared<characters::WeaponDefinition>();
   weapon->Configure(pattern.damage, cooldown, pattern.speed, 1.0f, capacity, recharge, 0.0f);
   weapon->ConfigurePattern(pattern);
   weapon->ConfigurePresentation(std::move(profile));
@@ -346,8 +346,8 @@ std::shared_ptr<combat::WeaponDefinition> Weapon(const AttackPattern& pattern, f
 }
 
 GameObject* Hero(Range& range, const std::string& name, Vector3 home,
-                 std::shared_ptr<combat::WeaponDefinition> weapon, Vector3 aim) {
-  GameObject* g = Body(range, name, home, match::TeamId::Blue, 200.0f, Colours().hero);
+                 std::shared_ptr<characters::WeaponDefinition> weapon, Vector3 aim) {
+  GameObject* g = Body(range, name, home, common::TeamId::Blue, 200.0f, Colours().hero);
   GameObject* muzzle = GameObject::Create("Muzzle", g);
   muzzle->transform().SetLocalPosition({0, 0.9f, 0.6f});
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
@@ -362,16 +362,18 @@ GameObject* Hero(Range& range, const std::string& name, Vector3 home,
   driver->aim = aim;
   auto* gun = g->AddComponent<combat::TankWeapon>();
   gun->Configure(std::move(weapon), driver, muzzle, pool, g, effects, audio, true);
-  g->AddComponent<combat::CharacterAttackExecutor>();
+  g->AddComponent<hero_attacks::CharacterAttackExecutor>();
   return g;
 }
 
-std::shared_ptr<vfx::UltimateVfxProfile> Profile(std::string_view active, std::string_view trace,
-                                                 vfx::UltimateTraceShape shape, Vector4 color) {
-  auto find = [](std::string_view path) -> vfx::UltimateVfxProfile::TemplatePtr {
+std::shared_ptr<characters::UltimateVfxProfile> Profile(std::string_view active,
+                                                        std::string_view trace,
+                                                        characters::UltimateTraceShape shape,
+                                                        Vector4 color) {
+  auto find = [](std::string_view path) -> characters::UltimateVfxProfile::TemplatePtr {
     return path.empty() ? nullptr : engine::core::Templates::Find(path);
   };
-  auto p = std::make_shared<vfx::UltimateVfxProfile>();
+  auto p = std::make_shared<characters::UltimateVfxProfile>();
   p->active = find(active);
   p->trace = find(trace);
   p->impact = find(vfx::effect_paths::kBurst);
@@ -431,8 +433,8 @@ void Lobber(Range& r, float x) {
 void Tracer(Range& r, float x) {
   AttackPattern p = Make(AttackDelivery::Hitscan, 12, 16);
   p.penetration = 3;
-  auto profile = Profile("", vfx::effect_paths::kTraceLine, vfx::UltimateTraceShape::Lightning,
-                         Vector4(0.4f, 0.9f, 1.0f, 1));
+  auto profile = Profile("", vfx::effect_paths::kTraceLine,
+                         characters::UltimateTraceShape::Lightning, Vector4(0.4f, 0.9f, 1.0f, 1));
   GameObject* hero = Hero(r, "Tracer", {x, 0, 0}, Weapon(p, 0.7f, 3, 1.0f, profile), {0, 0, 12});
   // Every 4 s a chaining trace with penetration 1: it strikes the first target, then jumps to
   // the nearest visible enemies within 4 m with a clear line, two links at most.
@@ -466,7 +468,7 @@ void Brawler(Range& r, float x) {
   AttackPattern p = Make(AttackDelivery::Melee, 20, 2.2f);
   p.spread = 120;
   auto profile = Profile(vfx::effect_paths::kGlow, vfx::effect_paths::kTraceLine,
-                         vfx::UltimateTraceShape::Dash, Vector4(1.0f, 0.6f, 0.2f, 1));
+                         characters::UltimateTraceShape::Dash, Vector4(1.0f, 0.6f, 0.2f, 1));
   GameObject* hero =
       Hero(r, "Brawler", {x, 0, 0}, Weapon(p, 0.7f, 3, 1.0f, profile), {-1.3f, 0, 1.2f});
   Target(r, "Brawler Sparring", {x - 1.3f, 0, 1.2f});
@@ -489,11 +491,11 @@ void Medic(Range& r, float x) {
   p.slow = 0.4f;
   p.slowDuration = 0.6f;
   auto profile = Profile(vfx::effect_paths::kTraceLine, vfx::effect_paths::kTraceLine,
-                         vfx::UltimateTraceShape::Ring, Vector4(0.4f, 1.0f, 0.5f, 1));
+                         characters::UltimateTraceShape::Ring, Vector4(0.4f, 1.0f, 0.5f, 1));
   GameObject* hero = Hero(r, "Medic", {x, 0, 0}, Weapon(p, 2.5f, 2, 3.0f, profile), {0, 0, 7});
   Target(r, "Medic Walker", {x - 0.8f, 0, 7}, 1.2f);
   Target(r, "Medic Runner", {x + 0.9f, 0, 7.4f}, 0.9f);
-  GameObject* ally = Body(r, "Medic Ally", {x, 0, 6.2f}, match::TeamId::Blue, 120, Colours().ally);
+  GameObject* ally = Body(r, "Medic Ally", {x, 0, 6.2f}, common::TeamId::Blue, 120, Colours().ally);
   auto* bleed = ally->AddComponent<Bleeder>();
   bleed->amount = 15;
   bleed->every = 1.5f;
@@ -509,7 +511,7 @@ void Medic(Range& r, float x) {
 void Captain(Range& r, float x) {
   AttackPattern p = Make(AttackDelivery::Hitscan, 10, 12);
   auto profile = Profile(vfx::effect_paths::kGlow, vfx::effect_paths::kTraceLine,
-                         vfx::UltimateTraceShape::Line, Vector4(1.0f, 0.85f, 0.3f, 1));
+                         characters::UltimateTraceShape::Line, Vector4(1.0f, 0.85f, 0.3f, 1));
   GameObject* hero = Hero(r, "Captain", {x, 0, 0}, Weapon(p, 0.5f, 8, 0.15f, profile), {0, 0, 8});
   Target(r, "Captain Target", {x, 0, 8});
   auto* hurt = hero->AddComponent<Bleeder>();  // protection shows as smaller hits
@@ -557,12 +559,12 @@ std::shared_ptr<engine::core::ObjectTemplate> ShotTemplate() {
 
 void Build(engine::core::Scene&) {
   vfx::RegisterEffectLibrary();
-  combat::RegisterHeroAttacks();
+  hero_attacks::RegisterHeroAttacks();
 
   Range r;
   r.root = GameObject::Create("Hero Attack Range");
   r.shot = ShotTemplate();
-  r.walker = std::make_shared<tanks::TankDefinition>();
+  r.walker = std::make_shared<characters::TankDefinition>();
   r.walker->Configure(100, 2.0f, 12.0f, 360, 540, false, 0, 0, 100, 1);
 
   GameObject* camera = GameObject::Create("Main Camera", r.root);
@@ -594,7 +596,7 @@ void Build(engine::core::Scene&) {
 
   // Teams decide who is hurt and who is healed; the match itself never starts.
   r.match->Configure(nullptr, nullptr, nullptr, nullptr, r.teams, nullptr, r.roster,
-                     match::GameModeKind::Annihilation, false);
+                     common::GameModeKind::Annihilation, false);
   engine::core::Log::Info("HeroAttackRange",
                           "lanes from the left: Piercer, Bomber, Lobber, Tracer, Sprayer, "
                           "Brawler, Medic, Captain, Gunner");
@@ -606,4 +608,4 @@ void RegisterHeroAttackRange() {
   ::brasswold::scenes::dev::RegisterDevScene(kHeroAttackRangeScene, &Build);
 }
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

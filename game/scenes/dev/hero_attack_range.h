@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 inline constexpr std::string_view kHeroAttackRangeScene = "Dev/HeroAttackRange";
 
@@ -17,4 +17,4 @@ inline constexpr std::string_view kHeroAttackRangeHeroes[] = {
 
 void RegisterHeroAttackRange();
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

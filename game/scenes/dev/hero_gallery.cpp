@@ -42,7 +42,7 @@
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/effect_library.h"
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 namespace {
 
@@ -189,7 +189,7 @@ void NamePlate(GameObject* parent, render::Camera* camera, Vector3 at, const std
 // One whole combatant playing the hero's loadout, wired the way a combatant template is.
 GalleryHero* HeroCombatant(GameObject* parent, const characters::HeroDefinition& hero, Vector3 home,
                            match::MatchController* match, match::MatchController::Roster& roster) {
-  const std::shared_ptr<tanks::TankLoadoutDefinition>& loadout = hero.Loadout();
+  const std::shared_ptr<characters::TankLoadoutDefinition>& loadout = hero.Loadout();
   GameObject* g = GameObject::Create(hero.DisplayName(), parent);
   g->transform().SetPosition(home);
   g->transform().SetRotation(math::LookRotation({0, 0, -1}));
@@ -222,19 +222,19 @@ GalleryHero* HeroCombatant(GameObject* parent, const characters::HeroDefinition&
   barrage->vfxPool = effects;
   auto* abilities = g->AddComponent<abilities::TankAbilityController>();
   abilities->SetCommandSource(driver);
-  g->AddComponent<combat::CharacterAttackExecutor>();
-  g->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  g->AddComponent<hero_attacks::CharacterAttackExecutor>();
+  g->AddComponent<match::TeamMember>(common::TeamId::Blue);
   auto* combatant = g->AddComponent<match::MatchCombatant>(false);
   combatant->BindMatch(match, nullptr);
   roster.emplace_back(combatant);
-  g->AddComponent<tanks::TankActor>();
-  g->AddComponent<tanks::TankLoadoutController>(loadout);
+  g->AddComponent<loadout::TankActor>();
+  g->AddComponent<loadout::TankLoadoutController>(loadout);
   return driver;
 }
 
 void Build(engine::core::Scene&) {
   vfx::RegisterEffectLibrary();
-  combat::RegisterHeroAttacks();
+  hero_attacks::RegisterHeroAttacks();
 
   GameObject* root = GameObject::Create("Hero Gallery");
   std::shared_ptr<characters::CharacterCatalog> catalog = characters::CharacterCatalog::Load();
@@ -290,7 +290,7 @@ void Build(engine::core::Scene&) {
 
   // One team, so the heroes never hurt each other; the match itself never starts.
   match->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr, roster,
-                   match::GameModeKind::Annihilation, false);
+                   common::GameModeKind::Annihilation, false);
 }
 
 }  // namespace
@@ -299,4 +299,4 @@ void RegisterHeroGallery() {
   ::brasswold::scenes::dev::RegisterDevScene(kHeroGalleryScene, &Build);
 }
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace brasswold::scenes {
+namespace brasswold::scenes::dev {
 
 inline constexpr std::string_view kHeroGalleryScene = "Dev/HeroGallery";
 
@@ -18,4 +18,4 @@ inline constexpr int kHeroGalleryColumns = 7;
 
 void RegisterHeroGallery();
 
-}  // namespace brasswold::scenes
+}  // namespace brasswold::scenes::dev

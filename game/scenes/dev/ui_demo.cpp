@@ -20,7 +20,7 @@
 #include "game/localization/localized_label.h"
 #include "game/scenes/dev/quit_on_escape.h"
 
-namespace brasswold::dev {
+namespace brasswold::scenes::dev {
 
 namespace {
 
@@ -435,4 +435,4 @@ void RegisterUiDemoScene() {
   ::brasswold::scenes::dev::RegisterDevScene(kUiDemoScene, &Build);
 }
 
-}  // namespace brasswold::dev
+}  // namespace brasswold::scenes::dev

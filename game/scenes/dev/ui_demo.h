@@ -6,11 +6,11 @@
 // all drive it. Its labels are texts of the built-in tables in the current language; the header's
 // language button steps through the five and keeps the choice.
 
-namespace brasswold::dev {
+namespace brasswold::scenes::dev {
 
 inline constexpr const char* kUiDemoScene = "Dev/UiDemo";
 
 // Registers the scene with the scene manager under kUiDemoScene.
 void RegisterUiDemoScene();
 
-}  // namespace brasswold::dev
+}  // namespace brasswold::scenes::dev

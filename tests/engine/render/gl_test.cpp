@@ -276,8 +276,8 @@ TEST_F(GLTest, WorldSpaceOverlayIsProjectedAndHiddenBehindGeometryWhenDepthTeste
 }
 
 TEST_F(GLTest, EngineDemoDrawsItsArenaAndItsPreview) {
-  brasswold::dev::RegisterEngineDemoScene();
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::dev::kEngineDemoScene));
+  brasswold::scenes::dev::RegisterEngineDemoScene();
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::scenes::dev::kEngineDemoScene));
   engine::core::FrameDriver::StepFrames(30, 1.0 / 60.0);
   int w = 0, h = 0;
   auto px = RenderSystem::ReadScreenPixels(w, h);

@@ -11,16 +11,16 @@
 namespace brasswold::testing {
 namespace {
 
-using abilities::AbilityEffectType;
-using combat::AttackDelivery;
-using combat::AttackPattern;
-using combat::SpecialAction;
+using characters::AbilityEffectType;
+using characters::AttackDelivery;
+using characters::AttackPattern;
+using characters::SpecialAction;
 using engine::core::FrameDriver;
 
 class AbilityControllerTest : public CombatantTest {
  protected:
   // A hero (the attack ultimates need a hero's weapon) or a plain tank with this ultimate.
-  Combatant Build(std::shared_ptr<abilities::AbilityDefinition> ultimate, bool hero = true) {
+  Combatant Build(std::shared_ptr<characters::AbilityDefinition> ultimate, bool hero = true) {
     LoadoutPtr loadout = hero ? HeroLoadout("recruit", Body(), HeroWeapon(Hitscan()), ultimate)
                               : TankLoadout("tank_heavy", ultimate);
     InjectCatalog({loadout});
@@ -103,7 +103,7 @@ TEST_F(AbilityControllerTest, ShieldAndFortressSetTheirModifiersForTheirDuration
   };
   for (const Case& k : {Case{AbilityEffectType::FrontalShield, 0.4f, 1.0f},
                         Case{AbilityEffectType::FortressMode, 0.4f, 0.7f}}) {
-    SCOPED_TRACE(abilities::EffectTypeName(k.type));
+    SCOPED_TRACE(characters::EffectTypeName(k.type));
     Combatant c = Build(Ability(k.type, 8, 3, 0.7f, 0.4f));
     c.FillMeter();
     ASSERT_TRUE(c.abilities->TryActivateUltimate());
@@ -257,7 +257,7 @@ TEST_F(AbilityControllerTest, AnUltimateWithoutItsCollaboratorIsRefusedWithTheMe
   engine::core::GameObject::Destroy(shell.weapon);
   Combatant barrage = Build(Ability(AbilityEffectType::RocketBarrage), /*hero=*/false);
   engine::core::GameObject::Destroy(barrage.barrage);
-  auto empty = std::make_shared<abilities::AbilityDefinition>();
+  auto empty = std::make_shared<characters::AbilityDefinition>();
   empty->ConfigurePattern("NOTHING", std::nullopt);
   Combatant nothing = Build(empty);
   for (const Combatant* c : {&shell, &barrage, &nothing}) {

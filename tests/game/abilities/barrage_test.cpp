@@ -19,11 +19,13 @@ namespace math = engine::math;
 
 class BarrageTest : public CombatTest {
  protected:
-  static std::shared_ptr<AbilityDefinition> Barrage(int count = 3, float interval = 0.18f,
-                                                    float spread = 3.0f, float radius = 0.0f) {
-    auto d = std::make_shared<AbilityDefinition>();
-    d->Configure("Barrage", AbilityEffectType::RocketBarrage, 6, 2, 1, 1, 1, 1, radius, count,
-                 interval, 34, 16, 3.5f, spread);
+  static std::shared_ptr<characters::AbilityDefinition> Barrage(int count = 3,
+                                                                float interval = 0.18f,
+                                                                float spread = 3.0f,
+                                                                float radius = 0.0f) {
+    auto d = std::make_shared<characters::AbilityDefinition>();
+    d->Configure("Barrage", characters::AbilityEffectType::RocketBarrage, 6, 2, 1, 1, 1, 1, radius,
+                 count, interval, 34, 16, 3.5f, spread);
     return d;
   }
 
@@ -141,8 +143,8 @@ TEST_F(BarrageTest, TryBeginRefusesWhatItCannotFire) {
   Tank t = MakeTank();
   RocketBarrageLauncher* launcher = Launcher(t);
   auto shield = Barrage();
-  shield->Configure("Shield", AbilityEffectType::FrontalShield, 6, 2, 1, 1, 0.5f, 1, 0, 3, 0.18f,
-                    34, 16, 3.5f, 3);
+  shield->Configure("Shield", characters::AbilityEffectType::FrontalShield, 6, 2, 1, 1, 0.5f, 1, 0,
+                    3, 0.18f, 34, 16, 3.5f, 3);
   EXPECT_FALSE(launcher->TryBegin(nullptr));
   EXPECT_FALSE(launcher->TryBegin(shield));
   launcher->SetMuzzle(nullptr);

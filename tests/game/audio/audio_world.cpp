@@ -106,7 +106,7 @@ engine::core::GameObject* AudioWorld::MakeListener(engine::Vector3 at) {
   return g;
 }
 
-AudioClipPtr AudioWorld::Clip(const std::string& path) {
+common::AudioClipPtr AudioWorld::Clip(const std::string& path) {
   return Resources::Load<engine::audio::AudioClip>(path);
 }
 

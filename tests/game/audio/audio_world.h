@@ -38,7 +38,7 @@ class AudioWorld : public ::testing::Test {
   // A listener object at a position (the default scene has one at the origin).
   static engine::core::GameObject* MakeListener(engine::Vector3 at);
   // The library's clip at a path ("Audio/Match/Kill").
-  static AudioClipPtr Clip(const std::string& path);
+  static common::AudioClipPtr Clip(const std::string& path);
 
   engine::audio::NullAudioBackend& Record() const;
   // The world voices playing now, in pool order.

@@ -38,7 +38,7 @@ struct Observed {
 };
 
 struct MatchCase {
-  match::GameModeKind mode;
+  common::GameModeKind mode;
   int32_t seed;
   std::vector<std::string> clips;  // clips the match must have played
 };
@@ -106,15 +106,15 @@ TEST_P(BotsMatchAudio, TheRecordShowsThePoolTheCullAndThePlayerInFront) {
   ASSERT_NE(GameAudioService::Library(), nullptr) << "the shipped library loads with its clips";
   const int hook =
       engine::core::Runtime::AddHook(engine::core::FramePhase::FrameEnd, [this] { Observe(); });
-  match::HeadlessMatchOptions options;
+  headless::HeadlessMatchOptions options;
   options.mode = GetParam().mode;
   options.seed = GetParam().seed;
   options.timeLimit = 45.0;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  const auto status = match::RunHeadlessMatch(options, result, message);
+  const auto status = headless::RunHeadlessMatch(options, result, message);
   engine::core::Runtime::RemoveHook(hook);
-  ASSERT_NE(status, match::HeadlessMatchStatus::Failed) << message;
+  ASSERT_NE(status, headless::HeadlessMatchStatus::Failed) << message;
   const GameAudioService::WorldCueCounts counts = GameAudioService::Instance()->Counts();
 
   EXPECT_GT(counts.played, 100);
@@ -135,11 +135,11 @@ TEST_P(BotsMatchAudio, TheRecordShowsThePoolTheCullAndThePlayerInFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BotsMatchAudio,
-                         ::testing::Values(MatchCase{match::GameModeKind::Annihilation,
+                         ::testing::Values(MatchCase{common::GameModeKind::Annihilation,
                                                      3,
                                                      {"DefaultFire", "DefaultImpact", "Damage",
                                                       "Death", "Respawn", "Reload"}},
-                                           MatchCase{match::GameModeKind::BattleRoyale,
+                                           MatchCase{common::GameModeKind::BattleRoyale,
                                                      7,
                                                      {"DefaultFire", "CrateImpact", "GemPickup",
                                                       "ObstacleDestruction", "Death"}}),

@@ -48,7 +48,7 @@ class EmitterTest : public AudioWorld {
       options.red = 1;
       arena = match::testing::BuildArena(options);
     });
-    arena.controller->SelectMode(match::GameModeKind::Annihilation);
+    arena.controller->SelectMode(common::GameModeKind::Annihilation);
     // Through the countdown and the spawn protection.
     FrameDriver::StepSeconds(3.0);
     return arena;
@@ -58,24 +58,24 @@ class EmitterTest : public AudioWorld {
 TEST_F(EmitterTest, TheEmitterPrefersTheProfilesClipsOverItsDefaults) {
   StartService();
   CombatAudioEmitter* emitter = MakeEmitter("Fighter");
-  const AudioClipPtr fire = emitter->FireClip();
+  const common::AudioClipPtr fire = emitter->FireClip();
   ASSERT_TRUE(fire);
   EXPECT_EQ(fire->name(), "DefaultFire");
   EXPECT_EQ(emitter->ImpactClipFor(true)->name(), "DefaultImpact");
 
-  auto weapon = std::make_shared<combat::WeaponDefinition>();
-  auto weaponShot = std::make_shared<AudioClip>("WeaponShot");
-  auto weaponHit = std::make_shared<AudioClip>("WeaponHit");
+  auto weapon = std::make_shared<characters::WeaponDefinition>();
+  auto weaponShot = std::make_shared<common::AudioClip>("WeaponShot");
+  auto weaponHit = std::make_shared<common::AudioClip>("WeaponHit");
   weapon->ConfigureAudio(weaponShot, weaponHit, nullptr);
   emitter->SetWeaponProfile(weapon);
   EXPECT_EQ(emitter->FireClip(), weaponShot);
   EXPECT_EQ(emitter->ImpactClipFor(false), weaponHit);
 
   // An ultimate without an impact clip falls back to the weapon's, then to the default.
-  auto ultimate = std::make_shared<abilities::AbilityDefinition>();
+  auto ultimate = std::make_shared<characters::AbilityDefinition>();
   emitter->SetUltimateProfile(ultimate);
   EXPECT_EQ(emitter->ImpactClipFor(true), weaponHit);
-  auto ultimateHit = std::make_shared<AudioClip>("UltimateHit");
+  auto ultimateHit = std::make_shared<common::AudioClip>("UltimateHit");
   ultimate->ConfigureAudio(nullptr, ultimateHit);
   EXPECT_EQ(emitter->ImpactClipFor(true), ultimateHit);
   EXPECT_EQ(emitter->ImpactClipFor(false), weaponHit);
@@ -94,8 +94,8 @@ TEST_F(EmitterTest, HitsOfOneEmitterShareAThrottleAndEmittersAreThrottledApart) 
   StartService();
   // Two hit clips, so the world's own repeat throttle does not couple the two emitters.
   auto weapon = [](const char* hit) {
-    auto w = std::make_shared<combat::WeaponDefinition>();
-    w->ConfigureAudio(nullptr, AudioClip::Silent(hit, 0.2), nullptr);
+    auto w = std::make_shared<characters::WeaponDefinition>();
+    w->ConfigureAudio(nullptr, common::AudioClip::Silent(hit, 0.2), nullptr);
     return w;
   };
   CombatAudioEmitter* first = MakeEmitter("First");
@@ -120,8 +120,8 @@ TEST_F(EmitterTest, HitsOfOneEmitterShareAThrottleAndEmittersAreThrottledApart) 
 TEST_F(EmitterTest, EmissionsHaveTheirOwnThrottle) {
   StartService();
   CombatAudioEmitter* emitter = MakeEmitter("Caster");
-  vfx::UltimateVfxProfile profile;
-  profile.emissionClip = AudioClip::Silent("Emission", 0.2);
+  characters::UltimateVfxProfile profile;
+  profile.emissionClip = common::AudioClip::Silent("Emission", 0.2);
   FrameDriver::Step(0.1);
   emitter->PlayUltimateEmission(&profile);
   emitter->PlayImpact({0, 0, 0}, false);  // a hit does not hold an emission back
@@ -139,7 +139,7 @@ TEST_F(EmitterTest, ACrateHitPlaysTheCrateClipAtTheCrate) {
   GameObject* crate = GameObject::Create("Crate");
   crate->transform().SetPosition({4, 0, 0});
   auto* crateHealth = crate->AddComponent<combat::Health>(50.0f);
-  crate->AddComponent<match::BattleRoyaleCrate>();
+  crate->AddComponent<match::modes::BattleRoyaleCrate>();
   GameObject* wall = GameObject::Create("Target");
   auto* targetHealth = wall->AddComponent<combat::Health>(50.0f);
   FrameDriver::Step(0.1);
@@ -175,8 +175,8 @@ TEST_F(EmitterTest, WithoutALibraryTheOwnSourcePlaysAndWithOneADroppedSoundStays
 TEST_F(EmitterTest, ASoundThePoolDropsIsNotReplayedOnTheOwnSource) {
   StartService();
   for (int i = 0; i < GameAudioService::MaxWorldVoices; ++i) {
-    GameAudioService::PlayWorld(AudioClip::Silent("Busy" + std::to_string(i), 5.0), {0, 0, 0}, true,
-                                1.0f);
+    GameAudioService::PlayWorld(common::AudioClip::Silent("Busy" + std::to_string(i), 5.0),
+                                {0, 0, 0}, true, 1.0f);
   }
   CombatAudioEmitter* emitter = MakeEmitter("Bot", {0, 0, 10});
   const uint64_t before = Record().totalPlays();

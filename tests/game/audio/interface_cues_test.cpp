@@ -22,11 +22,11 @@
 namespace brasswold::audio::testing {
 namespace {
 
+using common::GameModeKind;
+using common::TeamId;
 using engine::audio::AudioClip;
 using engine::core::FrameDriver;
 using engine::core::GameObject;
-using match::GameModeKind;
-using match::TeamId;
 
 class InterfaceCues : public AudioWorld {
  protected:
@@ -140,7 +140,7 @@ class MatchEndCues : public InterfaceCues {
     });
     arena.controller->SelectMode(options.initialMode);
     FrameDriver::StepSeconds(1.5);
-    EXPECT_EQ(arena.controller->State(), match::MatchState::Playing);
+    EXPECT_EQ(arena.controller->State(), common::MatchState::Playing);
     return arena;
   }
 };
@@ -209,9 +209,9 @@ class RushCountdownCues : public InterfaceCues {
       arena_ = match::testing::BuildArena({});
       engine::core::ConstructionScope scope;
       GameObject* spawnerObject = GameObject::Create("Cell Spawner");
-      auto* spawner = spawnerObject->AddComponent<match::EnergyCellSpawner>();
+      auto* spawner = spawnerObject->AddComponent<match::modes::EnergyCellSpawner>();
       spawner->Configure(nullptr, nullptr, 7.0f, 0, 0, 0);
-      rules_ = arena_.root->AddComponent<match::ReactorRushGameMode>();
+      rules_ = arena_.root->AddComponent<match::modes::ReactorRushGameMode>();
       rules_->ConfigureSpawner(spawner);
     });
     match::MatchController::Roster roster;
@@ -223,17 +223,17 @@ class RushCountdownCues : public InterfaceCues {
         false);
     arena_.controller->SelectMode(GameModeKind::ReactorRush);
     FrameDriver::StepSeconds(1.5);
-    ASSERT_EQ(arena_.controller->State(), match::MatchState::Playing);
+    ASSERT_EQ(arena_.controller->State(), common::MatchState::Playing);
     arena_.controller->SetEnabled(false);
   }
   void Hold(int32_t blue) {
     for (const auto& c : arena_.combatants) {
-      auto* cells = c.object->GetComponent<match::CarriedCells>();
+      auto* cells = c.object->GetComponent<match::modes::CarriedCells>();
       cells->ResetWithoutDrop();
     }
     for (const auto& c : arena_.combatants) {
       if (c.match->Team() == TeamId::Blue) {
-        c.object->GetComponent<match::CarriedCells>()->TryAdd(blue);
+        c.object->GetComponent<match::modes::CarriedCells>()->TryAdd(blue);
         return;
       }
     }
@@ -246,7 +246,7 @@ class RushCountdownCues : public InterfaceCues {
     }
   }
   match::testing::Arena arena_;
-  match::ReactorRushGameMode* rules_ = nullptr;
+  match::modes::ReactorRushGameMode* rules_ = nullptr;
 };
 
 TEST_F(RushCountdownCues, TheLastFiveSecondsTickOnceEachAndARestartTicksAfresh) {

@@ -29,7 +29,8 @@ class LibraryTest : public AudioWorld {
     AudioWorld::SetUp();
     for (const char* name : {"Hit", "Boom", "Click", "Back", "Confirm", "Error", "Open", "Close",
                              "Select", "Switch", "Purchase", "Claim", "Unlock", "Upgrade"}) {
-      Resources::Override<AudioClip>(std::string("Test/") + name, AudioClip::Silent(name, 0.1));
+      Resources::Override<common::AudioClip>(std::string("Test/") + name,
+                                             common::AudioClip::Silent(name, 0.1));
     }
   }
 };
@@ -40,14 +41,14 @@ TEST_F(LibraryTest, TuningIsFoundByClipNameTheLaterEntryWinsAndTheMapIsBuiltOnFi
       {"clip": null, "gain": 0.9},
       {"clip": "Test/Hit", "gain": 0.7, "importance": 0.6}]})");
   // Never loaded, so never built: the first lookup builds it.
-  const AudioCueTuning* hit = library->TuningFor(Resources::Load<AudioClip>("Test/Hit"));
+  const AudioCueTuning* hit = library->TuningFor(Resources::Load<common::AudioClip>("Test/Hit"));
   ASSERT_NE(hit, nullptr);
   EXPECT_FLOAT_EQ(hit->gain, 0.7f);
   EXPECT_FLOAT_EQ(hit->importance, 0.6f);
   EXPECT_FLOAT_EQ(hit->pitchVariation, 0.025f);
   // Any clip of that name, a downloaded replacement included.
-  EXPECT_EQ(library->TuningFor(AudioClip::Silent("Hit", 1.0)), hit);
-  EXPECT_EQ(library->TuningFor(Resources::Load<AudioClip>("Test/Boom")), nullptr);
+  EXPECT_EQ(library->TuningFor(common::AudioClip::Silent("Hit", 1.0)), hit);
+  EXPECT_EQ(library->TuningFor(Resources::Load<common::AudioClip>("Test/Boom")), nullptr);
   EXPECT_EQ(library->TuningFor(nullptr), nullptr);
 }
 
@@ -77,7 +78,7 @@ TEST_F(LibraryTest, AButtonsNameChoosesItsCueByTheFirstRuleThatMatches) {
       {"MODE_SWITCH", "Switch"},
   };
   for (const Case& c : cases) {
-    const AudioClipPtr& cue = library->UiCue(c.name);
+    const common::AudioClipPtr& cue = library->UiCue(c.name);
     ASSERT_TRUE(cue) << c.name;
     EXPECT_EQ(cue->name(), c.cue) << c.name;
   }
@@ -102,7 +103,7 @@ TEST_F(LibraryTest, TheShippedLibraryLoadsWithEveryClipAndAGroupItsMixerLacksIsR
   EXPECT_EQ(shipped->SfxGroup()->mixer(), shipped->Mixer().get());
   EXPECT_EQ(shipped->MusicGroup()->name(), "Music");
   EXPECT_EQ(shipped->UiGroup()->name(), "UI");
-  for (const AudioClipPtr* clip :
+  for (const common::AudioClipPtr* clip :
        {&shipped->Damage(), &shipped->Victory(), &shipped->LobbyMusic(), &shipped->Countdown()}) {
     ASSERT_TRUE(*clip);
     EXPECT_GT((*clip)->length(), 0.05) << (*clip)->name() << " is a real sound";

@@ -54,8 +54,8 @@ TEST(AudioRangeRecording, TheToneFallsOffWithDistanceAndTheEffectsVolumeLowersIt
   engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::BeforeFirstScene);
   // Only the tone: no music under it.
   settings::GameSettings::SetMusicVolume(0.0f);
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::kAudioRangeScene));
-  auto* driver = engine::core::FindFirstObjectByType<scenes::AudioRangeDriver>();
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kAudioRangeScene));
+  auto* driver = engine::core::FindFirstObjectByType<scenes::dev::AudioRangeDriver>();
   ASSERT_NE(driver, nullptr);
   ASSERT_TRUE(driver->tone) << "the range tone is one of the built sounds";
   // Long enough that one tone has ended, in the device's own time, before the next starts.

@@ -23,8 +23,8 @@ using engine::core::FrameDriver;
 using engine::core::GameObject;
 
 // Clips outside the library: untuned, so importance 0.3, gain 0.55 and pitch spread 0.025.
-std::vector<AudioClipPtr> DistinctClips(int n, double seconds = 2.0) {
-  std::vector<AudioClipPtr> clips;
+std::vector<common::AudioClipPtr> DistinctClips(int n, double seconds = 2.0) {
+  std::vector<common::AudioClipPtr> clips;
   for (int i = 0; i < n; ++i) {
     clips.push_back(engine::audio::AudioClip::Silent("Clip" + std::to_string(i), seconds));
   }
@@ -35,7 +35,7 @@ class WorldCues : public AudioWorld {
  protected:
   // Fills every voice with an untuned non-local sound at the listener (score 1.3).
   void FillPool() {
-    for (const AudioClipPtr& clip : DistinctClips(GameAudioService::MaxWorldVoices)) {
+    for (const common::AudioClipPtr& clip : DistinctClips(GameAudioService::MaxWorldVoices)) {
       ASSERT_TRUE(GameAudioService::PlayWorld(clip, {0, 0, 0}, false, 1.0f));
     }
     ASSERT_EQ(GameAudioService::ActiveWorldVoices(), GameAudioService::MaxWorldVoices);

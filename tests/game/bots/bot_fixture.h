@@ -58,7 +58,7 @@ class BotTest : public ::testing::Test {
     (void)registered;
     // Each case starts from an empty profile.
     engine::platform::Preferences::DeleteAll();
-    match_ui::FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
     CharacterRosterRotation::ResetSession(1);
     teamsObject_ = GameObject::Create("Teams");
     teams = teamsObject_->AddComponent<match::TeamSystem>();
@@ -69,7 +69,7 @@ class BotTest : public ::testing::Test {
   }
 
   // A standing body with a capsule, a health and a team, on the roster.
-  match::MatchCombatant* Lean(const std::string& name, Vector3 at, match::TeamId team,
+  match::MatchCombatant* Lean(const std::string& name, Vector3 at, common::TeamId team,
                               float health = 100.0f) {
     engine::core::ConstructionScope scope;
     GameObject* g = GameObject::Create(name);
@@ -86,7 +86,7 @@ class BotTest : public ::testing::Test {
   }
 
   // The game's combatant with the bot brain, standing still unless `moving`.
-  BotTankCommandSource* Bot(const std::string& name, Vector3 at, match::TeamId team,
+  BotTankCommandSource* Bot(const std::string& name, Vector3 at, common::TeamId team,
                             Vector3 facing = Vector3(0, 0, 1), bool moving = false) {
     scenes::ArenaCombatantSpec spec;
     spec.name = name;
@@ -102,18 +102,18 @@ class BotTest : public ::testing::Test {
 
   // A hero of the catalog by id, or a loadout by resource path ("Brasswold/Tanks/...").
   void ApplyHero(BotTankCommandSource* bot, const std::string& id) {
-    std::shared_ptr<tanks::TankLoadoutDefinition> loadout;
+    std::shared_ptr<characters::TankLoadoutDefinition> loadout;
     if (id.rfind("Brasswold/", 0) == 0) {
-      loadout = engine::assets::Resources::Load<tanks::TankLoadoutDefinition>(id);
+      loadout = engine::assets::Resources::Load<characters::TankLoadoutDefinition>(id);
     } else if (auto catalog = characters::CharacterCatalog::Load()) {
       loadout = catalog->Resolve(id);
     }
     ASSERT_TRUE(loadout) << id;
-    bot->GetComponent<tanks::TankLoadoutController>()->Apply(loadout);
+    bot->GetComponent<loadout::TankLoadoutController>()->Apply(loadout);
   }
 
   // Binds the roster to a match that never starts.
-  match::MatchController* Bind(match::GameModeKind mode = match::GameModeKind::Annihilation) {
+  match::MatchController* Bind(common::GameModeKind mode = common::GameModeKind::Annihilation) {
     auto* controller = teamsObject_->AddComponent<match::MatchController>();
     controller->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr, roster, mode, false);
     teams->SetMode(mode);

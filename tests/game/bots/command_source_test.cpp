@@ -19,7 +19,7 @@ namespace brasswold::bots::testing {
 namespace {
 
 namespace math = engine::math;
-using match::TeamId;
+using common::TeamId;
 
 constexpr const char* kHeavyTank = "Brasswold/Tanks/Loadouts/Heavy";
 
@@ -394,7 +394,7 @@ class ObjectiveRules : public match::GameModeBase,
 
 class ObjectiveTest : public CommandSourceTest {
  protected:
-  ObjectiveRules* Select(match::GameModeKind kind, Vector3 rulesAt = {0, 0, 0}) {
+  ObjectiveRules* Select(common::GameModeKind kind, Vector3 rulesAt = {0, 0, 0}) {
     // A match start deals the bots their heroes against the player's, so the roster has a
     // player: far out of everyone's sight.
     scenes::ArenaCombatantSpec player;
@@ -410,8 +410,8 @@ class ObjectiveTest : public CommandSourceTest {
     auto definition = std::make_shared<match::GameModeDefinition>();
     definition->Configure(kind, "", 180, 3, 3, 1.5f, 10, 3, 7, 15, 10, 6, 0.85f, 29, 15);
     auto* controller = g->AddComponent<match::MatchController>();
-    if (kind == match::GameModeKind::BattleRoyale) {
-      auto* ffa = g->AddComponent<match::SoloFFAGameMode>();
+    if (kind == common::GameModeKind::BattleRoyale) {
+      auto* ffa = g->AddComponent<match::modes::SoloFFAGameMode>();
       controller->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr, roster, kind,
                             false);
       controller->ConfigureFreeForAll(definition, ffa, false);
@@ -421,11 +421,11 @@ class ObjectiveTest : public CommandSourceTest {
                             false);
     }
     // The bots under test keep the hero they were built with, whatever the match start dealt.
-    std::vector<
-        std::pair<tanks::TankLoadoutController*, std::shared_ptr<tanks::TankLoadoutDefinition>>>
+    std::vector<std::pair<loadout::TankLoadoutController*,
+                          std::shared_ptr<characters::TankLoadoutDefinition>>>
         built;
     for (const auto& ref : roster) {
-      if (auto* loadout = ref->GetComponent<tanks::TankLoadoutController>()) {
+      if (auto* loadout = ref->GetComponent<loadout::TankLoadoutController>()) {
         built.emplace_back(loadout, loadout->Current());
       }
     }
@@ -440,7 +440,7 @@ TEST_F(ObjectiveTest, CarrierOfTheControllingTeamRunsFromItsThreat) {
   BotTankCommandSource* bot = Bot("Carrier", {0, 0, 0}, TeamId::Blue);
   match::MatchCombatant* enemy = Lean("Threat", {0, 0, 5}, TeamId::Red);
   Lean("Ally", {-8, 0, 0}, TeamId::Blue);
-  ObjectiveRules* rules = Select(match::GameModeKind::ReactorRush);
+  ObjectiveRules* rules = Select(common::GameModeKind::ReactorRush);
   rules->controlling = TeamId::Blue;
   auto* self = bot->GetComponent<match::MatchCombatant>();
   ASSERT_TRUE(self->CarriedCells()->TryAdd(2));
@@ -460,7 +460,7 @@ TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
   BotTankCommandSource* bot = Bot("Runner", {0, 0, 0}, TeamId::None);
   Lean("Enemy", {0, 0, 5}, TeamId::None);
   // The rule set's object lies east; the safe area's centre west.
-  ObjectiveRules* rules = Select(match::GameModeKind::BattleRoyale, {10, 0, 0});
+  ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {10, 0, 0});
   GameObject* centre = GameObject::Create("Safe Centre");
   centre->transform().SetPosition({-10, 0, 0});
   rules->retreat = centre;

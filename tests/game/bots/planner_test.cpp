@@ -129,8 +129,8 @@ TEST_F(PlannerTest, FloorFarBelowTheStartCountsAsAHole) {
 
 TEST_F(PlannerTest, CombatantsNeverBlock) {
   Floor(0, 0, 40, 40);
-  auto* between = Lean("Between", {5, 0, 0}, match::TeamId::Red);
-  auto* destination = Lean("Destination", {10, 0, 0}, match::TeamId::Red);
+  auto* between = Lean("Between", {5, 0, 0}, common::TeamId::Red);
+  auto* destination = Lean("Destination", {10, 0, 0}, common::TeamId::Red);
   (void)between;
   ASSERT_TRUE(Find({0, 0, 0}, {10, 0, 0}, 1, destination->gameObject()));
   EXPECT_EQ(route.size(), 9u);

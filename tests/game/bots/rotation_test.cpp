@@ -26,7 +26,7 @@ std::vector<HeroPtr> Heroes(const std::vector<std::pair<std::string, HeroRole>>&
     auto profile = std::make_shared<characters::BotCombatProfile>();
     profile->Configure(role, 7, 4, 0.25f, 0.15f, 2);
     hero->Configure(id, id, characters::HeroRarity::Rare,
-                    std::make_shared<tanks::TankLoadoutDefinition>(), nullptr, profile);
+                    std::make_shared<characters::TankLoadoutDefinition>(), nullptr, profile);
     heroes.push_back(hero);
   }
   return heroes;
@@ -161,18 +161,18 @@ class RotationTest : public BotTest {
       scenes::ArenaCombatantSpec spec;
       spec.player = i == 0;
       spec.name = spec.player ? "Player" : "Bot " + std::to_string(i);
-      spec.team = i < 3 ? match::TeamId::Blue : match::TeamId::Red;
+      spec.team = i < 3 ? common::TeamId::Blue : common::TeamId::Red;
       spec.position = Vector3(float(i) * 3, 0, 0);
       spec.teams = teams;
       roster.emplace_back(scenes::BuildArenaCombatant(spec));
     }
   }
   std::string HeroOf(const match::MatchCombatant* c) const {
-    const auto& loadout = c->GetComponent<tanks::TankLoadoutController>()->Current();
+    const auto& loadout = c->GetComponent<loadout::TankLoadoutController>()->Current();
     return loadout ? loadout->CharacterId() : std::string();
   }
   HeroRole RoleOf(const match::MatchCombatant* c) const {
-    const auto& loadout = c->GetComponent<tanks::TankLoadoutController>()->Current();
+    const auto& loadout = c->GetComponent<loadout::TankLoadoutController>()->Current();
     return loadout->Hero()->BotProfile()->Role();
   }
 };
@@ -183,17 +183,17 @@ TEST_F(RotationTest, BotsGetDistinctHeroesBalancedByRoleAndUnlikeThePlayers) {
   std::set<std::string> seen;
   for (int32_t match = 0; match < 4; ++match) {
     SCOPED_TRACE(match);
-    ASSERT_TRUE(CharacterRosterRotation::TryApply(roster, match::GameModeKind::Annihilation));
+    ASSERT_TRUE(CharacterRosterRotation::TryApply(roster, common::GameModeKind::Annihilation));
     EXPECT_EQ(CharacterRosterRotation::MatchIndex(), match + 1);
     std::set<std::string> heroes;
-    std::map<match::TeamId, std::set<HeroRole>> roles;
+    std::map<common::TeamId, std::set<HeroRole>> roles;
     for (const auto& ref : roster) {
       const match::MatchCombatant* c = ref.get();
       heroes.insert(HeroOf(c));
       // With every hero still unused, roles spread within each team (the player's included).
       if (match == 0) {
         EXPECT_TRUE(roles[c->AuthoredTeam()].insert(RoleOf(c)).second)
-            << "a role twice in " << match::ToString(c->AuthoredTeam());
+            << "a role twice in " << common::ToString(c->AuthoredTeam());
       }
       if (!c->IsPlayerControlled()) {
         EXPECT_EQ(CharacterRosterRotation::LastUsed().at(HeroOf(c)), match);
@@ -210,16 +210,16 @@ TEST_F(RotationTest, BotsGetDistinctHeroesBalancedByRoleAndUnlikeThePlayers) {
 TEST_F(RotationTest, PlayerOnAPlainTankAbandonsTheDistributionAndTheBotsKeepTheirLoadouts) {
   BuildTeams();
   Bind();
-  auto tank = engine::assets::Resources::Load<tanks::TankLoadoutDefinition>(
+  auto tank = engine::assets::Resources::Load<characters::TankLoadoutDefinition>(
       "Brasswold/Tanks/Loadouts/Heavy");
   ASSERT_TRUE(tank);
-  roster[0]->GetComponent<tanks::TankLoadoutController>()->Apply(tank);
+  roster[0]->GetComponent<loadout::TankLoadoutController>()->Apply(tank);
   std::vector<std::string> before;
   for (const auto& ref : roster) before.push_back(HeroOf(ref.get()));
-  EXPECT_FALSE(CharacterRosterRotation::TryApply(roster, match::GameModeKind::Annihilation));
+  EXPECT_FALSE(CharacterRosterRotation::TryApply(roster, common::GameModeKind::Annihilation));
 
   try {
-    BotLoadoutDistribution::Apply(roster, match::GameModeKind::Annihilation, nullptr, 64001);
+    BotLoadoutDistribution::Apply(roster, common::GameModeKind::Annihilation, nullptr, 64001);
     ADD_FAILURE() << "the match start must be abandoned";
   } catch (const RosterRotationError& e) {
     EXPECT_STREQ(e.what(),
@@ -230,9 +230,9 @@ TEST_F(RotationTest, PlayerOnAPlainTankAbandonsTheDistributionAndTheBotsKeepThei
 }
 
 TEST_F(RotationTest, WithoutABotWithALoadoutControllerNothingHappens) {
-  Lean("Dummy", {0, 0, 0}, match::TeamId::Red);
+  Lean("Dummy", {0, 0, 0}, common::TeamId::Red);
   engine::core::LogCapture log;
-  BotLoadoutDistribution::Apply(roster, match::GameModeKind::Annihilation, nullptr, 64001);
+  BotLoadoutDistribution::Apply(roster, common::GameModeKind::Annihilation, nullptr, 64001);
   EXPECT_EQ(log.Count(engine::core::LogLevel::Error), 0u);
   EXPECT_EQ(CharacterRosterRotation::MatchIndex(), 0);
 }
@@ -246,8 +246,8 @@ TEST_F(RotationTest, SoloFfaSlotsCountFromZeroInBotOrder) {
     spec.teams = teams;
     roster.emplace_back(scenes::BuildArenaCombatant(spec));
   }
-  Bind(match::GameModeKind::SoloFFA);
-  ASSERT_TRUE(CharacterRosterRotation::TryApply(roster, match::GameModeKind::SoloFFA));
+  Bind(common::GameModeKind::SoloFFA);
+  ASSERT_TRUE(CharacterRosterRotation::TryApply(roster, common::GameModeKind::SoloFFA));
   // Every bot is a team of its own: the same draws as a direct choice with slots 0, 1, 2.
   const auto catalog = characters::CharacterCatalog::Load();
   const auto expected = CharacterRosterRotation::Choose(

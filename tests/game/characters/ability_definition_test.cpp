@@ -9,9 +9,9 @@
 
 namespace {
 
-using brasswold::abilities::AbilityDefinition;
-using brasswold::abilities::AbilityEffectType;
-using brasswold::combat::AttackPattern;
+using brasswold::characters::AbilityDefinition;
+using brasswold::characters::AbilityEffectType;
+using brasswold::characters::AttackPattern;
 using engine::assets::Json;
 
 AbilityDefinition Read(const char* json) {
@@ -105,7 +105,7 @@ TEST(AbilityDefinition, ConfigurePatternMakesAnInstantCharacterAction) {
   a.Configure("Boost", AbilityEffectType::EngineBoost, 6, 2, 1.5f, 1.5f, 1, 1, 0, 3, 0.18f, 34, 16,
               3.5f, 3);
   AttackPattern area;
-  area.delivery = brasswold::combat::AttackDelivery::Area;
+  area.delivery = brasswold::characters::AttackDelivery::Area;
   area.range = 8;
   a.ConfigurePattern("Cloud", area);
   EXPECT_EQ(a.DisplayName(), "Cloud");

@@ -29,19 +29,19 @@
 
 namespace {
 
-using brasswold::abilities::AbilityDefinition;
-using brasswold::abilities::AbilityEffectType;
+using brasswold::characters::AbilityDefinition;
+using brasswold::characters::AbilityEffectType;
+using brasswold::characters::AttackDelivery;
+using brasswold::characters::AttackPattern;
 using brasswold::characters::CharacterCatalog;
 using brasswold::characters::HeroDefinition;
 using brasswold::characters::HeroRarity;
 using brasswold::characters::HeroRole;
-using brasswold::combat::AttackDelivery;
-using brasswold::combat::AttackPattern;
-using brasswold::combat::SpecialAction;
-using brasswold::combat::WeaponDefinition;
+using brasswold::characters::SpecialAction;
+using brasswold::characters::TankLoadoutDefinition;
+using brasswold::characters::WeaponDefinition;
 using brasswold::localization::BuiltInTexts;
 using brasswold::localization::HeroTextRow;
-using brasswold::tanks::TankLoadoutDefinition;
 using engine::assets::Resources;
 
 const std::vector<std::string> kHeroIds = {

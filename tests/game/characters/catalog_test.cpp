@@ -19,7 +19,7 @@ namespace {
 using brasswold::characters::CharacterCatalog;
 using brasswold::characters::HeroDefinition;
 using brasswold::characters::HeroRarity;
-using brasswold::tanks::TankLoadoutDefinition;
+using brasswold::characters::TankLoadoutDefinition;
 using engine::assets::Resources;
 
 std::shared_ptr<HeroDefinition> MakeHero(const std::string& id, const std::string& name,

@@ -19,8 +19,8 @@
 
 namespace {
 
-using brasswold::tanks::TankDefinition;
-using brasswold::tanks::TankLoadoutDefinition;
+using brasswold::characters::TankDefinition;
+using brasswold::characters::TankLoadoutDefinition;
 using engine::assets::Json;
 using engine::assets::Resources;
 using engine::core::GameObject;
@@ -80,8 +80,8 @@ TEST_F(TankAssets, BodyClampsWhenReadAndInConfigure) {
 }
 
 TEST_F(TankAssets, ALoadoutWithoutAHeroIsAPlainTankWhateverItsWeapon) {
-  auto weapon = std::make_shared<brasswold::combat::WeaponDefinition>();
-  weapon->ConfigurePattern(brasswold::combat::AttackPattern{});
+  auto weapon = std::make_shared<brasswold::characters::WeaponDefinition>();
+  weapon->ConfigurePattern(brasswold::characters::AttackPattern{});
   TankLoadoutDefinition loadout;
   EXPECT_TRUE(loadout.TankId().empty());
   EXPECT_EQ(loadout.Mass(), 0);

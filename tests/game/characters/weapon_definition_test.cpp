@@ -14,12 +14,12 @@
 
 namespace {
 
-using brasswold::combat::AttackDelivery;
-using brasswold::combat::AttackPattern;
-using brasswold::combat::DisplacedTargetSet;
+using brasswold::characters::AttackDelivery;
+using brasswold::characters::AttackPattern;
+using brasswold::characters::DisplacedTargetSet;
+using brasswold::characters::SpecialAction;
+using brasswold::characters::WeaponDefinition;
 using brasswold::combat::Health;
-using brasswold::combat::SpecialAction;
-using brasswold::combat::WeaponDefinition;
 using engine::assets::Json;
 
 std::shared_ptr<WeaponDefinition> Read(const char* json) {

@@ -51,11 +51,11 @@ class BackendOverHttps : public testing::BackendTest {
 };
 
 TEST_F(BackendOverHttps, AMatchAndAnUnlockGoThroughTlsToTheBackend) {
-  Settle(account_->BeginMatchAsync(match::GameModeKind::Annihilation, "recruit"));
+  Settle(account_->BeginMatchAsync(common::GameModeKind::Annihilation, "recruit"));
   ASSERT_EQ(backend_.Paths(), (std::vector<std::string>{"matches/abandon", "matches/start"}));
   ASSERT_TRUE(account_->HeldMatch()) << account_->LastError().value_or("");
-  auto reward = Settle(
-      ProgressionCommands::CompleteMatch("recruit", true, 3, match::GameModeKind::Annihilation, 1));
+  auto reward = Settle(ProgressionCommands::CompleteMatch("recruit", true, 3,
+                                                          common::GameModeKind::Annihilation, 1));
   EXPECT_EQ(reward, (cloud::MatchCompletion{MatchProgressReward(115, 50, 5, 30, 0), true}));
 
   EXPECT_TRUE(

@@ -13,8 +13,8 @@
 namespace brasswold::cloud {
 namespace {
 
+using common::GameModeKind;
 using engine::net::HttpFailure;
-using match::GameModeKind;
 using progression::HeroUnlockCurrency;
 using progression::LocalHeroProgression;
 using progression::ProgressionCommands;

@@ -247,7 +247,7 @@ TEST_F(WalletLogin, AWalletSwitchWhileTheAccountIsInUseIsRefused) {
 TEST_F(WalletLogin, LogoutEndsTheSessionAndRequestsInFlightFailWithSessionChanged) {
   LogIn();
   backend_.Script("matches/start", BackendAnswer::Delayed(30));
-  auto launch = account_->BeginMatchAsync(match::GameModeKind::Annihilation, "recruit");
+  auto launch = account_->BeginMatchAsync(common::GameModeKind::Annihilation, "recruit");
   engine::core::RunUntilComplete([&] { return !Received("matches/start").empty(); }, 50);
   ASSERT_FALSE(launch.IsCompleted());
 
@@ -269,16 +269,16 @@ TEST_F(WalletLogin, LogoutEndsTheSessionAndRequestsInFlightFailWithSessionChange
 
 TEST_F(WalletLogin, LogoutForgetsTheLostCompletionAndTheUnabandonedMatch) {
   LogIn();
-  Finish(account_->BeginMatchAsync(match::GameModeKind::Annihilation, "recruit"));
+  Finish(account_->BeginMatchAsync(common::GameModeKind::Annihilation, "recruit"));
   backend_.Script("matches/complete", BackendAnswer::Failure(engine::net::HttpFailure::Connect));
   Finish(account_->CompleteMatchAsync(true, 2, 1));
   backend_.Script("matches/abandon", BackendAnswer::Failure(engine::net::HttpFailure::Connect));
-  Finish(account_->BeginMatchAsync(match::GameModeKind::Annihilation, "recruit"));
+  Finish(account_->BeginMatchAsync(common::GameModeKind::Annihilation, "recruit"));
   Finish(account_->DisconnectAsync());
 
   LogIn();
   backend_.ClearLog();
-  Finish(account_->BeginMatchAsync(match::GameModeKind::Annihilation, "recruit"));
+  Finish(account_->BeginMatchAsync(common::GameModeKind::Annihilation, "recruit"));
   // Nothing of the last session is sent in the new one: no resent completion, and the
   // abandonment names no match.
   EXPECT_TRUE(Received("matches/complete").empty());

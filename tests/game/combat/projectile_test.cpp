@@ -131,9 +131,9 @@ TEST_F(ProjectileTest, OnceTheMatchIsOverAShotInFlightDealsNothing) {
   Tank t = MakeTank();
   Health* target = Target("Target", Vector3(0, 0.4f, 6));
   bool over = false;
-  MatchLink::Answers answers;
+  common::MatchLink::Answers answers;
   answers.matchOver = [&] { return over; };
-  MatchLink::Install(answers);
+  common::MatchLink::Install(answers);
   Projectile* p = Shoot(t, Vector3(0, 0.9f, 1.5f), math::kForward, 18.0f, 25.0f, 2.0f);
   FrameDriver::Step(kStep);
   over = true;
@@ -148,8 +148,8 @@ struct FriendlyFireCase {
   const char* name;
   bool friendlyFire;
   std::optional<bool> matchHostility;  // none: not both combatants of one match
-  match::TeamId ownerTeam;
-  match::TeamId targetTeam;
+  common::TeamId ownerTeam;
+  common::TeamId targetTeam;
   bool damages;
 };
 
@@ -162,14 +162,14 @@ TEST_P(FriendlyFireTest, TheRuleDecidesWhetherTheShotHurts) {
   Health* target = Target("Target", Vector3(0, 0.4f, 6));
   GameObject* owner = t.object;
   GameObject* victim = target->gameObject();
-  MatchLink::Answers answers;
+  common::MatchLink::Answers answers;
   answers.teamOf = [&](const GameObject* g) {
     if (g == owner) return c.ownerTeam;
     if (g == victim) return c.targetTeam;
-    return match::TeamId::None;
+    return common::TeamId::None;
   };
   answers.hostileInMatch = [&](const GameObject*, const GameObject*) { return c.matchHostility; };
-  MatchLink::Install(answers);
+  common::MatchLink::Install(answers);
 
   Projectile* p =
       Shoot(t, Vector3(0, 0.9f, 1.5f), math::kForward, 18.0f, 25.0f, 0.0f, c.friendlyFire);
@@ -180,7 +180,7 @@ TEST_P(FriendlyFireTest, TheRuleDecidesWhetherTheShotHurts) {
   EXPECT_TRUE(p->FriendlyFireEnabled());  // reset for the next flight
 }
 
-using match::TeamId;
+using common::TeamId;
 INSTANTIATE_TEST_SUITE_P(
     Rule, FriendlyFireTest,
     ::testing::Values(
@@ -198,11 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProjectileTest, OutsideAMatchTheTeamMembersDecide) {
   Tank t = MakeTank();
-  t.object->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  t.object->AddComponent<match::TeamMember>(common::TeamId::Blue);
   Health* ally = Target("Ally", Vector3(-2, 0.4f, 6));
-  ally->gameObject()->AddComponent<match::TeamMember>(match::TeamId::Blue);
+  ally->gameObject()->AddComponent<match::TeamMember>(common::TeamId::Blue);
   Health* enemy = Target("Enemy", Vector3(0, 0.4f, 6));
-  enemy->gameObject()->AddComponent<match::TeamMember>(match::TeamId::Red);
+  enemy->gameObject()->AddComponent<match::TeamMember>(common::TeamId::Red);
   Health* loner = Target("Loner", Vector3(2, 0.4f, 6));
   for (float x : {-2.0f, 0.0f, 2.0f}) {
     Shoot(t, Vector3(x, 0.9f, 1.5f), math::kForward, 18.0f, 25.0f, 0.0f, false);
@@ -217,9 +217,9 @@ TEST_F(ProjectileTest, OutsideAMatchTheTeamMembersDecide) {
 
 class HeroShotTest : public ProjectileTest {
  protected:
-  static AttackPattern Pattern(AttackDelivery delivery, float range = 10.0f, int penetration = 1,
-                               float radius = 0.0f) {
-    AttackPattern p;
+  static characters::AttackPattern Pattern(characters::AttackDelivery delivery, float range = 10.0f,
+                                           int penetration = 1, float radius = 0.0f) {
+    characters::AttackPattern p;
     p.delivery = delivery;
     p.damage = 20.0f;
     p.range = range;
@@ -234,8 +234,8 @@ TEST_F(HeroShotTest, ALobRisesTwoMetresAndLastsHalfItsRangeToAPointFiveMetresAwa
   Tank t = MakeTank();
   Projectile* p = t.pool->Get();
   const Vector3 from(0, 0.15f, 0);
-  p->LaunchCharacter(from, math::kForward, Pattern(AttackDelivery::Lob), Vector3(0, 0, 5), t.object,
-                     t.pool->ReleaseAction(), true);
+  p->LaunchCharacter(from, math::kForward, Pattern(characters::AttackDelivery::Lob),
+                     Vector3(0, 0, 5), t.object, t.pool->ReleaseAction(), true);
   EXPECT_FLOAT_EQ(p->LobDuration(), 0.5f);
   EXPECT_EQ(p->LobTarget(), Vector3(0, 0.15f, 5));
   EXPECT_NEAR(p->LobPoint(0.25f).y, 0.15f + 2.0f, 1e-5f);  // mid-flight
@@ -260,8 +260,9 @@ TEST_F(HeroShotTest, AShortLobStillLastsAFifthOfASecondAndALongOneAtMostOne) {
   for (const Case& c : {Case{Vector3(0, 0, 1), 0.2f}, Case{Vector3(0, 0, 30), 1.0f},
                         Case{Vector3(3, 0, 4), 0.5f}}) {
     Projectile* p = t.pool->Get();
-    p->LaunchCharacter(Vector3(0, 0.15f, 0), math::kForward, Pattern(AttackDelivery::Lob), c.target,
-                       t.object, t.pool->ReleaseAction(), true);
+    p->LaunchCharacter(Vector3(0, 0.15f, 0), math::kForward,
+                       Pattern(characters::AttackDelivery::Lob), c.target, t.object,
+                       t.pool->ReleaseAction(), true);
     EXPECT_FLOAT_EQ(p->LobDuration(), c.expected) << c.target.z;
     t.pool->Release(p);
   }
@@ -275,8 +276,8 @@ TEST_F(HeroShotTest, AHeroShotPiercesAsManyTargetsAsItsPenetration) {
     Health* second = Target("Second", Vector3(0, 0.4f, 6));
     Projectile* p = t.pool->Get();
     p->LaunchCharacter(Vector3(0, 0.9f, 1.2f), math::kForward,
-                       Pattern(AttackDelivery::Projectile, 10.0f, penetration), Vector3(0, 0, 10),
-                       t.object, t.pool->ReleaseAction(), true);
+                       Pattern(characters::AttackDelivery::Projectile, 10.0f, penetration),
+                       Vector3(0, 0, 10), t.object, t.pool->ReleaseAction(), true);
     FrameDriver::StepFrames(40, kStep);
     EXPECT_FLOAT_EQ(first->CurrentHealth(), 80.0f) << penetration;
     EXPECT_FLOAT_EQ(second->CurrentHealth(), penetration >= 2 ? 80.0f : 100.0f) << penetration;
@@ -294,12 +295,13 @@ TEST_F(HeroShotTest, AShotWithARadiusBurstsAtTheFirstTargetAndAtTheEndOfItsRange
   std::vector<Burst> bursts;
   int damageCalls = 0;
   Projectile::HeroRules rules;
-  rules.damage = [&](GameObject*, Health*, const AttackPattern&, bool, Vector3) {
+  rules.damage = [&](GameObject*, Health*, const characters::AttackPattern&, bool, Vector3) {
     ++damageCalls;
     return 0.0f;
   };
-  rules.spawnArea = [&](GameObject*, const AttackPattern& area, Vector3 centre, bool charges) {
-    EXPECT_EQ(area.delivery, AttackDelivery::Area);
+  rules.spawnArea = [&](GameObject*, const characters::AttackPattern& area, Vector3 centre,
+                        bool charges) {
+    EXPECT_EQ(area.delivery, characters::AttackDelivery::Area);
     bursts.push_back({centre, charges});
   };
   Projectile::SetHeroRules(rules);
@@ -308,8 +310,8 @@ TEST_F(HeroShotTest, AShotWithARadiusBurstsAtTheFirstTargetAndAtTheEndOfItsRange
   Health* target = Target("Target", Vector3(0, 0.4f, 4));
   Projectile* p = t.pool->Get();
   p->LaunchCharacter(Vector3(0, 0.9f, 1.2f), math::kForward,
-                     Pattern(AttackDelivery::Projectile, 10.0f, 1, 2.0f), Vector3(0, 0, 10),
-                     t.object, t.pool->ReleaseAction(), false);
+                     Pattern(characters::AttackDelivery::Projectile, 10.0f, 1, 2.0f),
+                     Vector3(0, 0, 10), t.object, t.pool->ReleaseAction(), false);
   FrameDriver::StepFrames(20, kStep);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_EQ(damageCalls, 0);  // the area deals the burst's damage, not the shot
@@ -324,8 +326,8 @@ TEST_F(HeroShotTest, AShotWithARadiusBurstsAtTheFirstTargetAndAtTheEndOfItsRange
   GameObject::Destroy(target->gameObject());
   p = t.pool->Get();
   p->LaunchCharacter(Vector3(0, 0.9f, 1.2f), math::kForward,
-                     Pattern(AttackDelivery::Projectile, 4.0f, 1, 2.0f), Vector3(0, 0, 10),
-                     t.object, t.pool->ReleaseAction(), true);
+                     Pattern(characters::AttackDelivery::Projectile, 4.0f, 1, 2.0f),
+                     Vector3(0, 0, 10), t.object, t.pool->ReleaseAction(), true);
   FrameDriver::StepFrames(20, kStep);
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_FALSE(p->IsLaunched());
@@ -338,8 +340,9 @@ TEST_F(HeroShotTest, AHeroShotSpawnedInsideAWallEndsAtOnce) {
   Tank t = MakeTank("Tank", Vector3(0), true);
   Wall("Wall", Vector3(0, 1, 3), Vector3(4, 2, 1));
   Projectile* p = t.pool->Get();
-  p->LaunchCharacter(Vector3(0, 0.9f, 3), math::kForward, Pattern(AttackDelivery::Projectile),
-                     Vector3(0, 0, 10), t.object, t.pool->ReleaseAction(), true);
+  p->LaunchCharacter(Vector3(0, 0.9f, 3), math::kForward,
+                     Pattern(characters::AttackDelivery::Projectile), Vector3(0, 0, 10), t.object,
+                     t.pool->ReleaseAction(), true);
   FrameDriver::Step(kStep);
   EXPECT_FALSE(p->IsLaunched());
   // The hero impact is playing.
@@ -349,8 +352,9 @@ TEST_F(HeroShotTest, AHeroShotSpawnedInsideAWallEndsAtOnce) {
 TEST_F(HeroShotTest, AHeroShotWhoseOwnerIsGoneEndsAtOnce) {
   Tank t = MakeTank();
   Projectile* p = t.pool->Get();
-  p->LaunchCharacter(Vector3(0, 0.9f, 1.2f), math::kForward, Pattern(AttackDelivery::Projectile),
-                     Vector3(0, 0, 10), nullptr, t.pool->ReleaseAction(), true);
+  p->LaunchCharacter(Vector3(0, 0.9f, 1.2f), math::kForward,
+                     Pattern(characters::AttackDelivery::Projectile), Vector3(0, 0, 10), nullptr,
+                     t.pool->ReleaseAction(), true);
   FrameDriver::Step(kStep);
   EXPECT_FALSE(p->IsLaunched());
 }

@@ -15,9 +15,9 @@ class QueryTest : public HeroAttackTest {};
 
 TEST_F(QueryTest, HostilityFollowsTeamsInAMatchAndIsAlwaysTrueForObstacles) {
   StartTeamMatch();
-  GameObject* attacker = Body("Attacker", {0, 0, 0}, match::TeamId::Blue);
-  GameObject* ally = Body("Ally", {2, 0, 0}, match::TeamId::Blue);
-  GameObject* enemy = Body("Enemy", {4, 0, 0}, match::TeamId::Red);
+  GameObject* attacker = Body("Attacker", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* ally = Body("Ally", {2, 0, 0}, common::TeamId::Blue);
+  GameObject* enemy = Body("Enemy", {4, 0, 0}, common::TeamId::Red);
   Health* crate = Crate("Crate", {6, 0, 0});
   GameObject* stray = Body("Outside", {8, 0, 0}, std::nullopt);
 
@@ -35,14 +35,14 @@ TEST_F(QueryTest, HostilityFollowsTeamsInAMatchAndIsAlwaysTrueForObstacles) {
 }
 
 TEST_F(QueryTest, CombatantsOutsideAMatchAreFairTargetsEvenOnOneTeam) {
-  GameObject* attacker = Body("Attacker", {0, 0, 0}, match::TeamId::Blue);
-  GameObject* teammate = Body("Teammate", {2, 0, 0}, match::TeamId::Blue);
+  GameObject* attacker = Body("Attacker", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* teammate = Body("Teammate", {2, 0, 0}, common::TeamId::Blue);
   EXPECT_TRUE(Query::Hostile(attacker, HealthOf(teammate)));
 }
 
 TEST_F(QueryTest, CombatantsNeverBlockALineButCratesAndWallsDo) {
-  GameObject* owner = Body("Owner", {0, 0, 0}, match::TeamId::Blue);
-  Body("Between", {0, 0, 3}, match::TeamId::Red);
+  GameObject* owner = Body("Owner", {0, 0, 0}, common::TeamId::Blue);
+  Body("Between", {0, 0, 3}, common::TeamId::Red);
   const Vector3 from = Query::Raised({0, 0, 0});
   const Vector3 to = Query::Raised({0, 0, 6});
   EXPECT_TRUE(Query::Clear(from, to, owner, nullptr));
@@ -133,7 +133,7 @@ TEST_F(QueryTest, DamageChargesSlowsAndPushesOnlyWhenItDeals) {
   GameObject* owner = Body("Owner", {0, 0, 0}, std::nullopt);
   auto* meter = owner->AddComponent<UltimateCharge>();
   GameObject* target = Body("Target", {0, 0, 3}, std::nullopt);
-  AttackPattern p = Pattern(AttackDelivery::Hitscan, 20);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Hitscan, 20);
   p.slow = 0.4f;
   p.slowDuration = 2;
   p.displacement = 1.5f;
@@ -162,10 +162,10 @@ TEST_F(QueryTest, DamageChargesSlowsAndPushesOnlyWhenItDeals) {
 TEST_F(QueryTest, AnExecutionPushesEachTargetOnce) {
   GameObject* owner = Body("Owner", {0, 0, 0}, std::nullopt);
   GameObject* target = Body("Target", {0, 0, 3}, std::nullopt);
-  AttackPattern p = Pattern(AttackDelivery::Projectile);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Projectile);
   p.displacement = 2;
-  p.DisplacedTargets = std::make_shared<DisplacedTargetSet>();
-  AttackPattern secondShot = p.Copy();
+  p.DisplacedTargets = std::make_shared<characters::DisplacedTargetSet>();
+  characters::AttackPattern secondShot = p.Copy();
   Query::Damage(owner, HealthOf(target), p, true, {0, 0.9f, 0});
   Query::Damage(owner, HealthOf(target), secondShot, true, {0, 0.9f, 0});
   EXPECT_NEAR(target->transform().position().z, 5.0f, 1e-4f);
@@ -174,13 +174,13 @@ TEST_F(QueryTest, AnExecutionPushesEachTargetOnce) {
 
 TEST_F(QueryTest, NoDamageLandsOnceTheMatchIsFinished) {
   StartTeamMatch();
-  GameObject* owner = Body("Owner", {0, 0, 0}, match::TeamId::Blue);
-  GameObject* enemy = Body("Enemy", {0, 0, 3}, match::TeamId::Red);
+  GameObject* owner = Body("Owner", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* enemy = Body("Enemy", {0, 0, 3}, common::TeamId::Red);
   PlayAndFinish();
-  ASSERT_EQ(match_->State(), match::MatchState::Finished);
-  EXPECT_FLOAT_EQ(
-      Query::Damage(owner, HealthOf(enemy), Pattern(AttackDelivery::Hitscan), true, {0, 0.9f, 0}),
-      0);
+  ASSERT_EQ(match_->State(), common::MatchState::Finished);
+  EXPECT_FLOAT_EQ(Query::Damage(owner, HealthOf(enemy),
+                                Pattern(characters::AttackDelivery::Hitscan), true, {0, 0.9f, 0}),
+                  0);
   EXPECT_FLOAT_EQ(Missing(enemy), 0);
 }
 

@@ -222,7 +222,7 @@ class FakeExecutor : public engine::core::Component, public IHeroAttackExecutor 
   int executed = 0;
   int cancelled = 0;
   bool lastUltimate = true;
-  bool TryExecute(const AttackPattern&, bool ultimate) override {
+  bool TryExecute(const characters::AttackPattern&, bool ultimate) override {
     lastUltimate = ultimate;
     if (!accept) return false;
     ++executed;
@@ -234,7 +234,7 @@ class FakeExecutor : public engine::core::Component, public IHeroAttackExecutor 
 TEST_F(WeaponTest, AHeroWeaponHandsItsPatternToTheExecutorAndKeepsItsMagazineWhenRefused) {
   Tank t = MakeTank();
   auto* executor = t.object->AddComponent<FakeExecutor>();
-  AttackPattern pattern;
+  characters::AttackPattern pattern;
   pattern.range = 7.5f;
   t.definition->ConfigurePattern(pattern);
   TankWeapon::HeroLink link;
@@ -266,7 +266,7 @@ TEST_F(WeaponTest, AHeroWeaponHandsItsPatternToTheExecutorAndKeepsItsMagazineWhe
   EXPECT_TRUE(t.weapon->HasModifiedShotArmed());
 
   // A new loadout cancels the running sequences and disarms.
-  t.weapon->SetLoadout(std::make_shared<WeaponDefinition>(), t.muzzle);
+  t.weapon->SetLoadout(std::make_shared<characters::WeaponDefinition>(), t.muzzle);
   EXPECT_EQ(executor->cancelled, 1);
   EXPECT_FALSE(t.weapon->HasModifiedShotArmed());
   EXPECT_EQ(t.weapon->CurrentAmmo(), 3);
@@ -274,7 +274,7 @@ TEST_F(WeaponTest, AHeroWeaponHandsItsPatternToTheExecutorAndKeepsItsMagazineWhe
 
 TEST_F(WeaponTest, AHeroWeaponAddsItsExecutorOnTheFirstShotThroughTheLink) {
   Tank t = MakeTank();
-  AttackPattern pattern;
+  characters::AttackPattern pattern;
   t.definition->ConfigurePattern(pattern);
   EXPECT_FALSE(t.weapon->TryFire());  // no executor and no way to add one
   EXPECT_EQ(t.weapon->CurrentAmmo(), 3);

@@ -39,7 +39,7 @@ TEST_P(ArenaBushesTest, EveryBushBedHidesAndEveryPropBreaks) {
   Step();  // the first frame selects the mode (the free-for-all arena then has no teams)
   auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
   ASSERT_NE(match, nullptr);
-  auto* world = match->GetComponent<BushStealthWorld>();
+  auto* world = match->GetComponent<cover::BushStealthWorld>();
   ASSERT_NE(world, nullptr);
   const scenes::ArenaLayout& layout = arena.layout();
   EXPECT_EQ(world->Volumes()->Count(), layout.Count('*'));
@@ -48,9 +48,9 @@ TEST_P(ArenaBushesTest, EveryBushBedHidesAndEveryPropBreaks) {
     ASSERT_TRUE(ref);
     EXPECT_NE(ref->Concealment(), nullptr) << ref->DisplayName();
   }
-  const auto obstacles = engine::core::FindObjectsByType<DestructibleObstacle>();
+  const auto obstacles = engine::core::FindObjectsByType<cover::DestructibleObstacle>();
   EXPECT_EQ(static_cast<int>(obstacles.size()), layout.Count('c') + layout.Count('o'));
-  for (const DestructibleObstacle* obstacle : obstacles) {
+  for (const cover::DestructibleObstacle* obstacle : obstacles) {
     EXPECT_FALSE(obstacle->IsDestroyed());
     EXPECT_TRUE(obstacle->IntactVisual()->activeSelf());
   }

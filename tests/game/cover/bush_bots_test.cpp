@@ -37,7 +37,7 @@ class BushBotsTest : public BushTest {
     floor->transform().SetPosition(Vector3(0, -0.27f, 0));
     floor->AddComponent<engine::physics::BoxCollider>()->SetSize(Vector3(80, 0.5f, 80));
     // A single tile: its volume covers x and z from -1 to 1.
-    tile = BuildGrassTile(nullptr, Vector3(0));
+    tile = cover::BuildGrassTile(nullptr, Vector3(0));
     teamsObject = GameObject::Create("Match");
     teams = teamsObject->AddComponent<match::TeamSystem>();
   }
@@ -75,7 +75,7 @@ class BushBotsTest : public BushTest {
     brain->SetTargetRefreshInterval(0.0f);
     controller = teamsObject->AddComponent<match::MatchController>();
     controller->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr,
-                          {hider, watcher, mate}, match::GameModeKind::Annihilation, false);
+                          {hider, watcher, mate}, common::GameModeKind::Annihilation, false);
   }
 
   bool Sees() {

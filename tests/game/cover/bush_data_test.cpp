@@ -35,7 +35,7 @@ TEST_F(BushDataTest, ATurnedAndScaledTileGivesTheBoxAroundItsTurnedVolume) {
   tile->transform().SetRotation(engine::math::Euler(0, 90, 0));
   tile->transform().SetLocalScale(Vector3(2));
   const Bounds local = Bounds::FromCenterExtents(Vector3(0, 1, 0), Vector3(1, 1.5f, 1));
-  const Bounds world = BushVolumeIndex::TransformBounds(local, tile);
+  const Bounds world = cover::BushVolumeIndex::TransformBounds(local, tile);
   EXPECT_NEAR(world.center.x, 10, 1e-4f);
   EXPECT_NEAR(world.center.y, 2, 1e-4f);
   EXPECT_NEAR(world.center.z, -4, 1e-4f);
@@ -46,12 +46,12 @@ TEST_F(BushDataTest, ATurnedAndScaledTileGivesTheBoxAroundItsTurnedVolume) {
   // An uneven box turned by 90 degrees swaps its X and Z reach; by 45 degrees it grows.
   tile->transform().SetLocalScale(Vector3(1));
   const Bounds flat = Bounds::FromCenterExtents(Vector3(0), Vector3(3, 1, 1));
-  EXPECT_NEAR(BushVolumeIndex::TransformBounds(flat, tile).extents.x, 1, 1e-4f);
-  EXPECT_NEAR(BushVolumeIndex::TransformBounds(flat, tile).extents.z, 3, 1e-4f);
+  EXPECT_NEAR(cover::BushVolumeIndex::TransformBounds(flat, tile).extents.x, 1, 1e-4f);
+  EXPECT_NEAR(cover::BushVolumeIndex::TransformBounds(flat, tile).extents.z, 3, 1e-4f);
   tile->transform().SetRotation(engine::math::Euler(0, 45, 0));
   const float diagonal = 4.0f / std::sqrt(2.0f);
-  EXPECT_NEAR(BushVolumeIndex::TransformBounds(flat, tile).extents.x, diagonal, 1e-4f);
-  EXPECT_NEAR(BushVolumeIndex::TransformBounds(flat, tile).extents.z, diagonal, 1e-4f);
+  EXPECT_NEAR(cover::BushVolumeIndex::TransformBounds(flat, tile).extents.x, diagonal, 1e-4f);
+  EXPECT_NEAR(cover::BushVolumeIndex::TransformBounds(flat, tile).extents.z, diagonal, 1e-4f);
 }
 
 TEST_F(BushDataTest, BucketsAreFourMetreSquaresCountedFromTheOrigin) {
@@ -65,12 +65,12 @@ TEST_F(BushDataTest, BucketsAreFourMetreSquaresCountedFromTheOrigin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.z);
-    EXPECT_EQ(BushVolumeIndex::BucketOf(c.point), c.bucket);
+    EXPECT_EQ(cover::BushVolumeIndex::BucketOf(c.point), c.bucket);
   }
 }
 
 TEST_F(BushDataTest, CountingIncludesFacesSpansBucketsAndCountsOverlapsOnce) {
-  BushVolumeIndex index;
+  cover::BushVolumeIndex index;
   // Spans buckets x -1..1 and z 0..0: found from each.
   index.Add(Bounds::MinMax(Vector3(-1, -0.5f, 1), Vector3(5, 2.5f, 3)), nullptr);
   index.Add(Bounds::MinMax(Vector3(3, -0.5f, 1), Vector3(7, 2.5f, 3)), nullptr);
@@ -85,7 +85,7 @@ TEST_F(BushDataTest, CountingIncludesFacesSpansBucketsAndCountsOverlapsOnce) {
 }
 
 TEST_F(BushDataTest, AVolumeOfAHiddenOrRemovedTileConcealsNothing) {
-  BushVolumeIndex index;
+  cover::BushVolumeIndex index;
   GameObject* tile = GameObject::Create("Tile");
   GameObject* parent = GameObject::Create("Patch");
   tile->transform().SetParent(&parent->transform());
@@ -105,7 +105,7 @@ TEST_F(BushDataTest, AVolumeOfAHiddenOrRemovedTileConcealsNothing) {
 // ---- reveal timers
 
 TEST_F(BushDataTest, RevealTimersOnlyGrowAndEndStrictly) {
-  BushRevealState reveal;
+  cover::BushRevealState reveal;
   EXPECT_FALSE(reveal.IsRevealed(-1e9f));
   reveal.Damage(10.0f, 1.0f);
   reveal.Attack(10.5f, 1.0f);
@@ -124,7 +124,7 @@ TEST_F(BushDataTest, RevealTimersOnlyGrowAndEndStrictly) {
 // ---- settings
 
 TEST_F(BushDataTest, TheShippedSettingsNameTheGrassTilesTheScenesUse) {
-  auto settings = BushStealthSettings::LoadShipped();
+  auto settings = cover::BushStealthSettings::LoadShipped();
   ASSERT_NE(settings, nullptr);
   EXPECT_FLOAT_EQ(settings->BushProximityRevealRadius(), 4.0f);
   EXPECT_FLOAT_EQ(settings->RevealAfterAttackDuration(), 1.0f);
@@ -149,7 +149,7 @@ TEST_F(BushDataTest, TheShippedSettingsNameTheGrassTilesTheScenesUse) {
 }
 
 TEST_F(BushDataTest, NegativeRadiusAndDurationsReadAsZero) {
-  BushStealthSettings settings;
+  cover::BushStealthSettings settings;
   settings.ConfigureReveal(-1.0f, -2.0f, -3.0f);
   EXPECT_EQ(settings.BushProximityRevealRadius(), 0.0f);
   EXPECT_EQ(settings.RevealAfterAttackDuration(), 0.0f);
@@ -178,7 +178,8 @@ class SettingsFileTest : public BushDataTest {
     BushDataTest::TearDown();
   }
   void Write(const std::string& text) {
-    std::ofstream(root_ / (std::string(BushStealthSettings::ResourceName) + ".json")) << text;
+    std::ofstream(root_ / (std::string(cover::BushStealthSettings::ResourceName) + ".json"))
+        << text;
   }
   std::filesystem::path root_;
 };
@@ -194,7 +195,7 @@ TEST_F(SettingsFileTest, AnUnreadableAssetTurnsConcealmentOffWithAnError) {
     engine::assets::Resources::UnloadAll();
     Write(text);
     engine::core::LogCapture log;
-    EXPECT_EQ(BushStealthSettings::LoadShipped(), nullptr);
+    EXPECT_EQ(cover::BushStealthSettings::LoadShipped(), nullptr);
     EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error, "bush concealment is off"));
   }
 }
@@ -202,7 +203,7 @@ TEST_F(SettingsFileTest, AnUnreadableAssetTurnsConcealmentOffWithAnError) {
 TEST_F(SettingsFileTest, MissingKeysTakeTheDefaultsAndANamedShaderIsFound) {
   Write(R"({"$type": "BushStealthSettings", "bushProximityRevealRadius": 6,
             "readabilityShader": "Brasswold/Unlit"})");
-  auto settings = BushStealthSettings::LoadShipped();
+  auto settings = cover::BushStealthSettings::LoadShipped();
   ASSERT_NE(settings, nullptr);
   EXPECT_FLOAT_EQ(settings->BushProximityRevealRadius(), 6.0f);
   EXPECT_FLOAT_EQ(settings->LocalHiddenAlpha(), 0.7f);
@@ -212,7 +213,7 @@ TEST_F(SettingsFileTest, MissingKeysTakeTheDefaultsAndANamedShaderIsFound) {
 
 TEST_F(SettingsFileTest, WithoutTheAssetThereIsNothingToLoadAndNoError) {
   engine::core::LogCapture log;
-  EXPECT_EQ(BushStealthSettings::LoadShipped(), nullptr);
+  EXPECT_EQ(cover::BushStealthSettings::LoadShipped(), nullptr);
   EXPECT_EQ(log.Count(engine::core::LogLevel::Error), 0u);
 }
 
@@ -222,8 +223,8 @@ TEST_F(BushDataTest, APlainMaterialGetsTheTransparentLitRecipe) {
   auto base = engine::render::CreateLitMaterial(Vector4(0.5f, 0.6f, 0.7f, 0.8f), "Leaves");
   base->EnableKeyword("_ALPHATEST_ON");
   base->SetShaderPassEnabled("Forward", true);
-  auto copy =
-      BushStealthWorld::MakeTranslucentCopy(*base, 0.5f, BushStealthWorld::kGrassLabel, nullptr);
+  auto copy = cover::BushStealthWorld::MakeTranslucentCopy(
+      *base, 0.5f, cover::BushStealthWorld::kGrassLabel, nullptr);
   ASSERT_NE(copy, base);
   EXPECT_EQ(copy->name(), "Leaves (Bush readability)");
   EXPECT_TRUE(copy->dontSave());
@@ -276,8 +277,8 @@ TEST_F(BushDataTest, GradientMaterialsFadeBothColoursAndBlend) {
     ASSERT_EQ(base->shader()->name(), shader);
     base->SetColor("_Color1", Vector4(1, 0, 0, 1));
     base->SetColor("_Color2", Vector4(0, 0, 1, 0.5f));
-    auto copy = BushStealthWorld::MakeTranslucentCopy(*base, 0.2f,
-                                                      BushStealthWorld::kOwnerFadeLabel, nullptr);
+    auto copy = cover::BushStealthWorld::MakeTranslucentCopy(
+        *base, 0.2f, cover::BushStealthWorld::kOwnerFadeLabel, nullptr);
     EXPECT_EQ(copy->name(), "Rock (Bush owner fade)");
     EXPECT_EQ(copy->shader(), base->shader());
     EXPECT_FLOAT_EQ(copy->GetColor("_Color1").a, 0.2f);
@@ -292,8 +293,8 @@ TEST_F(BushDataTest, GradientMaterialsFadeBothColoursAndBlend) {
 TEST_F(BushDataTest, AReadabilityShaderReplacesTheShaderOfOtherMaterials) {
   auto readability = engine::render::Shader::Find("Brasswold/Unlit");
   auto coloured = engine::render::CreateLitMaterial(Vector4(0.1f, 0.2f, 0.3f, 0.5f), "Coat");
-  auto copy = BushStealthWorld::MakeTranslucentCopy(*coloured, 0.5f, BushStealthWorld::kGrassLabel,
-                                                    readability);
+  auto copy = cover::BushStealthWorld::MakeTranslucentCopy(
+      *coloured, 0.5f, cover::BushStealthWorld::kGrassLabel, readability);
   EXPECT_EQ(copy->shader(), readability);
   EXPECT_FLOAT_EQ(copy->GetColor("_BaseColor").g, 0.2f);
   EXPECT_FLOAT_EQ(copy->GetColor("_BaseColor").a, 0.25f);
@@ -302,8 +303,8 @@ TEST_F(BushDataTest, AReadabilityShaderReplacesTheShaderOfOtherMaterials) {
 
   // A material that never set its base colour starts from opaque white.
   auto bare = Material::Create(nullptr, "Bare");
-  auto whiteCopy = BushStealthWorld::MakeTranslucentCopy(*bare, 0.5f, BushStealthWorld::kGrassLabel,
-                                                         readability);
+  auto whiteCopy = cover::BushStealthWorld::MakeTranslucentCopy(
+      *bare, 0.5f, cover::BushStealthWorld::kGrassLabel, readability);
   EXPECT_EQ(whiteCopy->GetColor("_BaseColor"), Vector4(1, 1, 1, 0.5f));
 }
 

@@ -32,12 +32,12 @@
 
 namespace brasswold::maps::testing {
 
+using common::TeamId;
 using engine::Vector3;
 using engine::Vector4;
 using engine::core::FrameDriver;
 using engine::core::GameObject;
 using engine::core::Runtime;
-using match::TeamId;
 
 inline constexpr float kFrame = 0.02f;
 
@@ -54,7 +54,7 @@ struct Body {
   vfx::PooledCombatVfx* effect = nullptr;            // attached, hidden with its owner
   engine::render::MeshRenderer* effectRenderer = nullptr;
 
-  maps::BushStealth* stealth() const { return match->Concealment(); }
+  cover::BushStealth* stealth() const { return match->Concealment(); }
   void Place(Vector3 at) const { object->transform().SetPosition(at); }
 };
 
@@ -68,13 +68,13 @@ class BushTest : public ::testing::Test {
     }();
     (void)registered;
     engine::assets::Resources::UnloadAll();
-    combat::MatchLink::Clear();
-    match_ui::FrontendSessionState::Clear();
+    common::MatchLink::Clear();
+    frontend::FrontendSessionState::Clear();
   }
   void TearDown() override {
     Runtime::Reset();
     engine::assets::Resources::UnloadAll();
-    combat::MatchLink::Clear();
+    common::MatchLink::Clear();
   }
 
   // The model's material, opaque green, shared by every body.
@@ -125,12 +125,12 @@ class BushTest : public ::testing::Test {
     match::MatchController::Roster roster;
     for (Body* b : bodies) roster.emplace_back(b->match);
     controller->Configure(nullptr, nullptr, nullptr, nullptr, teams, nullptr, roster,
-                          match::GameModeKind::Annihilation, false);
+                          common::GameModeKind::Annihilation, false);
     return controller;
   }
 
-  maps::BushStealthWorld* World() const {
-    return controller ? controller->GetComponent<maps::BushStealthWorld>() : nullptr;
+  cover::BushStealthWorld* World() const {
+    return controller ? controller->GetComponent<cover::BushStealthWorld>() : nullptr;
   }
 
   static void Step(int frames = 1) { FrameDriver::StepFrames(frames, kFrame); }

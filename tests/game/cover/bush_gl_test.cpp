@@ -55,8 +55,8 @@ class BushGLTest : public BushTest {
 
 TEST_F(BushGLTest, HiddenEnemiesVanishAndTheHiddenPlayerIsTranslucent) {
   // Two bushes 8 m apart on a blue floor, seen from straight above.
-  GameObject* west = BuildBushPatch(nullptr, Vector3(-4, 0, 0), 2, 2);
-  GameObject* east = BuildBushPatch(nullptr, Vector3(4, 0, 0), 2, 2);
+  GameObject* west = cover::BuildBushPatch(nullptr, Vector3(-4, 0, 0), 2, 2);
+  GameObject* east = cover::BuildBushPatch(nullptr, Vector3(4, 0, 0), 2, 2);
   GameObject* floor = render::CreatePrimitive(render::PrimitiveType::Box, "Floor");
   floor->transform().SetPosition(Vector3(0, -0.6f, 0));
   floor->transform().SetLocalScale(Vector3(30, 1, 30));

@@ -33,7 +33,7 @@ class BushPresentationTest : public BushTest {
     eye->transform().SetPosition(Vector3(0, 40, 0));
     eye->transform().SetRotation(engine::math::Euler(90, 0, 0));
     eye->AddComponent<engine::render::Camera>()->SetFarClipPlane(200);
-    patch = BuildBushPatch(nullptr, Vector3(0), 3, 3);
+    patch = cover::BuildBushPatch(nullptr, Vector3(0), 3, 3);
   }
   void TearDown() override {
     RenderSystem::Stop();
@@ -150,29 +150,30 @@ TEST_F(BushPresentationTest, TheHiddenPlayerTurnsTranslucentUntilAnEnemyComesNea
 }
 
 TEST_F(BushPresentationTest, GrassAroundTheHiddenPlayerFadesInSteps) {
-  GameObject* far = BuildGrassTile(nullptr, Vector3(0, 0, 30));
-  GameObject* middle = BuildGrassTile(nullptr, Vector3(0, 0, 5));
+  GameObject* far = cover::BuildGrassTile(nullptr, Vector3(0, 0, 30));
+  GameObject* middle = cover::BuildGrassTile(nullptr, Vector3(0, 0, 5));
   BuildPair(Vector3(20, 0, 20), Vector3(0));
   Step();
-  BushStealthWorld* world = World();
+  cover::BushStealthWorld* world = World();
   for (GameObject* tile : Tiles()) {
     SCOPED_TRACE(tile->transform().position().x);
     const auto& material = RendererOf(tile)->sharedMaterial();
-    ASSERT_NE(material, GrassMaterial());
+    ASSERT_NE(material, cover::GrassMaterial());
     EXPECT_EQ(material->name(), "Bush Grass (Bush readability)");
     EXPECT_NEAR(material->color().a, 0.2f, 1e-5f);  // step 8
     EXPECT_TRUE(material->isTransparent());
   }
-  EXPECT_EQ(RendererOf(far)->sharedMaterial(), GrassMaterial());
+  EXPECT_EQ(RendererOf(far)->sharedMaterial(), cover::GrassMaterial());
   // The middle tile's nearest point lies between 2.5 m and 5 m: a lower step, less faded.
   const engine::Bounds box = RendererOf(middle)->bounds();
   const float distance = box.min().z;
   ASSERT_GT(distance, 2.5f);
   ASSERT_LT(distance, 4.5f);
-  const int step = BushGrassPresentation::StepOf(BushGrassPresentation::FadeAt(distance, 5.0f));
+  const int step =
+      cover::BushGrassPresentation::StepOf(cover::BushGrassPresentation::FadeAt(distance, 5.0f));
   ASSERT_LT(step, 8);
   EXPECT_NEAR(RendererOf(middle)->sharedMaterial()->color().a,
-              BushGrassPresentation::StepAlpha(step, 0.2f), 1e-5f);
+              cover::BushGrassPresentation::StepAlpha(step, 0.2f), 1e-5f);
   EXPECT_EQ(world->GrassFadedRendererCount(), 10);
 
   // Standing still: no new copies, no material swaps.
@@ -185,17 +186,19 @@ TEST_F(BushPresentationTest, GrassAroundTheHiddenPlayerFadesInSteps) {
   // Leaving the bushes brings every tile back on the next frame.
   player.Place(Vector3(12, 0, 0));
   Step();
-  for (GameObject* tile : Tiles()) EXPECT_EQ(RendererOf(tile)->sharedMaterial(), GrassMaterial());
-  EXPECT_EQ(RendererOf(middle)->sharedMaterial(), GrassMaterial());
+  for (GameObject* tile : Tiles())
+    EXPECT_EQ(RendererOf(tile)->sharedMaterial(), cover::GrassMaterial());
+  EXPECT_EQ(RendererOf(middle)->sharedMaterial(), cover::GrassMaterial());
   EXPECT_EQ(world->GrassFadedRendererCount(), 0);
 
   // Back in, then dead: restored again; walking in and out reuses the copies.
   player.Place(Vector3(0));
   Step();
-  EXPECT_NE(RendererOf(Tiles()[4])->sharedMaterial(), GrassMaterial());
+  EXPECT_NE(RendererOf(Tiles()[4])->sharedMaterial(), cover::GrassMaterial());
   player.health->ApplyDamage(1000.0f, nullptr);
   Step();
-  for (GameObject* tile : Tiles()) EXPECT_EQ(RendererOf(tile)->sharedMaterial(), GrassMaterial());
+  for (GameObject* tile : Tiles())
+    EXPECT_EQ(RendererOf(tile)->sharedMaterial(), cover::GrassMaterial());
   EXPECT_EQ(world->FadedMaterialCount(), copies);
 }
 
@@ -209,25 +212,26 @@ TEST_F(BushPresentationTest, GrassFadesWhileThePlayerIsRevealedInsideABush) {
 }
 
 TEST_F(BushPresentationTest, GrassFadingFollowsTheRadiusAndTheBoundsOfRegistration) {
-  auto settings = std::make_shared<BushStealthSettings>();
+  auto settings = std::make_shared<cover::BushStealthSettings>();
   settings->ConfigureGrass(
       {MapMeshes::GrassTile(0), MapMeshes::GrassTile(1)},
       engine::Bounds::FromCenterExtents(Vector3(0, 1, 0), Vector3(1, 1.5f, 1)));
-  engine::assets::Resources::Override(BushStealthSettings::ResourceName, settings);
-  GameObject* far = BuildGrassTile(nullptr, Vector3(0, 0, 30));
+  engine::assets::Resources::Override(cover::BushStealthSettings::ResourceName, settings);
+  GameObject* far = cover::BuildGrassTile(nullptr, Vector3(0, 0, 30));
   BuildPair(Vector3(20, 0, 20), Vector3(0));
   Step();
-  ASSERT_NE(RendererOf(Tiles()[4])->sharedMaterial(), GrassMaterial());
+  ASSERT_NE(RendererOf(Tiles()[4])->sharedMaterial(), cover::GrassMaterial());
 
   // A tile moved next to the player after registration fades as if it had stayed.
   far->transform().SetPosition(Vector3(2, 0, 0));
   Step();
-  EXPECT_EQ(RendererOf(far)->sharedMaterial(), GrassMaterial());
+  EXPECT_EQ(RendererOf(far)->sharedMaterial(), cover::GrassMaterial());
 
   // Radius 0: nothing fades, and what was faded is restored.
   settings->ConfigurePresentation(0.7f, 0.2f, 0.0f, nullptr);
   Step();
-  for (GameObject* tile : Tiles()) EXPECT_EQ(RendererOf(tile)->sharedMaterial(), GrassMaterial());
+  for (GameObject* tile : Tiles())
+    EXPECT_EQ(RendererOf(tile)->sharedMaterial(), cover::GrassMaterial());
   EXPECT_EQ(World()->GrassFadedRendererCount(), 0);
 }
 
@@ -241,20 +245,20 @@ TEST_F(BushPresentationTest, FadeStepsAndOpacities) {
                         {4.9f, 0.00467f}, {5.0f, 0.0f}, {50.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
-    EXPECT_NEAR(BushGrassPresentation::FadeAt(c.distance, 5.0f), c.fade, 1e-4f);
+    EXPECT_NEAR(cover::BushGrassPresentation::FadeAt(c.distance, 5.0f), c.fade, 1e-4f);
   }
-  EXPECT_EQ(BushGrassPresentation::StepOf(0.896f), 8);
-  EXPECT_EQ(BushGrassPresentation::StepOf(0.5f), 4);
-  EXPECT_EQ(BushGrassPresentation::StepOf(0.02f), 1);
-  EXPECT_EQ(BushGrassPresentation::FadeAt(1.0f, 0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(BushGrassPresentation::StepAlpha(8, 0.2f), 0.2f);
-  EXPECT_FLOAT_EQ(BushGrassPresentation::StepAlpha(4, 0.2f), 0.6f);
-  EXPECT_FLOAT_EQ(BushGrassPresentation::StepAlpha(0, 0.2f), 1.0f);
+  EXPECT_EQ(cover::BushGrassPresentation::StepOf(0.896f), 8);
+  EXPECT_EQ(cover::BushGrassPresentation::StepOf(0.5f), 4);
+  EXPECT_EQ(cover::BushGrassPresentation::StepOf(0.02f), 1);
+  EXPECT_EQ(cover::BushGrassPresentation::FadeAt(1.0f, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(cover::BushGrassPresentation::StepAlpha(8, 0.2f), 0.2f);
+  EXPECT_FLOAT_EQ(cover::BushGrassPresentation::StepAlpha(4, 0.2f), 0.6f);
+  EXPECT_FLOAT_EQ(cover::BushGrassPresentation::StepAlpha(0, 0.2f), 1.0f);
 }
 
 TEST_F(BushPresentationTest, CopiesAreMadeOncePerMaterialAndPerStep) {
   BuildPair(Vector3(20, 0, 20), Vector3(12, 0, 0));
-  BushStealthWorld* world = World();
+  cover::BushStealthWorld* world = World();
   const int before = world->FadedMaterialCount();
   auto base = engine::render::CreateLitMaterial(Vector4(1), "Stone");
   auto fade = world->GetFadedMaterial(base);
@@ -294,7 +298,8 @@ TEST_F(BushPresentationTest, RemovingTheBushSystemRestoresEverything) {
   ASSERT_TRUE(enemy.model->forceRenderingOff());
   ASSERT_GT(World()->GrassFadedRendererCount(), 0);
   GameObject::Destroy(World());
-  for (GameObject* tile : Tiles()) EXPECT_EQ(RendererOf(tile)->sharedMaterial(), GrassMaterial());
+  for (GameObject* tile : Tiles())
+    EXPECT_EQ(RendererOf(tile)->sharedMaterial(), cover::GrassMaterial());
   EXPECT_EQ(player.model->sharedMaterial(), ModelMaterial());
   EXPECT_FALSE(enemy.model->forceRenderingOff());
   Step();

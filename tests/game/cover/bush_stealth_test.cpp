@@ -19,7 +19,7 @@ class BushStealthTest : public BushTest {
   // A 3 x 3 patch around the origin: its volumes cover x and z from -3 to 3.
   void SetUp() override {
     BushTest::SetUp();
-    patch = BuildBushPatch(nullptr, Vector3(0), 3, 3);
+    patch = cover::BuildBushPatch(nullptr, Vector3(0), 3, 3);
   }
 
   // Red hides at the origin; Blue (the player) and a second blue watch from afar; a red
@@ -38,7 +38,7 @@ class BushStealthTest : public BushTest {
 
 TEST_F(BushStealthTest, TheMatchGivesEveryCombatantAConfiguredConcealment) {
   BuildFour();
-  BushStealthWorld* world = World();
+  cover::BushStealthWorld* world = World();
   ASSERT_NE(world, nullptr);
   ASSERT_NE(world->Volumes(), nullptr);
   EXPECT_EQ(world->Volumes()->Count(), 9);
@@ -46,7 +46,7 @@ TEST_F(BushStealthTest, TheMatchGivesEveryCombatantAConfiguredConcealment) {
   EXPECT_EQ(world->LocalObserver(), player.match);
   for (const Body* b : {&hider, &player, &watcher, &mate}) {
     ASSERT_NE(b->stealth(), nullptr);
-    EXPECT_EQ(b->stealth(), b->object->GetComponent<BushStealth>());
+    EXPECT_EQ(b->stealth(), b->object->GetComponent<cover::BushStealth>());
     EXPECT_EQ(b->stealth()->Combatant(), b->match);
     EXPECT_EQ(b->stealth()->World(), world);
   }
@@ -137,7 +137,7 @@ TEST_F(BushStealthTest, RevealsAddUpAndAHarmlessHitRevealsNothing) {
   // A dead combatant's attacks reveal nothing (there is nothing left to see).
   hider.health->ApplyDamage(1000.0f, nullptr);
   hider.weapon->Fired.Raise();
-  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), BushRevealState::kNever);
+  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), cover::BushRevealState::kNever);
 }
 
 TEST_F(BushStealthTest, ANewLifeAndADeathClearTheReveals) {
@@ -147,14 +147,14 @@ TEST_F(BushStealthTest, ANewLifeAndADeathClearTheReveals) {
   hider.match->ResetRuntimeState();
   EXPECT_FALSE(hider.match->IsVisibleTo(player.match));
   hider.health->ApplyDamage(5.0f, nullptr);
-  ASSERT_NE(hider.stealth()->Reveal().DamageUntil(), BushRevealState::kNever);
+  ASSERT_NE(hider.stealth()->Reveal().DamageUntil(), cover::BushRevealState::kNever);
   hider.health->ApplyDamage(1000.0f, nullptr);  // the death resets the concealment
-  EXPECT_EQ(hider.stealth()->Reveal().DamageUntil(), BushRevealState::kNever);
+  EXPECT_EQ(hider.stealth()->Reveal().DamageUntil(), cover::BushRevealState::kNever);
 }
 
 TEST_F(BushStealthTest, ADeactivatedTileRevealsItsOccupantAtOnce) {
   GameObject::Destroy(patch);
-  GameObject* tile = BuildGrassTile(nullptr, Vector3(0));
+  GameObject* tile = cover::BuildGrassTile(nullptr, Vector3(0));
   BuildFour();
   ASSERT_FALSE(hider.match->IsVisibleTo(player.match));
   tile->SetActive(false);
@@ -168,7 +168,7 @@ TEST_F(BushStealthTest, ADeactivatedTileRevealsItsOccupantAtOnce) {
 
 TEST_F(BushStealthTest, InAFreeForAllNobodySeesIntoAnothersBush) {
   BuildFour();
-  teams->SetMode(match::GameModeKind::SoloFFA);
+  teams->SetMode(common::GameModeKind::SoloFFA);
   EXPECT_FALSE(hider.match->IsVisibleTo(mate.match));
   mate.Place(Vector3(-3.5f, 0, 0));
   EXPECT_TRUE(hider.match->IsVisibleTo(mate.match));
@@ -178,12 +178,12 @@ TEST_F(BushStealthTest, InAFreeForAllNobodySeesIntoAnothersBush) {
 }
 
 TEST_F(BushStealthTest, ARadiusOfMinusOneSeesOnlyFromTheSameSpot) {
-  auto settings = std::make_shared<BushStealthSettings>();
+  auto settings = std::make_shared<cover::BushStealthSettings>();
   settings->ConfigureReveal(-1.0f, 1.0f, 1.0f);
   settings->ConfigureGrass(
       {MapMeshes::GrassTile(0), MapMeshes::GrassTile(1)},
       engine::Bounds::FromCenterExtents(Vector3(0, 1, 0), Vector3(1, 1.5f, 1)));
-  engine::assets::Resources::Override(BushStealthSettings::ResourceName, settings);
+  engine::assets::Resources::Override(cover::BushStealthSettings::ResourceName, settings);
   BuildFour();
   watcher.Place(Vector3(0.01f, 0, 0));
   EXPECT_FALSE(hider.match->IsVisibleTo(watcher.match));
@@ -204,13 +204,13 @@ TEST_F(BushStealthTest, ASceneWithoutGrassStillHasABushSystemThatHidesNobody) {
 }
 
 TEST_F(BushStealthTest, WithoutTheSettingsAssetNobodyIsEverConcealed) {
-  engine::assets::Resources::Remove(BushStealthSettings::ResourceName);
+  engine::assets::Resources::Remove(cover::BushStealthSettings::ResourceName);
   BuildFour();
   EXPECT_EQ(World(), nullptr);
   EXPECT_EQ(hider.match->Concealment(), nullptr);
-  EXPECT_EQ(hider.object->GetComponent<BushStealth>(), nullptr);
+  EXPECT_EQ(hider.object->GetComponent<cover::BushStealth>(), nullptr);
   EXPECT_TRUE(hider.match->IsVisibleTo(player.match));
-  EXPECT_TRUE(combat::MatchLink::IsLocallyVisible(hider.object));
+  EXPECT_TRUE(common::MatchLink::IsLocallyVisible(hider.object));
   hider.health->ApplyDamage(1000.0f, nullptr);
   EXPECT_FALSE(hider.match->IsVisibleTo(player.match));
 }
@@ -223,7 +223,7 @@ TEST_F(BushStealthTest, GrassBuiltAfterTheControllerIsConfiguredStillCounts) {
   {
     engine::core::ConstructionScope scope;
     BuildFour();
-    late = BuildGrassTile(nullptr, Vector3(0));
+    late = cover::BuildGrassTile(nullptr, Vector3(0));
   }
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(World()->Volumes()->Count(), 1);
@@ -232,26 +232,26 @@ TEST_F(BushStealthTest, GrassBuiltAfterTheControllerIsConfiguredStillCounts) {
 
 TEST_F(BushStealthTest, TheLocalPlayersViewFollowsConcealmentForEffectsAndAnimation) {
   BuildFour();
-  EXPECT_FALSE(combat::MatchLink::IsLocallyVisible(hider.object));
-  EXPECT_TRUE(combat::MatchLink::IsLocallyVisible(mate.object));
-  EXPECT_TRUE(combat::MatchLink::IsLocallyVisible(player.object));
+  EXPECT_FALSE(common::MatchLink::IsLocallyVisible(hider.object));
+  EXPECT_TRUE(common::MatchLink::IsLocallyVisible(mate.object));
+  EXPECT_TRUE(common::MatchLink::IsLocallyVisible(player.object));
   // The player hidden in a bush still sees itself.
   player.Place(Vector3(2, 0, -2));
   EXPECT_TRUE(player.stealth()->IsConcealed());
-  EXPECT_TRUE(combat::MatchLink::IsLocallyVisible(player.object));
-  EXPECT_TRUE(combat::MatchLink::IsLocallyVisible(patch));  // not a combatant
+  EXPECT_TRUE(common::MatchLink::IsLocallyVisible(player.object));
+  EXPECT_TRUE(common::MatchLink::IsLocallyVisible(patch));  // not a combatant
 }
 
 TEST_F(BushStealthTest, DisablingTheConcealmentResetsItAndEnablingListensAgain) {
   BuildFour();
   hider.weapon->Fired.Raise();
   hider.stealth()->SetEnabled(false);
-  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), BushRevealState::kNever);
+  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), cover::BushRevealState::kNever);
   hider.weapon->Fired.Raise();  // not listening
-  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), BushRevealState::kNever);
+  EXPECT_EQ(hider.stealth()->Reveal().AttackUntil(), cover::BushRevealState::kNever);
   hider.stealth()->SetEnabled(true);
   hider.weapon->Fired.Raise();
-  EXPECT_NE(hider.stealth()->Reveal().AttackUntil(), BushRevealState::kNever);
+  EXPECT_NE(hider.stealth()->Reveal().AttackUntil(), cover::BushRevealState::kNever);
   // Configuring again attaches once, not twice.
   const size_t listeners = hider.weapon->Fired.handlerCount();
   hider.match->ConfigureConcealment(World());

@@ -48,11 +48,11 @@ class ObstacleTest : public BushTest {
 };
 
 TEST_F(ObstacleTest, ShotToZeroItShowsItsWreckAndPlaysOneExplosion) {
-  DestructibleObstacle* crate = BuildDestructibleObstacle(nullptr, Vector3(3, 0, 1));
+  cover::DestructibleObstacle* crate = cover::BuildDestructibleObstacle(nullptr, Vector3(3, 0, 1));
   ASSERT_NE(crate, nullptr);
   combat::Health* health = crate->Health();
   ASSERT_NE(health, nullptr);
-  EXPECT_FLOAT_EQ(health->MaxHealth(), kCrateHealth);
+  EXPECT_FLOAT_EQ(health->MaxHealth(), cover::kCrateHealth);
   ASSERT_NE(crate->IntactVisual(), nullptr);
   ASSERT_NE(crate->DestroyedVisual(), nullptr);
   ASSERT_FALSE(crate->Colliders().empty());
@@ -65,7 +65,7 @@ TEST_F(ObstacleTest, ShotToZeroItShowsItsWreckAndPlaysOneExplosion) {
   int breaks = 0;
   auto subscription = crate->Broken.Subscribe([&] { ++breaks; });
 
-  health->ApplyDamage(kCrateHealth - 1.0f, nullptr);
+  health->ApplyDamage(cover::kCrateHealth - 1.0f, nullptr);
   EXPECT_FALSE(crate->IsDestroyed());
   EXPECT_TRUE(crate->IntactVisual()->activeSelf());
   health->ApplyDamage(50.0f, nullptr);
@@ -94,10 +94,11 @@ TEST_F(ObstacleTest, TheWreckLetsShotsAndWalkersThrough) {
   // A long wall with a gap that a barrel plugs: no way around within the planner's reach.
   Block(Vector3(0, 0, 21), Vector3(1, 2, 40));
   Block(Vector3(0, 0, -21), Vector3(1, 2, 40));
-  DestructibleObstacleOptions options;
-  options.style = ObstacleStyle::Barrel;
-  DestructibleObstacle* barrel = BuildDestructibleObstacle(nullptr, Vector3(0), options);
-  EXPECT_FLOAT_EQ(barrel->Health()->MaxHealth(), kBarrelHealth);
+  cover::DestructibleObstacleOptions options;
+  options.style = cover::ObstacleStyle::Barrel;
+  cover::DestructibleObstacle* barrel =
+      cover::BuildDestructibleObstacle(nullptr, Vector3(0), options);
+  EXPECT_FLOAT_EQ(barrel->Health()->MaxHealth(), cover::kBarrelHealth);
   bots::BotNavigationPlanner planner;
   std::vector<Vector3> route;
   const Vector3 from(-4, 0, 0), to(4, 0, 0);
@@ -113,7 +114,7 @@ TEST_F(ObstacleTest, TheWreckLetsShotsAndWalkersThrough) {
 }
 
 TEST_F(ObstacleTest, EnablingAgainKeepsItBrokenUntilItsHealthIsWhole) {
-  DestructibleObstacle* crate = BuildDestructibleObstacle(nullptr, Vector3(0));
+  cover::DestructibleObstacle* crate = cover::BuildDestructibleObstacle(nullptr, Vector3(0));
   auto* pool = crate->GetComponent<vfx::CombatVfxPool>();
   crate->Health()->ApplyDamage(1000.0f, nullptr);
   const int idle = pool->TypedIdleCount(CombatVfxType::Explosion);
@@ -148,7 +149,7 @@ TEST_F(ObstacleTest, MissingPartsAreSkippedSilently) {
   GameObject* b = GameObject::Create("B", root);
   auto* kept = a->AddComponent<physics::BoxCollider>();
   auto* removed = b->AddComponent<physics::BoxCollider>();
-  auto* obstacle = root->AddComponent<DestructibleObstacle>();
+  auto* obstacle = root->AddComponent<cover::DestructibleObstacle>();
   obstacle->Configure(health, nullptr, nullptr, {removed, kept}, nullptr, nullptr);
   GameObject::Destroy(removed);
   health->ApplyDamage(10.0f, nullptr);
@@ -161,7 +162,7 @@ TEST_F(ObstacleTest, MissingPartsAreSkippedSilently) {
   GameObject* other = GameObject::Create("Unbreakable");
   GameObject* look = GameObject::Create("Look", other);
   GameObject* wreck = GameObject::Create("Wreck", other);
-  auto* unbreakable = other->AddComponent<DestructibleObstacle>();
+  auto* unbreakable = other->AddComponent<cover::DestructibleObstacle>();
   unbreakable->Configure(nullptr, look, wreck, {}, nullptr, nullptr);
   unbreakable->SetEnabled(false);
   unbreakable->SetEnabled(true);
@@ -176,7 +177,7 @@ TEST_F(ObstacleTest, ConfiguringMovesTheDeathHandlerToTheNewHealth) {
   GameObject* second = GameObject::Create("Second");
   auto* other = second->AddComponent<combat::Health>(10.0f);
   GameObject* look = GameObject::Create("Look", root);
-  auto* obstacle = root->AddComponent<DestructibleObstacle>();
+  auto* obstacle = root->AddComponent<cover::DestructibleObstacle>();
   obstacle->Configure(first, look, nullptr, {}, nullptr, nullptr);
   obstacle->Configure(other, look, nullptr, {}, nullptr, nullptr);
   first->ApplyDamage(10.0f, nullptr);
@@ -195,7 +196,7 @@ TEST_F(ObstacleTest, AnExistingPropBecomesBreakableWithItsOwnLook) {
   model->transform().SetLocalScale(Vector3(1.5f));
   GameObject* band =
       engine::render::CreatePrimitive(engine::render::PrimitiveType::Box, "Band", prop);
-  DestructibleObstacle* obstacle = MakeDestructible(prop, 250.0f);
+  cover::DestructibleObstacle* obstacle = cover::MakeDestructible(prop, 250.0f);
   ASSERT_NE(obstacle, nullptr);
   EXPECT_EQ(obstacle->IntactVisual()->transform().childCount(), 2u);
   EXPECT_EQ(obstacle->IntactVisual()->transform().GetChild(0)->gameObject(), model);
@@ -216,11 +217,13 @@ TEST_F(ObstacleTest, AnExistingPropBecomesBreakableWithItsOwnLook) {
 
 TEST_F(ObstacleTest, ObstaclesCanShareOneEffectPool) {
   GameObject* effects = GameObject::Create("Obstacle Effects");
-  vfx::CombatVfxPool* shared = AddObstacleEffects(effects);
-  DestructibleObstacleOptions options;
+  vfx::CombatVfxPool* shared = cover::AddObstacleEffects(effects);
+  cover::DestructibleObstacleOptions options;
   options.sharedEffects = shared;
-  DestructibleObstacle* a = BuildDestructibleObstacle(nullptr, Vector3(-5, 0, 0), options);
-  DestructibleObstacle* b = BuildDestructibleObstacle(nullptr, Vector3(5, 0, 0), options);
+  cover::DestructibleObstacle* a =
+      cover::BuildDestructibleObstacle(nullptr, Vector3(-5, 0, 0), options);
+  cover::DestructibleObstacle* b =
+      cover::BuildDestructibleObstacle(nullptr, Vector3(5, 0, 0), options);
   EXPECT_EQ(a->GetComponent<vfx::CombatVfxPool>(), nullptr);
   a->Health()->ApplyDamage(1000.0f, nullptr);
   b->Health()->ApplyDamage(1000.0f, nullptr);

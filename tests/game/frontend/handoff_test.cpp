@@ -18,12 +18,12 @@
 namespace brasswold::match_ui {
 namespace {
 
-using match::GameModeKind;
-using State = FrontendSessionState;
+using common::GameModeKind;
+using State = frontend::FrontendSessionState;
 
 std::shared_ptr<characters::HeroDefinition> Hero(const std::string& id) {
   auto hero = std::make_shared<characters::HeroDefinition>();
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
   // The loadout does not point back at its hero: the test owns no reference cycle.
   loadout->Configure(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
@@ -162,7 +162,7 @@ TEST(MapLabelTest, ResolveMapLabel) {
 }
 
 TEST(SceneRoutingTest, FirstPresentRouteOfAModeWins) {
-  MatchSceneRouting routing;
+  frontend::MatchSceneRouting routing;
   engine::assets::ReadFields(routing, engine::assets::Json::parse(R"({"routes": [
       null,
       {"mode": "SoloFFA", "modeLabel": "Solo FFA", "mapLabel": "Launcher",
@@ -172,14 +172,14 @@ TEST(SceneRoutingTest, FirstPresentRouteOfAModeWins) {
       {"mode": "SoloFFA", "scenePath": "Scenes/Second"}]})"),
                              "test");
   EXPECT_EQ(routing.Count(), 4);
-  const MatchSceneRouting::Route* route = nullptr;
+  const frontend::MatchSceneRouting::Route* route = nullptr;
   ASSERT_TRUE(routing.TryGetRoute(GameModeKind::SoloFFA, route));
   EXPECT_EQ(route->ScenePath(), "Scenes/BW_SoloLauncher");
   EXPECT_EQ(route->ModeLabel(), "Solo FFA");
   EXPECT_EQ(route->MapLabel(), "Launcher");
   EXPECT_FALSE(routing.TryGetRoute(GameModeKind::BattleRoyale, route));
   EXPECT_EQ(route, nullptr);
-  EXPECT_EQ(MatchSceneRouting().Count(), 0);
+  EXPECT_EQ(frontend::MatchSceneRouting().Count(), 0);
 }
 
 TEST_F(HandOffTest, RefusedEntryClearsTheRequestAndLoadsTheMainMenu) {

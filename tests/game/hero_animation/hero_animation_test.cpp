@@ -18,13 +18,13 @@
 namespace brasswold::testing {
 namespace {
 
-using abilities::AbilityEffectType;
-using characters::HeroAnimationPresenter;
+using characters::AbilityEffectType;
 using engine::anim::Animator;
 using engine::core::FrameDriver;
 using engine::core::Time;
 using engine::render::Renderer;
-namespace states = characters::hero_states;
+using hero_animation::HeroAnimationPresenter;
+namespace states = hero_animation::hero_states;
 
 constexpr double kFrame = 0.02;
 
@@ -39,7 +39,7 @@ class HeroAnimationTest : public CombatantTest {
     InjectCatalog({hero, robot});
   }
   void TearDown() override {
-    combat::MatchLink::Clear();
+    common::MatchLink::Clear();
     CombatantTest::TearDown();
   }
 
@@ -185,9 +185,9 @@ TEST_F(HeroAnimationTest, APauseHoldsTheDeathOnShow) {
 TEST_F(HeroAnimationTest, AHeroKilledOutOfSightVanishesAtOnce) {
   Combatant c = BuildCombatant({.defaultLoadout = hero});
   GameObject* actor = c.go;
-  combat::MatchLink::Answers answers;
+  common::MatchLink::Answers answers;
   answers.isLocallyVisible = [actor](const GameObject* g) { return g != actor; };
-  combat::MatchLink::Install(answers);
+  common::MatchLink::Install(answers);
   FrameDriver::Step(kFrame);  // its last living frame, in a bush
   c.health->ApplyDamage(1000, nullptr);
   FrameDriver::Step(kFrame);
@@ -223,22 +223,22 @@ class HeroVictoryTest : public HeroAnimationTest {
     a.blue = BuildCombatant({.player = true,
                              .defaultLoadout = hero,
                              .position = {-4, 0, 0},
-                             .team = match::TeamId::Blue});
-    a.red =
-        BuildCombatant({.defaultLoadout = hero, .position = {4, 0, 0}, .team = match::TeamId::Red});
+                             .team = common::TeamId::Blue});
+    a.red = BuildCombatant(
+        {.defaultLoadout = hero, .position = {4, 0, 0}, .team = common::TeamId::Red});
     a.none = BuildCombatant({.defaultLoadout = hero, .position = {0, 0, 6}});
 
     engine::core::ConstructionScope scope;
     GameObject* root = GameObject::Create("Match");
     a.controller = root->AddComponent<match::MatchController>();
     auto* teams = root->AddComponent<match::TeamSystem>();
-    auto* rules = root->AddComponent<match::AnnihilationGameMode>();
+    auto* rules = root->AddComponent<match::modes::AnnihilationGameMode>();
     auto definition = std::make_shared<match::GameModeDefinition>();
-    definition->Configure(match::GameModeKind::Annihilation, "", 180, 0, 3, 1.5f, 10, 3, 7, 15, 10,
+    definition->Configure(common::GameModeKind::Annihilation, "", 180, 0, 3, 1.5f, 10, 3, 7, 15, 10,
                           6, 0.85f, 29, 15);
     a.controller->Configure(definition, nullptr, rules, nullptr, teams, nullptr,
                             {a.blue.match, a.red.match, a.none.match},
-                            match::GameModeKind::Annihilation, false);
+                            common::GameModeKind::Annihilation, false);
     return a;
   }
 
@@ -247,13 +247,13 @@ class HeroVictoryTest : public HeroAnimationTest {
 
 TEST_F(HeroVictoryTest, TheLivingMembersOfTheWinningTeamCelebrate) {
   Arena a = BuildMatch();
-  a.controller->SelectMode(match::GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   a.controller->Tick(0.1f);
-  ASSERT_EQ(a.controller->State(), match::MatchState::Playing);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Playing);
   FrameDriver::Step(kFrame);
   EXPECT_FALSE(Victory(a.blue)) << "nothing before the end";
 
-  a.controller->FinishMatch(match::TeamId::Blue);
+  a.controller->FinishMatch(common::TeamId::Blue);
   FrameDriver::StepFrames(3, kFrame);
   EXPECT_TRUE(Victory(a.blue));
   EXPECT_FALSE(Victory(a.red));
@@ -264,10 +264,10 @@ TEST_F(HeroVictoryTest, TheLivingMembersOfTheWinningTeamCelebrate) {
 
 TEST_F(HeroVictoryTest, ADeadWinnerDoesNotCelebrate) {
   Arena a = BuildMatch();
-  a.controller->SelectMode(match::GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   a.controller->Tick(0.1f);
   a.blue.health->ApplyDamage(1000, nullptr);
-  a.controller->FinishMatch(match::TeamId::Blue);
+  a.controller->FinishMatch(common::TeamId::Blue);
   FrameDriver::StepFrames(3, kFrame);
   EXPECT_FALSE(Victory(a.blue));
 }
@@ -275,7 +275,7 @@ TEST_F(HeroVictoryTest, ADeadWinnerDoesNotCelebrate) {
 TEST_F(HeroVictoryTest, AWinningCombatantCelebratesAloneWhateverTheMode) {
   // As in Solo FFA and Battle Royale: the winner is a combatant, every team None.
   Arena a = BuildMatch();
-  a.controller->SelectMode(match::GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   a.controller->Tick(0.1f);
   a.controller->FinishFreeForAll(a.none.match);
   FrameDriver::StepFrames(3, kFrame);
@@ -286,9 +286,9 @@ TEST_F(HeroVictoryTest, AWinningCombatantCelebratesAloneWhateverTheMode) {
 
 TEST_F(HeroVictoryTest, AWinningTeamOfNoneMakesNobodyAWinner) {
   Arena a = BuildMatch();
-  a.controller->SelectMode(match::GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   a.controller->Tick(0.1f);
-  a.controller->FinishMatch(match::TeamId::None);
+  a.controller->FinishMatch(common::TeamId::None);
   FrameDriver::StepFrames(3, kFrame);
   EXPECT_FALSE(Victory(a.none)) << "a team of None is no team";
   EXPECT_FALSE(Victory(a.blue));

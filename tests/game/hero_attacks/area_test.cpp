@@ -10,17 +10,17 @@ namespace {
 class AreaTest : public HeroAttackTest {
  protected:
   // An area made by the owner's executor, as the attacks make them.
-  CharacterAttackArea* Spawn(GameObject* owner, const AttackPattern& p, Vector3 centre,
-                             bool charge = true) {
-    CharacterAttackExecutor* executor = ExecutorOf(owner);
+  hero_attacks::CharacterAttackArea* Spawn(GameObject* owner, const characters::AttackPattern& p,
+                                           Vector3 centre, bool charge = true) {
+    hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(owner);
     executor->SpawnArea(p, centre, charge);
     for (const auto& area : executor->Areas()) {
       if (area && area->IsRunning() && area->transform().position() == centre) return area.get();
     }
     return nullptr;
   }
-  static AttackPattern AreaPattern(float damage, float duration, float radius = 3) {
-    AttackPattern p = Pattern(AttackDelivery::Area, damage);
+  static characters::AttackPattern AreaPattern(float damage, float duration, float radius = 3) {
+    characters::AttackPattern p = Pattern(characters::AttackDelivery::Area, damage);
     p.duration = duration;
     p.radius = radius;
     return p;
@@ -46,7 +46,7 @@ TEST_F(AreaTest, TicksEveryQuarterSecondScaledToTheirLength) {
     GameObject* owner = Hero("Owner", {0, 0, -10});
     GameObject* target = Body("Target", {0, 0, 0}, std::nullopt);
     DamageLog& log = Log(HealthOf(target));
-    CharacterAttackArea* area = Spawn(owner, AreaPattern(40, c.duration), {0, 0, 0});
+    hero_attacks::CharacterAttackArea* area = Spawn(owner, AreaPattern(40, c.duration), {0, 0, 0});
     ASSERT_NE(area, nullptr);
     // Driven by hand in steps of 0.05 s until it ends by itself.
     int steps = 0;
@@ -64,7 +64,7 @@ TEST_F(AreaTest, ALongFrameRunsEveryTickItCovers) {
   GameObject* owner = Hero("Owner", {0, 0, -10});
   GameObject* target = Body("Target", {0, 0, 0}, std::nullopt);
   DamageLog& log = Log(HealthOf(target));
-  CharacterAttackArea* area = Spawn(owner, AreaPattern(40, 2), {0, 0, 0});
+  hero_attacks::CharacterAttackArea* area = Spawn(owner, AreaPattern(40, 2), {0, 0, 0});
   area->Advance(0.6f);  // ticks at 0, 0.25 and 0.5
   EXPECT_EQ(log.hits.size(), 3u);
   area->Advance(5.0f);  // the rest, then the end
@@ -76,7 +76,7 @@ TEST_F(AreaTest, ALongFrameRunsEveryTickItCovers) {
 TEST_F(AreaTest, AreasRunFromTheFrameAndEndWithinTheFrameOfADurationZero) {
   GameObject* owner = Hero("Owner", {0, 0, -10});
   GameObject* target = Body("Target", {0, 0, 0}, std::nullopt);
-  CharacterAttackArea* area = Spawn(owner, AreaPattern(30, 0), {0, 0, 0});
+  hero_attacks::CharacterAttackArea* area = Spawn(owner, AreaPattern(30, 0), {0, 0, 0});
   engine::core::FrameDriver::Step(kFrame);
   EXPECT_FLOAT_EQ(Missing(target), 30);
   EXPECT_FALSE(area->gameObject()->activeSelf());
@@ -84,14 +84,14 @@ TEST_F(AreaTest, AreasRunFromTheFrameAndEndWithinTheFrameOfADurationZero) {
 
 TEST_F(AreaTest, HealsTheCasterAndAlliesButNeverHurtsThem) {
   StartTeamMatch();
-  GameObject* caster = Hero("Caster", {0, 0, 0}, match::TeamId::Blue);
-  GameObject* ally = Body("Ally", {1, 0, 0}, match::TeamId::Blue);
-  GameObject* enemy = Body("Enemy", {0, 0, 1}, match::TeamId::Red);
+  GameObject* caster = Hero("Caster", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* ally = Body("Ally", {1, 0, 0}, common::TeamId::Blue);
+  GameObject* enemy = Body("Enemy", {0, 0, 1}, common::TeamId::Red);
   HealthOf(caster)->ApplyDamage(50, nullptr);
   HealthOf(ally)->ApplyDamage(50, nullptr);
-  AttackPattern p = AreaPattern(8, 1);
+  characters::AttackPattern p = AreaPattern(8, 1);
   p.healing = 10;
-  CharacterAttackArea* area = Spawn(caster, p, {0, 0, 0});
+  hero_attacks::CharacterAttackArea* area = Spawn(caster, p, {0, 0, 0});
   DamageLog& allyLog = Log(HealthOf(ally));
   for (int i = 0; i < 30 && area->IsRunning(); ++i) area->Advance(0.05f);
   // Four ticks of 2.5 each.
@@ -105,7 +105,7 @@ TEST_F(AreaTest, AHarmlessSlowingAreaRenewsAShortSlowOnEveryTick) {
   GameObject* owner = Hero("Owner", {0, 0, -10});
   GameObject* target = Body("Target", {0, 0, 0}, std::nullopt);
   auto* motor = target->AddComponent<tanks::TankMotor>();
-  AttackPattern p = AreaPattern(0, 1);  // ticks at 0, 0.25, 0.5 and 0.75 s
+  characters::AttackPattern p = AreaPattern(0, 1);  // ticks at 0, 0.25, 0.5 and 0.75 s
   p.slow = 0.5f;
   p.slowDuration = 5;  // belongs to damaging hits, which this area never makes
   Spawn(owner, p, {0, 0, 0});
@@ -127,11 +127,11 @@ TEST_F(AreaTest, AHarmlessSlowingAreaRenewsAShortSlowOnEveryTick) {
 TEST_F(AreaTest, APullAreaPullsTowardItsCentreOnceForTheWholeArea) {
   GameObject* owner = Hero("Owner", {0, 0, -10});
   GameObject* target = Body("Target", {3, 0, 0}, std::nullopt);
-  AttackPattern p = AreaPattern(10, 1, 5);
-  p.special = SpecialAction::Pull;
+  characters::AttackPattern p = AreaPattern(10, 1, 5);
+  p.special = characters::SpecialAction::Pull;
   p.displacement = 2;  // authored outward, used inward
-  p.DisplacedTargets = std::make_shared<DisplacedTargetSet>();
-  CharacterAttackArea* area = Spawn(owner, p, {0, 0, 0});
+  p.DisplacedTargets = std::make_shared<characters::DisplacedTargetSet>();
+  hero_attacks::CharacterAttackArea* area = Spawn(owner, p, {0, 0, 0});
   while (area->IsRunning()) area->Advance(0.05f);
   EXPECT_NEAR(target->transform().position().x, 1.0f, 1e-3f);
   EXPECT_NEAR(Missing(target), 10, 1e-3f);
@@ -142,7 +142,7 @@ TEST_F(AreaTest, NeedsAClearLineToItsCentre) {
   GameObject* sheltered = Body("Sheltered", {2.5f, 0, 0}, std::nullopt);
   GameObject* exposed = Body("Exposed", {-2, 0, 0}, std::nullopt);
   Wall("Wall", {1.5f, 1, 0}, {0.2f, 2, 4});
-  CharacterAttackArea* area = Spawn(owner, AreaPattern(40, 0), {0, 0, 0});
+  hero_attacks::CharacterAttackArea* area = Spawn(owner, AreaPattern(40, 0), {0, 0, 0});
   area->Advance(0.0f);
   EXPECT_FLOAT_EQ(Missing(sheltered), 0);
   EXPECT_FLOAT_EQ(Missing(exposed), 40);
@@ -151,7 +151,8 @@ TEST_F(AreaTest, NeedsAClearLineToItsCentre) {
 TEST_F(AreaTest, EndsAtOnceWhenItsOwnerIsGone) {
   GameObject* source = Body("Source", {0, 0, -10}, std::nullopt);
   GameObject* target = Body("Target", {0, 0, 0}, std::nullopt);
-  auto* area = GameObject::Create("CharacterAttackArea")->AddComponent<CharacterAttackArea>();
+  auto* area =
+      GameObject::Create("CharacterAttackArea")->AddComponent<hero_attacks::CharacterAttackArea>();
   area->Begin(source, AreaPattern(40, 2), {0, 0, 0}, true);
   area->Advance(0.0f);
   EXPECT_FLOAT_EQ(Missing(target), 10);
@@ -164,9 +165,9 @@ TEST_F(AreaTest, EndsAtOnceWhenItsOwnerIsGone) {
 
 TEST_F(AreaTest, TheExecutorReusesIdleAreasAndDestroysThemWithItself) {
   GameObject* owner = Hero("Owner", {0, 0, -10});
-  CharacterAttackExecutor* executor = ExecutorOf(owner);
-  CharacterAttackArea* first = Spawn(owner, AreaPattern(10, 5), {0, 0, 0});
-  CharacterAttackArea* second = Spawn(owner, AreaPattern(10, 5), {5, 0, 0});
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(owner);
+  hero_attacks::CharacterAttackArea* first = Spawn(owner, AreaPattern(10, 5), {0, 0, 0});
+  hero_attacks::CharacterAttackArea* second = Spawn(owner, AreaPattern(10, 5), {5, 0, 0});
   ASSERT_NE(first, second);
   EXPECT_EQ(executor->Areas().size(), 2u);
   EXPECT_EQ(first->gameObject()->name(), "CharacterAttackArea");
@@ -178,7 +179,7 @@ TEST_F(AreaTest, TheExecutorReusesIdleAreasAndDestroysThemWithItself) {
   Spawn(owner, AreaPattern(10, 5), {1, 0, 0});
   EXPECT_EQ(executor->Areas().size(), 2u);
 
-  engine::core::Ref<CharacterAttackArea> kept(first);
+  engine::core::Ref<hero_attacks::CharacterAttackArea> kept(first);
   GameObject::Destroy(owner);
   EXPECT_FALSE(kept);
 }

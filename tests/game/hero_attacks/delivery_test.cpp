@@ -17,14 +17,15 @@ namespace math = engine::math;
 
 class DeliveryTest : public HeroAttackTest {
  protected:
-  static AttackPattern Trace(int penetration = 1, float range = 20) {
-    AttackPattern p = Pattern(AttackDelivery::Hitscan);
+  static characters::AttackPattern Trace(int penetration = 1, float range = 20) {
+    characters::AttackPattern p = Pattern(characters::AttackDelivery::Hitscan);
     p.penetration = penetration;
     p.range = range;
     return p;
   }
-  static AttackPattern Sweep(AttackDelivery delivery, float spread, float range) {
-    AttackPattern p = Pattern(delivery);
+  static characters::AttackPattern Sweep(characters::AttackDelivery delivery, float spread,
+                                         float range) {
+    characters::AttackPattern p = Pattern(delivery);
     p.spread = spread;
     p.range = range;
     return p;
@@ -80,9 +81,9 @@ TEST_F(DeliveryTest, ATracePiercesUpToItsPenetration) {
 
 TEST_F(DeliveryTest, AnAllyStopsATraceUnharmedAndAWallStopsItForEveryone) {
   StartTeamMatch();
-  GameObject* hero = Hero("Hero", {0, 0, 0}, match::TeamId::Blue);
-  GameObject* ally = Body("Ally", {0, 0, 3}, match::TeamId::Blue);
-  GameObject* enemy = Body("Enemy", {0, 0, 6}, match::TeamId::Red);
+  GameObject* hero = Hero("Hero", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* ally = Body("Ally", {0, 0, 3}, common::TeamId::Blue);
+  GameObject* enemy = Body("Enemy", {0, 0, 6}, common::TeamId::Red);
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(Trace(1), false));
   EXPECT_FLOAT_EQ(Missing(ally), 0);
   EXPECT_FLOAT_EQ(Missing(enemy), 0);
@@ -146,8 +147,8 @@ TEST_F(DeliveryTest, AChainJumpsToTheNextTwoEnemiesInOrder) {
     HealthOf(g)->Damaged.Add([&order, g](float, GameObject*) { order.push_back(g->name()); });
   }
   for (int i = 0; i < 4; ++i) row[i]->SetName("Enemy " + std::to_string(i));
-  AttackPattern p = Trace(10);
-  p.special = SpecialAction::Chain;
+  characters::AttackPattern p = Trace(10);
+  p.special = characters::SpecialAction::Chain;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
   EXPECT_EQ(order, (std::vector<std::string>{"Enemy 0", "Enemy 1", "Enemy 2"}));
   EXPECT_FLOAT_EQ(Missing(row[3]), 0);
@@ -159,8 +160,8 @@ TEST_F(DeliveryTest, AChainNeverCrossesAWallNorReachesBeyondFourMetres) {
   GameObject* walled = Body("Walled", {3, 0, 5}, std::nullopt);
   GameObject* far = Body("Far", {-4.6f, 0, 5}, std::nullopt);
   Wall("Wall", {1.5f, 1, 5}, {0.2f, 2, 3});
-  AttackPattern p = Trace(1);
-  p.special = SpecialAction::Chain;
+  characters::AttackPattern p = Trace(1);
+  p.special = characters::SpecialAction::Chain;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
   EXPECT_FLOAT_EQ(Missing(struck), 10);
   EXPECT_FLOAT_EQ(Missing(walled), 0);
@@ -174,8 +175,8 @@ TEST_F(DeliveryTest, ChainLinksCountAgainstPenetrationAndAreNeverStruckTwice) {
   std::vector<GameObject*> row;
   for (int i = 0; i < 4; ++i) row.push_back(Body("Enemy", {0, 0, 3.0f + 3.0f * i}, std::nullopt));
   DamageLog& second = Log(HealthOf(row[1]));
-  AttackPattern p = Trace(3, 30);
-  p.special = SpecialAction::Chain;
+  characters::AttackPattern p = Trace(3, 30);
+  p.special = characters::SpecialAction::Chain;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
   EXPECT_EQ(second.hits.size(), 1u);
   EXPECT_FLOAT_EQ(Missing(row[0]), 10);
@@ -188,8 +189,8 @@ TEST_F(DeliveryTest, ChainHasNoEffectBeyondATrace) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* inCone = Body("InCone", {0, 0, 3}, std::nullopt);
   GameObject* beside = Body("Beside", {2.5f, 0, 3}, std::nullopt);
-  AttackPattern p = Sweep(AttackDelivery::Cone, 30, 5);
-  p.special = SpecialAction::Chain;
+  characters::AttackPattern p = Sweep(characters::AttackDelivery::Cone, 30, 5);
+  p.special = characters::SpecialAction::Chain;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
   EXPECT_FLOAT_EQ(Missing(inCone), 10);
   EXPECT_FLOAT_EQ(Missing(beside), 0);
@@ -198,21 +199,22 @@ TEST_F(DeliveryTest, ChainHasNoEffectBeyondATrace) {
 // ---------------------------------------------------------------- cones
 
 TEST_F(DeliveryTest, AConeHitsInsideItsAngleWithAClearLineOnly) {
-  for (AttackDelivery delivery : {AttackDelivery::Cone, AttackDelivery::Melee}) {
+  for (characters::AttackDelivery delivery :
+       {characters::AttackDelivery::Cone, characters::AttackDelivery::Melee}) {
     SCOPED_TRACE(int(delivery));
     engine::core::Runtime::Reset();
     StartTeamMatch();
-    GameObject* hero = Hero("Hero", {0, 0, 0}, match::TeamId::Blue);
+    GameObject* hero = Hero("Hero", {0, 0, 0}, common::TeamId::Blue);
     auto at = [](float degrees, float distance) {
       const float r = degrees * engine::math::kPi / 180.0f;
       return Vector3(std::sin(r) * distance, 0, std::cos(r) * distance);
     };
-    GameObject* inside = Body("Inside", at(40, 4), match::TeamId::Red);
-    GameObject* outside = Body("Outside", at(-50, 4), match::TeamId::Red);
-    GameObject* sheltered = Body("Sheltered", at(-10, 4), match::TeamId::Red);
+    GameObject* inside = Body("Inside", at(40, 4), common::TeamId::Red);
+    GameObject* outside = Body("Outside", at(-50, 4), common::TeamId::Red);
+    GameObject* sheltered = Body("Sheltered", at(-10, 4), common::TeamId::Red);
     Crate("Crate", at(-10, 2.5f), {1, 2, 0.3f});
-    GameObject* ally = Body("Ally", at(10, 3), match::TeamId::Blue);
-    GameObject* distant = Body("Distant", at(0, 6), match::TeamId::Red);
+    GameObject* ally = Body("Ally", at(10, 3), common::TeamId::Blue);
+    GameObject* distant = Body("Distant", at(0, 6), common::TeamId::Red);
     ASSERT_TRUE(ExecutorOf(hero)->TryExecute(Sweep(delivery, 90, 5), false));
     EXPECT_FLOAT_EQ(Missing(inside), 10);
     EXPECT_FLOAT_EQ(Missing(outside), 0);
@@ -224,7 +226,7 @@ TEST_F(DeliveryTest, AConeHitsInsideItsAngleWithAClearLineOnly) {
 
 TEST_F(DeliveryTest, TheConesVisualReachStopsAtWallsOnly) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   const Vector3 origin = executor->Origin();
   EXPECT_FLOAT_EQ(executor->ConeVisualReach(origin, {0, 0, 1}, 6), 6);
   Body("Target", {0, 0, 2}, std::nullopt);  // targets do not shorten it
@@ -242,7 +244,7 @@ TEST_F(DeliveryTest, SimultaneousEmissionsFanAcrossTheSpread) {
     const float r = degrees * engine::math::kPi / 180.0f;
     targets.push_back(Body("Target", {std::sin(r) * 8, 0, std::cos(r) * 8}, std::nullopt));
   }
-  AttackPattern p = Trace(1);
+  characters::AttackPattern p = Trace(1);
   p.count = 3;
   p.spread = 30;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
@@ -261,7 +263,7 @@ TEST_F(DeliveryTest, SimultaneousEmissionsFanAcrossTheSpread) {
 TEST_F(DeliveryTest, ALobFanLandsOnAnArcAroundTheCaster) {
   GameObject* hero = Hero("Hero", {2, 0, 1});
   GivePool(hero);
-  AttackPattern p = Pattern(AttackDelivery::Lob);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Lob);
   p.count = 3;
   p.spread = 40;
   p.range = 10;
@@ -286,7 +288,7 @@ TEST_F(DeliveryTest, AProjectileFliesToItsTargetAndAWallStopsIt) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   ProjectilePool* pool = GivePool(hero);
   GameObject* enemy = Body("Enemy", {0, 0, 6}, std::nullopt);
-  AttackPattern p = Pattern(AttackDelivery::Projectile, 12);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Projectile, 12);
   p.speed = 20;
   p.range = 10;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
@@ -308,7 +310,7 @@ TEST_F(DeliveryTest, ABurstingProjectileLeavesAnAreaThatDealsTheDamage) {
   GivePool(hero);
   GameObject* enemy = Body("Enemy", {0, 0, 6}, std::nullopt);
   GameObject* neighbour = Body("Neighbour", {1.2f, 0, 6}, std::nullopt);
-  AttackPattern p = Pattern(AttackDelivery::Projectile, 40);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Projectile, 40);
   p.speed = 20;
   p.range = 10;
   p.radius = 2;  // bursts into an area of radius 2 that deals 40 at once (duration 0)

@@ -27,8 +27,8 @@ class AimAt : public engine::core::Component, public input::ITankCommandSource {
 class ExecutorTest : public HeroAttackTest {
  protected:
   // A hitscan of 10 damage straight ahead.
-  static AttackPattern Shot(int count = 1, float interval = 0) {
-    AttackPattern p = Pattern(AttackDelivery::Hitscan);
+  static characters::AttackPattern Shot(int count = 1, float interval = 0) {
+    characters::AttackPattern p = Pattern(characters::AttackDelivery::Hitscan);
     p.count = count;
     p.interval = interval;
     return p;
@@ -37,8 +37,8 @@ class ExecutorTest : public HeroAttackTest {
     while (engine::core::Time::time() < seconds - 1e-9) engine::core::FrameDriver::Step(0.05);
   }
   // The running areas of an executor.
-  static std::vector<CharacterAttackArea*> Running(GameObject* hero) {
-    std::vector<CharacterAttackArea*> out;
+  static std::vector<hero_attacks::CharacterAttackArea*> Running(GameObject* hero) {
+    std::vector<hero_attacks::CharacterAttackArea*> out;
     for (const auto& a : ExecutorOf(hero)->Areas()) {
       if (a && a->IsRunning()) out.push_back(a.get());
     }
@@ -49,7 +49,7 @@ class ExecutorTest : public HeroAttackTest {
 TEST_F(ExecutorTest, AnInstantPatternIsDeliveredInsideTryExecute) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt);
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   EXPECT_TRUE(executor->TryExecute(Shot(), false));
   EXPECT_FLOAT_EQ(Missing(target), 10);
   EXPECT_FALSE(executor->IsExecuting());
@@ -58,12 +58,12 @@ TEST_F(ExecutorTest, AnInstantPatternIsDeliveredInsideTryExecute) {
 
 TEST_F(ExecutorTest, RefusesWhatCannotRun) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   EXPECT_FALSE(executor->TryExecute(nullptr, false));
   // Projectile deliveries need a projectile pool.
-  EXPECT_FALSE(executor->TryExecute(Pattern(AttackDelivery::Projectile), false));
-  EXPECT_FALSE(executor->TryExecute(Pattern(AttackDelivery::Lob), false));
-  EXPECT_TRUE(executor->TryExecute(Pattern(AttackDelivery::Cone), false));
+  EXPECT_FALSE(executor->TryExecute(Pattern(characters::AttackDelivery::Projectile), false));
+  EXPECT_FALSE(executor->TryExecute(Pattern(characters::AttackDelivery::Lob), false));
+  EXPECT_TRUE(executor->TryExecute(Pattern(characters::AttackDelivery::Cone), false));
   // A dead hero attacks no more.
   HealthOf(hero)->ApplyDamage(1000, nullptr);
   EXPECT_FALSE(executor->TryExecute(Shot(), false));
@@ -77,7 +77,7 @@ TEST_F(ExecutorTest, TimedEmissionsKeepTheSequenceRunningAndStopWhenTheHeroDies)
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt, 1000);
   DamageLog& log = Log(HealthOf(target));
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   ASSERT_TRUE(executor->TryExecute(Shot(3, 0.3f), false));
   EXPECT_EQ(log.hits.size(), 1u);
   EXPECT_TRUE(executor->IsExecuting());
@@ -104,7 +104,7 @@ TEST_F(ExecutorTest, CancellingStopsEveryRunningSequenceButKeepsWhatWasApplied) 
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt, 1000);
   DamageLog& log = Log(HealthOf(target));
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   ASSERT_TRUE(executor->TryExecute(Shot(3, 0.3f), false));
   ASSERT_TRUE(executor->TryExecute(Shot(3, 0.3f), false));  // two at once
   EXPECT_EQ(executor->ActiveSequences(), 2);
@@ -115,7 +115,7 @@ TEST_F(ExecutorTest, CancellingStopsEveryRunningSequenceButKeepsWhatWasApplied) 
   EXPECT_EQ(executor->ActiveSequences(), 0);
 
   // A warm-up that is cancelled delivers nothing; disabling the executor cancels too.
-  AttackPattern slow = Shot();
+  characters::AttackPattern slow = Shot();
   slow.warmup = 0.5f;
   ASSERT_TRUE(executor->TryExecute(slow, false));
   executor->SetEnabled(false);
@@ -134,11 +134,12 @@ TEST_F(ExecutorTest, CancellingStopsEveryRunningSequenceButKeepsWhatWasApplied) 
 
 TEST_F(ExecutorTest, TheInputCancelStopsThePlayersAttackButNotABots) {
   engine::core::Event<> cancelled;
-  CharacterAttackLinks::Edit().subscribeCancel = [&cancelled](std::function<void()> handler) {
-    return cancelled.Subscribe(std::move(handler));
-  };
-  GameObject* player = Hero("Player", {0, 0, 0}, match::TeamId::Blue, true);
-  GameObject* bot = Hero("Bot", {10, 0, 0}, match::TeamId::Red, false);
+  hero_attacks::CharacterAttackLinks::Edit().subscribeCancel =
+      [&cancelled](std::function<void()> handler) {
+        return cancelled.Subscribe(std::move(handler));
+      };
+  GameObject* player = Hero("Player", {0, 0, 0}, common::TeamId::Blue, true);
+  GameObject* bot = Hero("Bot", {10, 0, 0}, common::TeamId::Red, false);
   ASSERT_TRUE(ExecutorOf(player)->TryExecute(Shot(3, 0.3f), false));
   ASSERT_TRUE(ExecutorOf(bot)->TryExecute(Shot(3, 0.3f), false));
   cancelled.Raise();
@@ -148,12 +149,11 @@ TEST_F(ExecutorTest, TheInputCancelStopsThePlayersAttackButNotABots) {
 
 TEST_F(ExecutorTest, AnAreaLandsAtTheAimWithinRangeAndNotBehindAWall) {
   auto* aim = static_cast<AimAt*>(nullptr);
-  CharacterAttackLinks::Edit().aimSource = [&aim](const GameObject&) -> input::ITankCommandSource* {
-    return aim;
-  };
+  hero_attacks::CharacterAttackLinks::Edit().aimSource =
+      [&aim](const GameObject&) -> input::ITankCommandSource* { return aim; };
   GameObject* hero = Hero("Hero", {0, 0, 0});
   aim = hero->AddComponent<AimAt>();
-  AttackPattern p = Pattern(AttackDelivery::Area);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Area);
   p.range = 8;
   p.radius = 1;
   p.duration = 1;
@@ -186,7 +186,7 @@ TEST_F(ExecutorTest, AnAreaLandsAtTheAimWithinRangeAndNotBehindAWall) {
 TEST_F(ExecutorTest, WithoutAnAimSourceAnAreaLandsAtFullRangeAhead) {
   GameObject* hero = Hero("Hero", {1, 0, 1});
   hero->transform().SetRotation(engine::math::AngleAxis(90, engine::math::kUp));  // facing +X
-  AttackPattern p = Pattern(AttackDelivery::Area);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Area);
   p.range = 6;
   p.duration = 1;
   ASSERT_TRUE(ExecutorOf(hero)->TryExecute(p, false));
@@ -198,20 +198,20 @@ TEST_F(ExecutorTest, WithoutAnAimSourceAnAreaLandsAtFullRangeAhead) {
 TEST_F(ExecutorTest, SelfEffectsDeliverNothingAndLastTheirDurations) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt);
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   CharacterCombatEffects* effects = executor->Effects();
   RunTo(0.1);
 
-  AttackPattern protection = Shot();
-  protection.special = SpecialAction::Protection;
+  characters::AttackPattern protection = Shot();
+  protection.special = characters::SpecialAction::Protection;
   protection.protection = 0.75f;
   protection.duration = 2;
   ASSERT_TRUE(executor->TryExecute(protection, false));
   EXPECT_FLOAT_EQ(Missing(target), 0);
   EXPECT_FLOAT_EQ(HealthOf(hero)->ApplyDamage(20, nullptr), 5);
 
-  AttackPattern overdrive = Shot();
-  overdrive.special = SpecialAction::Overdrive;
+  characters::AttackPattern overdrive = Shot();
+  overdrive.special = characters::SpecialAction::Overdrive;
   overdrive.fireRateMultiplier = 0.5f;
   overdrive.duration = 1;
   ASSERT_TRUE(executor->TryExecute(overdrive, true));
@@ -229,11 +229,11 @@ TEST_F(ExecutorTest, AnEmpowerIsUsedOnceByTheNextPrimaryAttackOnly) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt, 1000);
   DamageLog& log = Log(HealthOf(target));
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   RunTo(0.1);
 
-  AttackPattern empower = Shot();
-  empower.special = SpecialAction::DashEmpower;
+  characters::AttackPattern empower = Shot();
+  empower.special = characters::SpecialAction::DashEmpower;
   empower.displacement = 1;
   empower.bonusDamage = 30;
   empower.duration = 3;
@@ -255,8 +255,8 @@ TEST_F(ExecutorTest, ADashStrikeStopsShortOfAWallAndStrikesFromThere) {
   // The capsule's front is at z = 0.42; the wall's face is 2 m further.
   Wall("Wall", {0, 1, 2.42f + 0.5f}, {6, 2, 1});
   GameObject* target = Body("Target", {1.2f, 0, 1.98f}, std::nullopt);
-  AttackPattern strike = Pattern(AttackDelivery::Melee, 25);
-  strike.special = SpecialAction::DashStrike;
+  characters::AttackPattern strike = Pattern(characters::AttackDelivery::Melee, 25);
+  strike.special = characters::SpecialAction::DashStrike;
   strike.displacement = 5;
   strike.range = 1.5f;
   strike.spread = 180;
@@ -267,9 +267,8 @@ TEST_F(ExecutorTest, ADashStrikeStopsShortOfAWallAndStrikesFromThere) {
 }
 
 TEST_F(ExecutorTest, DamageIsScaledByThePowerStateAndAnUltimateChargesNothing) {
-  CharacterAttackLinks::Edit().powerMultiplier = [](const GameObject&) -> std::optional<float> {
-    return 1.5f;
-  };
+  hero_attacks::CharacterAttackLinks::Edit().powerMultiplier =
+      [](const GameObject&) -> std::optional<float> { return 1.5f; };
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt);
   auto* meter = hero->GetComponent<UltimateCharge>();
@@ -285,7 +284,7 @@ TEST_F(ExecutorTest, TheWeaponFiresThroughTheExecutorAndItsOverdrive) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt);
   GameObject::Destroy(ExecutorOf(hero));  // the weapon adds one on its first hero shot
-  auto definition = std::make_shared<WeaponDefinition>();
+  auto definition = std::make_shared<characters::WeaponDefinition>();
   definition->Configure(25, 0.4f, 18, 3, 3, 1.5f, 0);
   definition->ConfigurePattern(Shot());
   auto* weapon = hero->GetComponent<TankWeapon>();

@@ -42,9 +42,9 @@ class PresentationTest : public HeroAttackTest {
     return pool;
   }
   // A profile whose lasting and finishing effects are distinct templates.
-  static std::shared_ptr<vfx::UltimateVfxProfile> Profile() {
+  static std::shared_ptr<characters::UltimateVfxProfile> Profile() {
     vfx::RegisterEffectLibrary();
-    auto profile = std::make_shared<vfx::UltimateVfxProfile>();
+    auto profile = std::make_shared<characters::UltimateVfxProfile>();
     profile->active = engine::core::Templates::Find(vfx::effect_paths::kGlow);
     profile->finish = engine::core::Templates::Find(vfx::effect_paths::kBurst);
     profile->activation = engine::core::Templates::Find(vfx::effect_paths::kProjectileGlow);
@@ -81,33 +81,33 @@ class PresentationTest : public HeroAttackTest {
           GameObject* muzzle = GameObject::Create("Muzzle", turret);
           muzzle->transform().SetLocalPosition({0, 0, 0.6f});
           root->AddComponent<tanks::TankVisualRig>(turret, muzzle);
-          characters::HeroAnimationPresenter::SocketList list;
+          hero_animation::HeroAnimationPresenter::SocketList list;
           for (size_t i = 0; i < sockets.size(); ++i) {
             GameObject* socket = GameObject::Create("Socket " + std::to_string(i), root);
             socket->transform().SetLocalPosition(sockets[i]);
             list.emplace_back(socket);
           }
-          root->AddComponent<characters::HeroAnimationPresenter>()->Configure(nullptr, list);
+          root->AddComponent<hero_animation::HeroAnimationPresenter>()->Configure(nullptr, list);
           return root;
         });
   }
   // A hero loadout (hero id = loadout id) whose weapon runs the pattern.
-  static std::shared_ptr<tanks::TankLoadoutDefinition> Loadout(
-      const std::string& id, const AttackPattern& pattern,
+  static std::shared_ptr<characters::TankLoadoutDefinition> Loadout(
+      const std::string& id, const characters::AttackPattern& pattern,
       std::shared_ptr<engine::core::ObjectTemplate> rig) {
     auto hero = std::make_shared<characters::HeroDefinition>();
-    auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+    auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
     // The hero does not point back at its loadout: a pair of shared owners would never be freed.
     hero->Configure(id, id, characters::HeroRarity::Rare, nullptr);
-    auto body = std::make_shared<tanks::TankDefinition>();
-    auto weapon = std::make_shared<WeaponDefinition>();
+    auto body = std::make_shared<characters::TankDefinition>();
+    auto weapon = std::make_shared<characters::WeaponDefinition>();
     weapon->ConfigurePattern(pattern);
     loadout->Configure(id, hero, body, weapon, nullptr, nullptr, std::move(rig));
     loadout->ConfigureBody({0, 0.9f, 0}, {0.84f, 1.8f, 0.84f}, 2.0f, 0.0f, 0.05f);
     return loadout;
   }
-  static void Equip(GameObject* hero, const std::shared_ptr<tanks::TankLoadoutDefinition>& l) {
-    hero->AddComponent<tanks::TankLoadoutController>()->Apply(l);
+  static void Equip(GameObject* hero, const std::shared_ptr<characters::TankLoadoutDefinition>& l) {
+    hero->AddComponent<loadout::TankLoadoutController>()->Apply(l);
   }
 };
 
@@ -116,7 +116,7 @@ TEST_F(PresentationTest, EmissionsFlashAtTheSocketsInTurnAndBeforeWalls) {
   GiveEffects(hero);
   // Two sockets, the second one low and behind a thin wall.
   const Vector3 sockets[] = {{-0.3f, 1.2f, 0.4f}, {0.3f, 0.5f, 0.6f}};
-  AttackPattern p = Pattern(AttackDelivery::Hitscan);
+  characters::AttackPattern p = Pattern(characters::AttackDelivery::Hitscan);
   p.count = 3;  // all at once, all straight ahead (no spread)
   Equip(hero, Loadout("gunner", p, Rig({sockets[0], sockets[1]})));
   Wall("Thin", {0.3f, 0.9f, 0.5f}, {0.2f, 2, 0.02f});  // near face at z = 0.49
@@ -157,14 +157,14 @@ TEST_F(PresentationTest, AConsumedEmpowerEndsItsVisualWithoutTheFinish) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   GiveEffects(hero);
   auto profile = Profile();
-  hero->GetComponent<TankWeapon>()->definition = std::make_shared<WeaponDefinition>();
+  hero->GetComponent<TankWeapon>()->definition = std::make_shared<characters::WeaponDefinition>();
   CharacterCombatEffects* effects = ExecutorOf(hero)->Effects();
   RunTo(0.1);
   effects->Empower(20, 3);
   effects->Present(profile, 3);
   engine::core::Ref<PooledCombatVfx> visual(effects->ActivePresentation());
   ASSERT_TRUE(visual);
-  ASSERT_TRUE(ExecutorOf(hero)->TryExecute(Pattern(AttackDelivery::Cone), false));
+  ASSERT_TRUE(ExecutorOf(hero)->TryExecute(Pattern(characters::AttackDelivery::Cone), false));
   EXPECT_TRUE(!visual || !visual->IsPlaying());
   EXPECT_EQ(effects->ActivePresentation(), nullptr);
   RunTo(3.5);
@@ -185,19 +185,19 @@ TEST_F(PresentationTest, AResetEndsEffectsAreasAndTheCastWithoutFinishing) {
         << R"({"$type": "AbilityDefinition", "effectType": "CharacterAction",
               "vfxProfile": "Tests/UltimateProfile"})";
   }
-  auto ultimate = engine::assets::Resources::Load<abilities::AbilityDefinition>("Tests/Ultimate");
+  auto ultimate = engine::assets::Resources::Load<characters::AbilityDefinition>("Tests/Ultimate");
   ASSERT_NE(ultimate, nullptr);
   ASSERT_EQ(ultimate->VfxProfile(), profile);
   hero->AddComponent<abilities::TankAbilityController>()->SetDefinitions(nullptr, ultimate);
-  CharacterAttackExecutor* executor = ExecutorOf(hero);
+  hero_attacks::CharacterAttackExecutor* executor = ExecutorOf(hero);
   RunTo(0.1);
 
-  AttackPattern protect = Pattern(AttackDelivery::Hitscan);
-  protect.special = SpecialAction::Protection;
+  characters::AttackPattern protect = Pattern(characters::AttackDelivery::Hitscan);
+  protect.special = characters::SpecialAction::Protection;
   protect.protection = 0.5f;
   protect.duration = 5;
   ASSERT_TRUE(executor->TryExecute(protect, true));
-  AttackPattern area = Pattern(AttackDelivery::Area);
+  characters::AttackPattern area = Pattern(characters::AttackDelivery::Area);
   area.duration = 5;
   area.radius = 2;
   area.warmup = 0.5f;
@@ -229,23 +229,23 @@ TEST_F(PresentationTest, ThePlayersHeroHitsHarderWithItsPowerLevel) {
   auto catalog = std::make_shared<characters::CharacterCatalog>();
   characters::CharacterCatalog::InjectForTests(catalog);
   engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.bear.Power", 5);
-  auto loadout = Loadout("bear", Pattern(AttackDelivery::Hitscan), Rig({}));
+  auto loadout = Loadout("bear", Pattern(characters::AttackDelivery::Hitscan), Rig({}));
   catalog->Configure({loadout->Hero()});
 
-  GameObject* player = Hero("Player", {0, 0, 0}, match::TeamId::Blue, true);
-  GameObject* bot = Hero("Bot", {10, 0, 0}, match::TeamId::Red, false);
+  GameObject* player = Hero("Player", {0, 0, 0}, common::TeamId::Blue, true);
+  GameObject* bot = Hero("Bot", {10, 0, 0}, common::TeamId::Red, false);
   Equip(player, loadout);
   Equip(bot, loadout);
   GameObject* target = Body("Target", {0, 0, 5}, std::nullopt, 1000);
   GameObject* other = Body("Other", {10, 0, 5}, std::nullopt, 1000);
   RunTo(0.1);
-  ASSERT_TRUE(ExecutorOf(player)->TryExecute(Pattern(AttackDelivery::Hitscan), false));
-  ASSERT_TRUE(ExecutorOf(bot)->TryExecute(Pattern(AttackDelivery::Hitscan), false));
+  ASSERT_TRUE(ExecutorOf(player)->TryExecute(Pattern(characters::AttackDelivery::Hitscan), false));
+  ASSERT_TRUE(ExecutorOf(bot)->TryExecute(Pattern(characters::AttackDelivery::Hitscan), false));
   EXPECT_FLOAT_EQ(Missing(target), 12);  // level 5: x 1.2
   EXPECT_FLOAT_EQ(Missing(other), 10);
   // The empower bonus is added before the scaling.
   ExecutorOf(player)->Effects()->Empower(10, 2);
-  ASSERT_TRUE(ExecutorOf(player)->TryExecute(Pattern(AttackDelivery::Hitscan), false));
+  ASSERT_TRUE(ExecutorOf(player)->TryExecute(Pattern(characters::AttackDelivery::Hitscan), false));
   EXPECT_FLOAT_EQ(Missing(target), 12 + 24);
   characters::CharacterCatalog::InjectForTests(nullptr);
 }

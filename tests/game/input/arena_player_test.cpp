@@ -19,11 +19,11 @@
 namespace brasswold::input::testing {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2;
 using engine::Vector3;
 using engine::input::Key;
 using engine::input::MouseButton;
-using match::GameModeKind;
 
 struct ArenaCase {
   GameModeKind mode;
@@ -41,16 +41,16 @@ class ArenaPlayerTest : public InputFixture, public ::testing::WithParamInterfac
     (void)registered;
     engine::core::Runtime::SetHeadless(false);
     scenes::SetBotsOnly(false);
-    match_ui::FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
   }
   void TearDown() override {
-    match_ui::FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
     InputFixture::TearDown();
   }
 };
 
 TEST_P(ArenaPlayerTest, TheKeyboardAndMouseDriveThePlayersHero) {
-  match_ui::FrontendSessionState::BeginMatch(GetParam().mode, "scout");
+  frontend::FrontendSessionState::BeginMatch(GetParam().mode, "scout");
   ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(GetParam().scene));
   Frame();
   auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
@@ -61,7 +61,7 @@ TEST_P(ArenaPlayerTest, TheKeyboardAndMouseDriveThePlayersHero) {
   EXPECT_FALSE(player->GetComponent<bots::BotTankCommandSource>());
   ASSERT_TRUE(player->GetComponent<PlayerInputRouter>());
   Wait(match->CountdownRemaining() + 0.1);
-  ASSERT_EQ(match->State(), match::MatchState::Playing);
+  ASSERT_EQ(match->State(), common::MatchState::Playing);
 
   // Walk east (D) then north (Z on any layout's ZQSD), aiming at the screen's corner.
   S::MoveMouse(Vector2(1200, 100));
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArenaCase{GameModeKind::ReactorRush, scenes::kReactorScene},
                       ArenaCase{GameModeKind::SoloFFA, scenes::kQuarryScene},
                       ArenaCase{GameModeKind::BattleRoyale, scenes::kQuarryScene}),
-    [](const auto& info) { return std::string(match::ToString(info.param.mode)); });
+    [](const auto& info) { return std::string(common::ToString(info.param.mode)); });
 
 }  // namespace
 }  // namespace brasswold::input::testing

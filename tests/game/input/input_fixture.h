@@ -50,7 +50,7 @@ class InputFixture : public ::testing::Test {
     settings::QualityLevels::ResetForTests();
     engine::render::Screen::ResetForTests();
     WebInputEnvironment::ResetForTests();
-    RuntimePlatform::SetForTests(RuntimePlatformKind::Desktop);
+    common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Desktop);
   }
 
   static void Frame(int frames = 1) { engine::core::FrameDriver::StepFrames(frames, kFrame); }

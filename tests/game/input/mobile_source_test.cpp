@@ -49,15 +49,15 @@ class MobileSourceTest : public InputFixture {
     camera->SetMain(true);
   }
   void TearDown() override {
-    combat::MatchLink::Clear();
+    common::MatchLink::Clear();
     InputFixture::TearDown();
   }
 
   // The match as the source asks it: the enemies in roster order, hostile, alive, and seen
   // unless hidden (standing in a bush).
   void InstallMatch() {
-    combat::MatchLink::Answers answers;
-    answers.forEachInMatch = [this](const GameObject*, const combat::MatchLink::Visitor& visit) {
+    common::MatchLink::Answers answers;
+    answers.forEachInMatch = [this](const GameObject*, const common::MatchLink::Visitor& visit) {
       for (GameObject* enemy : enemies) visit(enemy);
     };
     answers.hostileInMatch = [this](const GameObject*, const GameObject* target) {
@@ -73,13 +73,13 @@ class MobileSourceTest : public InputFixture {
         if (object->IsUnder(enemy)) return enemy;
       return nullptr;
     };
-    combat::MatchLink::Install(std::move(answers));
+    common::MatchLink::Install(std::move(answers));
   }
 
   // A plain tank at the origin facing +Z whose turret turns at `turretRate` degrees a second,
   // with a quick weapon and a directional ultimate, both driven by the touch source alone.
   void BuildPlayer(float turretRate = 720.0f,
-                   std::optional<combat::AttackPattern> pattern = std::nullopt) {
+                   std::optional<characters::AttackPattern> pattern = std::nullopt) {
     engine::core::ConstructionScope scope;
     player = GameObject::Create("Player");
     auto* body = player->AddComponent<engine::physics::Rigidbody>();
@@ -87,13 +87,13 @@ class MobileSourceTest : public InputFixture {
     player->AddComponent<engine::physics::BoxCollider>();
     turret = GameObject::Create("Turret", player);
     turret->transform().SetLocalPosition(Vector3(0, 0.9f, 0));
-    auto tank = std::make_shared<tanks::TankDefinition>();
+    auto tank = std::make_shared<characters::TankDefinition>();
     tank->Configure(100, 5, 24, 360, turretRate, false, 4, 0, 100, 1);
     aim = player->AddComponent<tanks::TankAim>();
     auto* pool = player->AddComponent<combat::ProjectilePool>();
     pool->projectileTemplate = brasswold::testing::TestShotTemplate();
     weapon = player->AddComponent<combat::TankWeapon>();
-    weaponDefinition = std::make_shared<combat::WeaponDefinition>();
+    weaponDefinition = std::make_shared<characters::WeaponDefinition>();
     // Plain shots reach speed x lifetime.
     weaponDefinition->Configure(10.0f, 0.1f, kWeaponRange, 1.0f, 50, 0.2f, 0.0f);
     weaponDefinition->ConfigurePattern(pattern);
@@ -102,11 +102,11 @@ class MobileSourceTest : public InputFixture {
     source = player->AddComponent<MobileTankCommandSource>();
     aim->SetLoadout(tank, source, turret);
     weapon->Configure(weaponDefinition, source, turret, pool, nullptr, nullptr, nullptr, true);
-    combat::AttackPattern wave;
-    wave.delivery = combat::AttackDelivery::Cone;
+    characters::AttackPattern wave;
+    wave.delivery = characters::AttackDelivery::Cone;
     wave.range = 6.0f;
     wave.spread = 60.0f;
-    auto ultimate = std::make_shared<abilities::AbilityDefinition>();
+    auto ultimate = std::make_shared<characters::AbilityDefinition>();
     ultimate->ConfigurePattern("WAVE", wave);
     abilities->Configure(nullptr, ultimate, source, nullptr, nullptr, weapon, charge, nullptr,
                          nullptr, nullptr);
@@ -159,7 +159,7 @@ class MobileSourceTest : public InputFixture {
   GameObject* turret = nullptr;
   tanks::TankAim* aim = nullptr;
   combat::TankWeapon* weapon = nullptr;
-  std::shared_ptr<combat::WeaponDefinition> weaponDefinition;
+  std::shared_ptr<characters::WeaponDefinition> weaponDefinition;
   combat::UltimateCharge* charge = nullptr;
   abilities::TankAbilityController* abilities = nullptr;
   MobileTankCommandSource* source = nullptr;
@@ -250,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, FlickAssistTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MobileSourceTest, ALobLandsAtTheDistanceOfItsDragWithoutAimAssistance) {
-  combat::AttackPattern lob;
-  lob.delivery = combat::AttackDelivery::Lob;
+  characters::AttackPattern lob;
+  lob.delivery = characters::AttackDelivery::Lob;
   lob.range = 9.0f;
   BuildPlayer(720.0f, lob);
   // An enemy right on the flick's line is not taken: the drag alone decides.
@@ -326,7 +326,7 @@ TEST_F(MobileSourceTest, AnUltimateGestureTakesTheAimAndAPrimaryOneCannotTakeItB
   EXPECT_TRUE(source->OwnsAim(ultimate));
   source->AimGesture(ultimate, ScreenToward(0));
   // The ultimate's own reach and pattern are previewed.
-  EXPECT_EQ(source->PreviewPattern()->delivery, combat::AttackDelivery::Cone);
+  EXPECT_EQ(source->PreviewPattern()->delivery, characters::AttackDelivery::Cone);
   EXPECT_NEAR(source->PreviewRange(), 6.0f, 1e-4f);
   source->EndAim(ultimate, false, true);
   ASSERT_TRUE(source->HasPendingAction());
@@ -359,7 +359,7 @@ TEST_F(MobileSourceTest, ANewWeaponDropsEveryTouchCommandButTheFirstSightingDoes
   EXPECT_EQ(source->Move(), Vector2(0, 1));
   Flick(ScreenToward(90));
   ASSERT_TRUE(source->HasPendingAction());
-  auto replacement = std::make_shared<combat::WeaponDefinition>();
+  auto replacement = std::make_shared<characters::WeaponDefinition>();
   replacement->Configure(5.0f, 0.2f, 30.0f, 1.0f, 10, 0.5f, 0.0f);
   weapon->SetLoadout(replacement, turret);
   Frame();

@@ -68,7 +68,7 @@ TEST_F(PresentationTest, StartsAsKeyboardAndMouseOnTheDesktopWithoutAnEvent) {
 }
 
 TEST_F(PresentationTest, StartsAsTouchOnAPhoneRaisingCancelledThenChanged) {
-  RuntimePlatform::SetForTests(RuntimePlatformKind::Android);
+  common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Android);
   Listen();
   Start();
   EXPECT_EQ(InputPresentationService::ActiveMode(), PlayerInputMode::Mobile);
@@ -380,7 +380,7 @@ TEST_F(LogicalUnitTest, AWebPageMeasuresInPagePixelsAndMapsItsRectangles) {
   EXPECT_EQ(whole.width, 1080);
   EXPECT_EQ(whole.height, 1920);
 
-  RuntimePlatform::SetForTests(RuntimePlatformKind::WebPlayer);
+  common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::WebPlayer);
   EXPECT_NEAR(WebInputEnvironment::PixelsPerLogicalUnit(), 2.0f, 1e-5f);
   const auto safe = WebInputEnvironment::SafeRect();
   EXPECT_FLOAT_EQ(safe.x, 0);
@@ -394,7 +394,7 @@ TEST_F(LogicalUnitTest, AWebPageMeasuresInPagePixelsAndMapsItsRectangles) {
 }
 
 TEST_F(LogicalUnitTest, AWebPageLosingFocusCancelsLikeTheApplication) {
-  RuntimePlatform::SetForTests(RuntimePlatformKind::WebPlayer);
+  common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::WebPlayer);
   WebInputEnvironment::Values()[3] = 1;
   InputPresentationService::EnsureInitialized();
   Frame();

@@ -48,7 +48,7 @@ class RouterTest : public InputFixture {
     player->AddComponent<engine::physics::BoxCollider>();
     GameObject* turret = GameObject::Create("Turret", player);
     turret->transform().SetLocalPosition(Vector3(0, 0.9f, 0));
-    auto definition = std::make_shared<tanks::TankDefinition>();
+    auto definition = std::make_shared<characters::TankDefinition>();
     motor = player->AddComponent<tanks::TankMotor>();
     motor->Configure(definition, nullptr);
     aim = player->AddComponent<tanks::TankAim>();
@@ -56,7 +56,7 @@ class RouterTest : public InputFixture {
     auto* pool = player->AddComponent<combat::ProjectilePool>();
     pool->projectileTemplate = brasswold::testing::TestShotTemplate();
     weapon = player->AddComponent<combat::TankWeapon>();
-    auto shots = std::make_shared<combat::WeaponDefinition>();
+    auto shots = std::make_shared<characters::WeaponDefinition>();
     shots->Configure(/*shotDamage=*/10.0f, /*fireInterval=*/0.1f, /*speed=*/40.0f,
                      /*lifetime=*/1.0f, /*capacity=*/50, /*rechargeTime=*/0.2f, /*radius=*/0.0f);
     weapon->Configure(shots, nullptr, turret, pool, nullptr, nullptr, nullptr, true);
@@ -210,7 +210,7 @@ TEST_F(RouterTest, ACancelDropsTouchCommandsWithoutAModeChange) {
 }
 
 TEST_F(RouterTest, AFixedModeIgnoresThePresentation) {
-  RuntimePlatform::SetForTests(RuntimePlatformKind::Android);
+  common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Android);
   BuildPlayer(true, PlayerInputMode::PC);
   ASSERT_TRUE(InputPresentationService::IsTouch());
   EXPECT_EQ(router->ActiveMode(), PlayerInputMode::PC);
@@ -257,11 +257,11 @@ TEST_F(RouterTest, TheTouchUltimatePulseLastsToTheEndOfTheNextFrame) {
 }
 
 TEST_F(RouterTest, TheAttackExecutorAimsWithTheRouterAndHearsTheCancel) {
-  combat::CharacterAttackLinks::Clear();
+  hero_attacks::CharacterAttackLinks::Clear();
   RegisterInput();
   RegisterInput();  // registering twice keeps one layer
   BuildPlayer();
-  const auto& links = combat::CharacterAttackLinks::Get();
+  const auto& links = hero_attacks::CharacterAttackLinks::Get();
   ASSERT_TRUE(links.aimSource);
   EXPECT_EQ(links.aimSource(*player), router);
   GameObject* bot = GameObject::Create("Bot");
@@ -271,7 +271,7 @@ TEST_F(RouterTest, TheAttackExecutorAimsWithTheRouterAndHearsTheCancel) {
   auto token = links.subscribeCancel([&] { ++cancels; });
   InputPresentationService::CancelInteractions();
   EXPECT_EQ(cancels, 1);
-  combat::CharacterAttackLinks::Clear();
+  hero_attacks::CharacterAttackLinks::Clear();
 }
 
 }  // namespace

@@ -16,12 +16,12 @@
 namespace brasswold::testing {
 namespace {
 
-using abilities::AbilityEffectType;
-using characters::CharacterLoadoutController;
+using characters::AbilityEffectType;
 using engine::core::FrameDriver;
 using engine::physics::BoxCollider;
 using engine::physics::CapsuleCollider;
 using engine::physics::Collider;
+using loadout::CharacterLoadoutController;
 
 class LoadoutSwitchTest : public CombatantTest {
  protected:
@@ -101,7 +101,7 @@ TEST_F(LoadoutSwitchTest, AnIncompleteLoadoutIsRefusedBeforeAnythingChanges) {
   tanks::TankVisualRig* rig = c.loadout->Visual();
 
   auto without = [&](bool body, bool weapon, bool visual) {
-    auto l = std::make_shared<tanks::TankLoadoutDefinition>();
+    auto l = std::make_shared<characters::TankLoadoutDefinition>();
     l->Configure("broken", nullptr, body ? Body() : nullptr, weapon ? PlainWeapon() : nullptr,
                  nullptr, nullptr,
                  visual ? engine::core::Templates::Find("Brasswold/Rigs/TankHeavy") : nullptr);
@@ -113,7 +113,7 @@ TEST_F(LoadoutSwitchTest, AnIncompleteLoadoutIsRefusedBeforeAnythingChanges) {
     try {
       c.loadout->Apply(broken);
       ADD_FAILURE() << "accepted an incomplete loadout";
-    } catch (const characters::ArgumentError& e) {
+    } catch (const loadout::ArgumentError& e) {
       EXPECT_STREQ(e.what(), "A complete tank loadout is required.");
       EXPECT_EQ(e.ParamName(), "loadout");
     }
@@ -135,7 +135,8 @@ TEST_F(LoadoutSwitchTest, EveryCombatComponentGetsItsPartOfTheLoadout) {
   EXPECT_EQ(c.abilities->UltimateDefinition(), recruit->Ultimate());
   EXPECT_EQ(c.abilities->TacticalDefinition(), nullptr);
   EXPECT_FLOAT_EQ(c.body->mass(), 2.0f);
-  auto* presenter = rig->gameObject()->GetComponentInChildren<characters::HeroAnimationPresenter>();
+  auto* presenter =
+      rig->gameObject()->GetComponentInChildren<hero_animation::HeroAnimationPresenter>();
   ASSERT_NE(presenter, nullptr);
   EXPECT_EQ(presenter->BoundActor(), c.go);
 
@@ -169,7 +170,7 @@ TEST_F(LoadoutSwitchTest, ASwitchResetsTheAbilitiesAndTheMagazine) {
 }
 
 // A bot brain that notes what the switch tells it.
-class FakeBot : public engine::core::Component, public characters::ILoadoutBotSource {
+class FakeBot : public engine::core::Component, public loadout::ILoadoutBotSource {
  public:
   void SetAimForward(GameObject* pivot) override { aimForward = pivot; }
   void SetHeroProfile(std::shared_ptr<characters::BotCombatProfile> p) override {
@@ -262,9 +263,9 @@ TEST_F(PlayerPowerTest, ATankActorCreatedAfterTheSwitchKeepsThePlayersScaling) {
   auto* regeneration = go->AddComponent<combat::HealthRegeneration>();
   go->AddComponent<combat::UltimateCharge>();
   go->AddComponent<match::MatchCombatant>(true);
-  go->AddComponent<tanks::TankLoadoutController>(recruit);
+  go->AddComponent<loadout::TankLoadoutController>(recruit);
   ASSERT_FLOAT_EQ(health->MaxHealth(), 150.0f);
-  auto* actor = go->AddComponent<tanks::TankActor>(Body(60, 2));
+  auto* actor = go->AddComponent<loadout::TankActor>(Body(60, 2));
   EXPECT_EQ(actor->Definition(), recruit->Tank());
   EXPECT_FLOAT_EQ(health->MaxHealth(), 150.0f);
   EXPECT_FLOAT_EQ(health->CurrentHealth(), 150.0f);
@@ -314,25 +315,25 @@ TEST_F(LoadoutSwitchTest, TheAuthoredRigIsSetAsideForAnyOtherFirstLoadout) {
 }
 
 TEST_F(LoadoutSwitchTest, ThePlayersHandOffAppliesTheLobbyHero) {
-  match_ui::FrontendSessionState::Clear();
+  frontend::FrontendSessionState::Clear();
   Combatant c = BuildCombatant({.player = true, .defaultLoadout = tank, .withTankActor = true});
-  c.go->AddComponent<tanks::FrontendPlayerTankHandoff>();
+  c.go->AddComponent<loadout::FrontendPlayerTankHandoff>();
   EXPECT_EQ(c.loadout->Current(), recruit) << "no selection: the profile's hero, \"recruit\"";
 }
 
 TEST_F(LoadoutSwitchTest, AnUnknownLobbyHeroIsLoggedAndChangesNothing) {
   InjectCatalog({});
-  match_ui::FrontendSessionState::Clear();
+  frontend::FrontendSessionState::Clear();
   Combatant c = BuildCombatant({.player = true, .defaultLoadout = tank});
   engine::core::LogCapture log;
-  c.go->AddComponent<tanks::FrontendPlayerTankHandoff>();
+  c.go->AddComponent<loadout::FrontendPlayerTankHandoff>();
   EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error, "Unknown character loadout: recruit"));
   EXPECT_EQ(c.loadout->Current(), tank);
 }
 
 TEST_F(LoadoutSwitchTest, TheDefaultLoadoutAppliesOnlyWhileNothingIsApplied) {
-  match_ui::FrontendSessionState::Clear();
-  tanks::TankLoadoutController* controller = nullptr;
+  frontend::FrontendSessionState::Clear();
+  loadout::TankLoadoutController* controller = nullptr;
   {
     engine::core::ConstructionScope scope;
     GameObject* go = GameObject::Create("Player");
@@ -340,8 +341,8 @@ TEST_F(LoadoutSwitchTest, TheDefaultLoadoutAppliesOnlyWhileNothingIsApplied) {
     go->AddComponent<combat::Health>();
     go->AddComponent<match::MatchCombatant>(true);
     // The hand-off acts first at creation; the controller's default must not override it.
-    go->AddComponent<tanks::FrontendPlayerTankHandoff>();
-    controller = go->AddComponent<tanks::TankLoadoutController>(tank);
+    go->AddComponent<loadout::FrontendPlayerTankHandoff>();
+    controller = go->AddComponent<loadout::TankLoadoutController>(tank);
   }
   EXPECT_EQ(controller->Current(), recruit);
 }

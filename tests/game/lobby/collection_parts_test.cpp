@@ -207,10 +207,10 @@ TEST_F(CollectionPartsTest, DamageShowsThePatternsCountOrTheWeaponsOwnDamageOnce
   const auto catalog = characters::CharacterCatalog::Load();
   TankSelectionData entry;
   entry.loadout = catalog->Resolve("recruit");
-  auto weapon = std::make_shared<combat::WeaponDefinition>(*entry.loadout->Weapon());
-  const auto with = [&](std::shared_ptr<combat::WeaponDefinition> w) {
-    const tanks::TankLoadoutDefinition& shipped = *entry.loadout;
-    auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto weapon = std::make_shared<characters::WeaponDefinition>(*entry.loadout->Weapon());
+  const auto with = [&](std::shared_ptr<characters::WeaponDefinition> w) {
+    const characters::TankLoadoutDefinition& shipped = *entry.loadout;
+    auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
     loadout->Configure(shipped.TankId(), shipped.Hero(), shipped.Tank(), std::move(w),
                        shipped.Tactical(), shipped.Ultimate(), shipped.Visual());
     TankSelectionData d;
@@ -218,7 +218,7 @@ TEST_F(CollectionPartsTest, DamageShowsThePatternsCountOrTheWeaponsOwnDamageOnce
     return d;
   };
 
-  combat::AttackPattern three;
+  characters::AttackPattern three;
   three.count = 3;
   three.damage = 12;
   weapon->ConfigurePattern(three);
@@ -235,7 +235,7 @@ TEST_F(CollectionPartsTest, DamageShowsThePatternsCountOrTheWeaponsOwnDamageOnce
   EXPECT_EQ(details->damageValue->text(), "3 × 12");
 
   // Without a pattern the weapon's own damage counts once instead of reading a missing one.
-  auto plain = std::make_shared<combat::WeaponDefinition>(*weapon);
+  auto plain = std::make_shared<characters::WeaponDefinition>(*weapon);
   plain->ConfigurePattern(std::nullopt);
   const TankSelectionData single = with(plain);
   details->Show(&single);

@@ -31,7 +31,7 @@ using engine::core::GameObject;
 using engine::platform::Preferences;
 using localization::GameLanguage;
 using localization::GameLocalization;
-using match_ui::FrontendSessionState;
+using frontend::FrontendSessionState;
 using progression::LocalHeroProgression;
 
 constexpr double kFrame = 1.0 / 60.0;

@@ -24,13 +24,13 @@
 namespace brasswold::lobby {
 namespace {
 
+using common::GameModeKind;
 using engine::core::FrameDriver;
 using engine::core::GameObject;
 using engine::core::SceneManager;
+using frontend::FrontendSessionState;
 using localization::GameLanguage;
 using localization::GameLocalization;
-using match::GameModeKind;
-using match_ui::FrontendSessionState;
 using match_ui::MatchLoadingController;
 using progression::LocalHeroProgression;
 

@@ -16,10 +16,10 @@
 namespace brasswold::lobby {
 namespace {
 
+using common::GameModeKind;
 using engine::core::GameObject;
 using localization::GameLanguage;
 using localization::GameLocalization;
-using match::GameModeKind;
 namespace controls = engine::ui::controls;
 
 std::shared_ptr<match::GameModeDefinition> Definition(GameModeKind kind, const std::string& name,

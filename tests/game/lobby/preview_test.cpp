@@ -60,7 +60,7 @@ class PreviewTest : public ::testing::Test {
       const std::string& id, std::shared_ptr<engine::core::ObjectTemplate> visual,
       std::shared_ptr<characters::CharacterVisualDefinition> presentation) {
     auto hero = std::make_shared<characters::HeroDefinition>();
-    auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+    auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
     hero->Configure(id, id, characters::HeroRarity::Rare, loadout, presentation);
     loadout->Configure(id, hero, nullptr, nullptr, nullptr, nullptr, visual);
     return hero;

@@ -51,13 +51,13 @@ class SettingsScreenTest : public ::testing::Test {
     Preferences::Save();
     testing::StartFreshGame();
     settings::QualityLevels::Configure({"Low", "Medium", "High"}, 2);
-    input::RuntimePlatform::SetForTests(input::RuntimePlatformKind::Desktop);
+    common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Desktop);
     GameLocalization::UseForThisRun(GameLanguage::English);
     Build();
   }
   void TearDown() override {
     GameLocalization::UseForThisRun(GameLanguage::English);
-    input::RuntimePlatform::SetForTests(input::RuntimePlatformKind::Desktop);
+    common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Desktop);
     engine::text::CurrentCulture::SetSeparatorsForTests("", "");
     Preferences::DeleteAll();
     Preferences::Save();
@@ -291,7 +291,7 @@ TEST_F(SettingsScreenTest, TheWalletRowOpensThePanelFromTheLobbyOnly) {
 }
 
 TEST_F(SettingsScreenTest, AndroidHidesFullscreenAndQualityWithoutLevelsIsUnknown) {
-  input::RuntimePlatform::SetForTests(input::RuntimePlatformKind::Android);
+  common::RuntimePlatform::SetForTests(common::RuntimePlatformKind::Android);
   settings::QualityLevels::Configure({}, 0);
   GameSettings::ReloadFromPreferences();
   GameLocalization::UseForThisRun(GameLanguage::French);

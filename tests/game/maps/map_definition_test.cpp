@@ -11,8 +11,8 @@
 namespace brasswold::maps {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector3;
-using match::GameModeKind;
 
 MapPlacedAsset Placement(int32_t index, Vector3 position, float yaw,
                          MapPlacementKind kind = MapPlacementKind::StaticCover) {

@@ -12,8 +12,8 @@
 namespace brasswold::maps {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector3;
-using match::GameModeKind;
 
 constexpr const char* kCatalogPath = "Tests/Maps/FileCatalog";
 

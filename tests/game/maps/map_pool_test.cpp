@@ -17,7 +17,7 @@ GameModeMapEntry Entry(const char* id, float weight, const char* scene = "Scenes
 
 GameModeMapPool Pool(Entries entries) {
   GameModeMapPool pool;
-  pool.Configure(match::GameModeKind::SoloFFA, std::move(entries));
+  pool.Configure(common::GameModeKind::SoloFFA, std::move(entries));
   return pool;
 }
 

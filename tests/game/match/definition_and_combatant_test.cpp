@@ -38,10 +38,10 @@ TEST(GameModeDefinitionTest, AuthoredValuesAreClamped) {
 }
 
 TEST(GameModeDefinitionTest, PlayerCountFollowsTheKind) {
-  for (auto [kind, expected] : {std::pair{GameModeKind::Annihilation, 8},
-                                {GameModeKind::ReactorRush, 8},
-                                {GameModeKind::SoloFFA, 3},
-                                {GameModeKind::BattleRoyale, 3}}) {
+  for (auto [kind, expected] : {std::pair{common::GameModeKind::Annihilation, 8},
+                                {common::GameModeKind::ReactorRush, 8},
+                                {common::GameModeKind::SoloFFA, 3},
+                                {common::GameModeKind::BattleRoyale, 3}}) {
     GameModeDefinition d;
     engine::assets::ReadFields(
         d, engine::assets::Json{{"modeKind", ToString(kind)}, {"teamSize", 4}, {"playerCount", 3}},
@@ -53,7 +53,7 @@ TEST(GameModeDefinitionTest, PlayerCountFollowsTheKind) {
 
 TEST(GameModeDefinitionTest, ConfigureCouplesTeamSizeAndPlayerCount) {
   GameModeDefinition d;
-  d.Configure(GameModeKind::BattleRoyale, "  ", 0, -1, 2, 1, 0, 5, 0, 0, 0, 0, -1, 0, 0);
+  d.Configure(common::GameModeKind::BattleRoyale, "  ", 0, -1, 2, 1, 0, 5, 0, 0, 0, 0, -1, 0, 0);
   EXPECT_EQ(d.TeamSize(), 1);
   EXPECT_EQ(d.PlayerCount(), 5);
   EXPECT_EQ(d.DisplayName(), "BattleRoyale");
@@ -62,12 +62,14 @@ TEST(GameModeDefinitionTest, ConfigureCouplesTeamSizeAndPlayerCount) {
   EXPECT_EQ(d.ScoreTarget(), 1);
   EXPECT_EQ(d.ControlCountdownDuration(), 0.1f);
 
-  d.Configure(GameModeKind::SoloFFA, "Solo", 60, 3, 3, 1, 10, 2, 7, 15, 10, 9, 0.85f, 29, 15);
+  d.Configure(common::GameModeKind::SoloFFA, "Solo", 60, 3, 3, 1, 10, 2, 7, 15, 10, 9, 0.85f, 29,
+              15);
   EXPECT_EQ(d.PlayerCount(), 9);
   EXPECT_EQ(d.TeamSize(), 1);
   EXPECT_EQ(d.DisplayName(), "Solo");
 
-  d.Configure(GameModeKind::ReactorRush, "", 60, 3, 3, 1, 10, 0, 7, 15, 10, 9, 0.85f, 29, 15);
+  d.Configure(common::GameModeKind::ReactorRush, "", 60, 3, 3, 1, 10, 0, 7, 15, 10, 9, 0.85f, 29,
+              15);
   EXPECT_EQ(d.TeamSize(), 1);
   EXPECT_EQ(d.PlayerCount(), 2);
   EXPECT_EQ(d.DisplayName(), "ReactorRush");
@@ -77,12 +79,12 @@ TEST(GameModeDefinitionTest, ShippedModeAssetsLoad) {
   engine::assets::Resources::UnloadAll();
   struct Case {
     const char* path;
-    GameModeKind kind;
+    common::GameModeKind kind;
   };
-  for (const Case& c : {Case{"BW_Mode_Annihilation", GameModeKind::Annihilation},
-                        Case{"BW_Mode_ReactorRush", GameModeKind::ReactorRush},
-                        Case{"BW_Mode_SoloFFA", GameModeKind::SoloFFA},
-                        Case{"BW_Mode_BattleRoyale", GameModeKind::BattleRoyale}}) {
+  for (const Case& c : {Case{"BW_Mode_Annihilation", common::GameModeKind::Annihilation},
+                        Case{"BW_Mode_ReactorRush", common::GameModeKind::ReactorRush},
+                        Case{"BW_Mode_SoloFFA", common::GameModeKind::SoloFFA},
+                        Case{"BW_Mode_BattleRoyale", common::GameModeKind::BattleRoyale}}) {
     EXPECT_EQ(GameModeDefinition::ResourcePathFor(c.kind), c.path);
     auto d = engine::assets::Resources::Load<GameModeDefinition>(c.path);
     ASSERT_TRUE(d) << c.path;
@@ -96,13 +98,13 @@ TEST(GameModeDefinitionTest, ShippedModeAssetsLoad) {
 
 TEST_F(MatchTest, RuleSetsOnTheirOwn) {
   GameObject* g = GameObject::Create("Rules");
-  auto* annihilation = g->AddComponent<AnnihilationGameMode>();
-  auto* solo = g->AddComponent<SoloFFAGameMode>();
+  auto* annihilation = g->AddComponent<match::modes::AnnihilationGameMode>();
+  auto* solo = g->AddComponent<match::modes::SoloFFAGameMode>();
   EXPECT_EQ(annihilation->ObjectiveText(), "Eliminate enemies");
   EXPECT_EQ(solo->ObjectiveText(), "Free For All");
   // Never initialised: resets, scores and timeouts reach no controller and change nothing.
   annihilation->ResetMode();
-  annihilation->AddScore(TeamId::Blue, 5);
+  annihilation->AddScore(common::TeamId::Blue, 5);
   annihilation->HandleTimeout();
   EXPECT_EQ(annihilation->BlueScore(), 0);
   solo->ResetMode();
@@ -110,8 +112,8 @@ TEST_F(MatchTest, RuleSetsOnTheirOwn) {
   EXPECT_TRUE(solo->GetStandings().empty());
   EXPECT_EQ(solo->Winner(), nullptr);
 
-  annihilation->ConfigureDefinition(MakeDefinition(GameModeKind::Annihilation, 7));
-  solo->ConfigureDefinition(MakeDefinition(GameModeKind::SoloFFA, 12));
+  annihilation->ConfigureDefinition(MakeDefinition(common::GameModeKind::Annihilation, 7));
+  solo->ConfigureDefinition(MakeDefinition(common::GameModeKind::SoloFFA, 12));
   EXPECT_EQ(annihilation->ObjectiveText(), "First to 7");
   EXPECT_EQ(solo->ObjectiveText(), "First to 12 kills");
 }
@@ -136,7 +138,7 @@ TEST_F(MatchCombatantTest, WithoutHealthItIsNeverAliveNorSwitchedOn) {
 }
 
 TEST_F(MatchCombatantTest, TheDeadAreNeverSwitchedOn) {
-  Combatant c = MakeCombatant("Tank", TeamId::Red);
+  Combatant c = MakeCombatant("Tank", common::TeamId::Red);
   c.health->ApplyDamage(1000.0f, nullptr);
   EXPECT_EQ(c.match->Deaths(), 1);
   c.match->SetGameplayEnabled(true);
@@ -152,7 +154,7 @@ TEST_F(MatchCombatantTest, TheDeadAreNeverSwitchedOn) {
 }
 
 TEST_F(MatchCombatantTest, ThePlayersInputFollowsTheGameplaySwitch) {
-  Combatant c = MakeCombatant("Hero", TeamId::Blue, /*player=*/true);
+  Combatant c = MakeCombatant("Hero", common::TeamId::Blue, /*player=*/true);
   auto* router = c.object->AddComponent<input::PlayerInputRouter>();
   auto* touch = c.object->AddComponent<input::MobileTankCommandSource>();
   c.match->SetGameplayEnabled(false);
@@ -168,14 +170,14 @@ TEST_F(MatchCombatantTest, ThePlayersInputFollowsTheGameplaySwitch) {
 }
 
 TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
-  Combatant c = MakeCombatant("Tank", TeamId::Blue);
+  Combatant c = MakeCombatant("Tank", common::TeamId::Blue);
   c.source->fire = true;
   FrameDriver::StepSeconds(0.7, kFrame);
   c.source->fire = false;
   ASSERT_LT(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
   ASSERT_GT(c.pool->ActiveCount(), 0);
   c.match->GetComponent<combat::UltimateCharge>()->AddCharge(40.0f);
-  c.match->GetComponent<CarriedCells>()->TryAdd(3);
+  c.match->GetComponent<match::modes::CarriedCells>()->TryAdd(3);
   const int key = 0;
   c.health->DamageModifiers()->SetIncomingModifier(&key, 2.0f);
   c.health->ApplyDamage(30.0f, nullptr);
@@ -184,7 +186,7 @@ TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
   EXPECT_EQ(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
   EXPECT_EQ(c.pool->ActiveCount(), 0) << "shots in flight are taken back";
   EXPECT_EQ(c.match->GetComponent<combat::UltimateCharge>()->CurrentCharge(), 0.0f);
-  EXPECT_EQ(c.match->GetComponent<CarriedCells>()->Count(), 0);
+  EXPECT_EQ(c.match->GetComponent<match::modes::CarriedCells>()->Count(), 0);
   EXPECT_EQ(c.health->DamageModifiers()->CombinedIncomingMultiplier(), 1.0f);
   EXPECT_FLOAT_EQ(c.health->CurrentHealth(), c.health->MaxHealth());
 }
@@ -193,7 +195,7 @@ TEST_F(MatchCombatantTest, AnOffensiveAbilityEndsSpawnProtection) {
   Combatant c;
   {
     engine::core::ConstructionScope scope;
-    c = MakeCombatant("Tank", TeamId::Blue);
+    c = MakeCombatant("Tank", common::TeamId::Blue);
     c.object->AddComponent<abilities::TankAbilityController>();
   }
   ASSERT_NE(c.match->Abilities(), nullptr) << "found on the object at creation";
@@ -204,8 +206,8 @@ TEST_F(MatchCombatantTest, AnOffensiveAbilityEndsSpawnProtection) {
 }
 
 TEST_F(MatchCombatantTest, IdentityAndDisplayName) {
-  Combatant bot = MakeCombatant("Tank 7", TeamId::Blue);
-  Combatant player = MakeCombatant("Hero Object", TeamId::Blue, /*player=*/true);
+  Combatant bot = MakeCombatant("Tank 7", common::TeamId::Blue);
+  Combatant player = MakeCombatant("Hero Object", common::TeamId::Blue, /*player=*/true);
   EXPECT_EQ(bot.match->DisplayName(), "Tank 7");
   EXPECT_EQ(player.match->DisplayName(), "Player");
   bot.match->ConfigureIdentity("   ");
@@ -217,18 +219,18 @@ TEST_F(MatchCombatantTest, IdentityAndDisplayName) {
 }
 
 TEST_F(MatchCombatantTest, FreeForAllAndBackRestoresTheAuthoredTeam) {
-  Combatant c = MakeCombatant("Tank", TeamId::Red);
+  Combatant c = MakeCombatant("Tank", common::TeamId::Red);
   c.match->SetFreeForAll(true);
-  EXPECT_EQ(c.match->Team(), TeamId::None);
-  EXPECT_EQ(c.match->AuthoredTeam(), TeamId::Red);
+  EXPECT_EQ(c.match->Team(), common::TeamId::None);
+  EXPECT_EQ(c.match->AuthoredTeam(), common::TeamId::Red);
   EXPECT_TRUE(c.indicator->activeSelf()) << "the marker shows the relation in a free-for-all";
   c.match->SetFreeForAll(false);
-  EXPECT_EQ(c.match->Team(), TeamId::Red);
+  EXPECT_EQ(c.match->Team(), common::TeamId::Red);
   EXPECT_TRUE(c.indicator->activeSelf());
   c.match->SetFreeForAll(true);
   c.health->ApplyDamage(1000.0f, nullptr);
   c.match->SetFreeForAll(false);
-  EXPECT_EQ(c.match->Team(), TeamId::Red);
+  EXPECT_EQ(c.match->Team(), common::TeamId::Red);
   EXPECT_FALSE(c.indicator->activeSelf()) << "shown again only while alive";
 
   // Without a team member there is nothing to switch.
@@ -236,18 +238,18 @@ TEST_F(MatchCombatantTest, FreeForAllAndBackRestoresTheAuthoredTeam) {
   g->AddComponent<combat::Health>();
   auto* loner = g->AddComponent<MatchCombatant>();
   loner->SetFreeForAll(true);
-  EXPECT_EQ(loner->Team(), TeamId::None);
+  EXPECT_EQ(loner->Team(), common::TeamId::None);
 }
 
 TEST_F(MatchCombatantTest, BattleRoyaleDeathsStartNoRespawn) {
-  auto br = MakeDefinition(GameModeKind::BattleRoyale, 1, 0.0f, 60.0f, 1.0f, 0.0f);
+  auto br = MakeDefinition(common::GameModeKind::BattleRoyale, 1, 0.0f, 60.0f, 1.0f, 0.0f);
   ArenaOptions options;
   Arena a = BuildArena(options);
   // The free-for-all rules stand in for the Battle Royale rules: only the kind matters here.
-  auto* standIn = a.root->AddComponent<SoloFFAGameMode>();
+  auto* standIn = a.root->AddComponent<match::modes::SoloFFAGameMode>();
   a.controller->ConfigureBattleRoyale(br, standIn);
-  a.controller->SelectMode(GameModeKind::BattleRoyale);
-  ASSERT_EQ(a.controller->ActiveModeKind(), GameModeKind::BattleRoyale);
+  a.controller->SelectMode(common::GameModeKind::BattleRoyale);
+  ASSERT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::BattleRoyale);
   EXPECT_FALSE(a.controller->CanRespawn());
   a.combatants[3].health->ApplyDamage(1000.0f, a.combatants[1].object);
   EXPECT_FALSE(a.combatants[3].match->HasPendingRespawn());
@@ -260,11 +262,12 @@ TEST_F(MatchCombatantTest, BattleRoyaleDeathsStartNoRespawn) {
 
 TEST_F(MatchTest, TelemetryMeasuresThePaceOfEachMatch) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 10, 0.5f, 60.0f, 1.0f, 0.0f);
+  options.annihilation =
+      MakeDefinition(common::GameModeKind::Annihilation, 10, 0.5f, 60.0f, 1.0f, 0.0f);
   Arena a = BuildArena(options);
   auto* telemetry = a.root->AddComponent<LocalMatchTelemetry>();
   telemetry->Configure(a.controller);
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   FrameDriver::StepSeconds(0.6, kFrame);
   EXPECT_EQ(telemetry->FirstDamageTime(), -1.0f) << "nobody hurt yet";
 

@@ -20,7 +20,7 @@ namespace {
 using engine::core::FrameDriver;
 constexpr double kFrame = 1.0 / 60.0;
 
-std::vector<Combatant> OfTeam(const Arena& a, TeamId team) {
+std::vector<Combatant> OfTeam(const Arena& a, common::TeamId team) {
   std::vector<Combatant> out;
   for (const Combatant& c : a.combatants) {
     if (c.match->AuthoredTeam() == team) out.push_back(c);
@@ -32,7 +32,7 @@ std::vector<Combatant> OfTeam(const Arena& a, TeamId team) {
 // the first living target.
 void PlayUntilFinished(Arena& a, const std::vector<Combatant>& shooters,
                        const std::vector<Combatant>& targets, double limitSeconds) {
-  for (double t = 0; t < limitSeconds && a.controller->State() != MatchState::Finished;
+  for (double t = 0; t < limitSeconds && a.controller->State() != common::MatchState::Finished;
        t += kFrame) {
     combat::Health* target = nullptr;
     for (const Combatant& c : targets) {
@@ -54,18 +54,18 @@ class MatchControllerTest : public MatchTest {};
 
 TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, /*scoreTarget=*/3,
+  options.annihilation = MakeDefinition(common::GameModeKind::Annihilation, /*scoreTarget=*/3,
                                         /*countdown=*/1.0f, /*duration=*/120.0f,
                                         /*respawnDelay=*/0.5f, /*protection=*/1.5f);
   Arena a = BuildArena(options);
   Journal(a.controller);
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
 
   EXPECT_EQ(events, (std::vector<std::string>{"Score 0:0", "State Countdown"}));
-  EXPECT_EQ(a.controller->State(), MatchState::Countdown);
+  EXPECT_EQ(a.controller->State(), common::MatchState::Countdown);
   for (const Combatant& c : a.combatants) {
     const float x = c.object->transform().position().x;
-    EXPECT_FLOAT_EQ(x, c.match->Team() == TeamId::Blue ? -12.0f : 12.0f) << NameOf(c.match);
+    EXPECT_FLOAT_EQ(x, c.match->Team() == common::TeamId::Blue ? -12.0f : 12.0f) << NameOf(c.match);
     EXPECT_FALSE(c.weapon->enabled()) << "frozen during the countdown";
   }
   EXPECT_EQ(a.combatants[0].match->DisplayName(), kPlayerName);
@@ -73,7 +73,7 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
   EXPECT_EQ(a.combatants[5].match->DisplayName(), "Bot 5");
 
   FrameDriver::StepSeconds(1.05, kFrame);
-  ASSERT_EQ(a.controller->State(), MatchState::Playing);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Playing);
   EXPECT_EQ(events,
             (std::vector<std::string>{"Score 0:0", "State Countdown", "State Playing", "Started"}));
   for (const Combatant& c : a.combatants) {
@@ -81,11 +81,11 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
     EXPECT_TRUE(c.protection->IsActive());
   }
 
-  const auto blue = OfTeam(a, TeamId::Blue);
-  const auto red = OfTeam(a, TeamId::Red);
+  const auto blue = OfTeam(a, common::TeamId::Blue);
+  const auto red = OfTeam(a, common::TeamId::Red);
   EXPECT_FALSE(MatchController::AnyMatchFinished());
   PlayUntilFinished(a, blue, red, 60.0);
-  ASSERT_EQ(a.controller->State(), MatchState::Finished);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Finished);
   EXPECT_TRUE(MatchController::AnyMatchFinished()) << "the gate combat's attacks consult";
 
   // Three credited kills, each followed by its score; the last one ends the match.
@@ -97,7 +97,7 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
   }
   EXPECT_EQ(tail[6], "State Finished");
   EXPECT_EQ(tail[7], "Finished Blue");
-  EXPECT_EQ(a.controller->Winner(), std::optional<TeamId>(TeamId::Blue));
+  EXPECT_EQ(a.controller->Winner(), std::optional<common::TeamId>(common::TeamId::Blue));
   int blueKills = 0;
   for (const Combatant& c : blue) blueKills += c.match->Kills();
   EXPECT_EQ(blueKills, 3);
@@ -142,25 +142,25 @@ TEST_F(MatchControllerTest, AnnihilationPlaysToTheScoreTargetAndFreezesEveryone)
 
 TEST_F(MatchControllerTest, CountdownOfZeroStartsPlayInsideTheSelection) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 3, /*countdown=*/0.0f);
+  options.annihilation = MakeDefinition(common::GameModeKind::Annihilation, 3, /*countdown=*/0.0f);
   Arena a = BuildArena(options);
   Journal(a.controller);
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   EXPECT_EQ(events,
             (std::vector<std::string>{"Score 0:0", "State Countdown", "State Playing", "Started"}));
-  EXPECT_EQ(a.controller->State(), MatchState::Playing);
+  EXPECT_EQ(a.controller->State(), common::MatchState::Playing);
   EXPECT_TRUE(a.combatants[2].weapon->enabled());
 }
 
 TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCombatantFires) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 10, 0.0f, 120.0f,
+  options.annihilation = MakeDefinition(common::GameModeKind::Annihilation, 10, 0.0f, 120.0f,
                                         /*respawnDelay=*/2.0f, /*protection=*/1.5f);
   Arena a = BuildArena(options);
-  a.controller->SelectMode(GameModeKind::Annihilation);
-  Combatant shooter = OfTeam(a, TeamId::Blue)[1];
-  Combatant victim = OfTeam(a, TeamId::Red)[0];
-  victim.match->GetComponent<CarriedCells>()->TryAdd(2);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
+  Combatant shooter = OfTeam(a, common::TeamId::Blue)[1];
+  Combatant victim = OfTeam(a, common::TeamId::Red)[0];
+  victim.match->GetComponent<match::modes::CarriedCells>()->TryAdd(2);
 
   FrameDriver::StepSeconds(1.6, kFrame);  // start-of-play protection has run out
   ASSERT_FALSE(victim.protection->IsActive());
@@ -170,7 +170,7 @@ TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCom
   EXPECT_TRUE(victim.match->HasPendingRespawn());
   EXPECT_FALSE(victim.weapon->enabled());
   EXPECT_FALSE(victim.indicator->activeSelf());
-  EXPECT_EQ(victim.match->GetComponent<CarriedCells>()->Count(), 0);
+  EXPECT_EQ(victim.match->GetComponent<match::modes::CarriedCells>()->Count(), 0);
   EXPECT_EQ(victim.match->Deaths(), 1);
   EXPECT_EQ(shooter.match->Kills(), 1);
 
@@ -198,12 +198,13 @@ TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCom
 
 TEST_F(MatchControllerTest, KillCreditNamesTheCombatantBehindTheSource) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 10, 0.0f, 120.0f, 2.0f, 0.0f);
+  options.annihilation =
+      MakeDefinition(common::GameModeKind::Annihilation, 10, 0.0f, 120.0f, 2.0f, 0.0f);
   Arena a = BuildArena(options);
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   Journal(a.controller);
-  const auto blue = OfTeam(a, TeamId::Blue);
-  const auto red = OfTeam(a, TeamId::Red);
+  const auto blue = OfTeam(a, common::TeamId::Blue);
+  const auto red = OfTeam(a, common::TeamId::Red);
   // A projectile carries its shooter as source: the shooter is found above it.
   GameObject* projectile = GameObject::Create("Projectile", blue[1].object);
 
@@ -245,25 +246,25 @@ TEST_F(MatchControllerTest, AnnihilationTimeoutDecidesByScore) {
   struct Case {
     int blueKills;
     int redKills;
-    std::optional<TeamId> winner;
+    std::optional<common::TeamId> winner;
   };
-  for (const Case& c : {Case{0, 0, std::nullopt}, Case{2, 1, TeamId::Blue}, Case{0, 1, TeamId::Red},
-                        Case{2, 2, std::nullopt}}) {
+  for (const Case& c : {Case{0, 0, std::nullopt}, Case{2, 1, common::TeamId::Blue},
+                        Case{0, 1, common::TeamId::Red}, Case{2, 2, std::nullopt}}) {
     engine::core::Runtime::Reset();
     events.clear();
     journalSubscriptions.Clear();
     ArenaOptions options;
     options.annihilation =
-        MakeDefinition(GameModeKind::Annihilation, 10, 0.0f, /*duration=*/5.0f, 1.0f, 0.0f);
+        MakeDefinition(common::GameModeKind::Annihilation, 10, 0.0f, /*duration=*/5.0f, 1.0f, 0.0f);
     Arena a = BuildArena(options);
-    a.controller->SelectMode(GameModeKind::Annihilation);
-    const auto blue = OfTeam(a, TeamId::Blue);
-    const auto red = OfTeam(a, TeamId::Red);
+    a.controller->SelectMode(common::GameModeKind::Annihilation);
+    const auto blue = OfTeam(a, common::TeamId::Blue);
+    const auto red = OfTeam(a, common::TeamId::Red);
     for (int i = 0; i < c.blueKills; ++i) red[i].health->ApplyDamage(1000.0f, blue[0].object);
     for (int i = 0; i < c.redKills; ++i) blue[i + 1].health->ApplyDamage(1000.0f, red[2].object);
     Journal(a.controller);
     FrameDriver::StepSeconds(5.1, kFrame);
-    EXPECT_EQ(a.controller->State(), MatchState::Finished);
+    EXPECT_EQ(a.controller->State(), common::MatchState::Finished);
     EXPECT_EQ(a.controller->Winner(), c.winner) << c.blueKills << ":" << c.redKills;
     EXPECT_EQ(a.controller->MatchRemaining(), 0.0f);
     EXPECT_EQ(events, (std::vector<std::string>{
@@ -277,12 +278,12 @@ TEST_F(MatchControllerTest, SoloFreeForAllWinsOnTheTargetAndRanksTheStandings) {
   options.blue = 3;
   options.red = 3;
   options.soloFFA =
-      MakeDefinition(GameModeKind::SoloFFA, /*scoreTarget=*/3, 0.0f, 60.0f, 1.0f, 0.0f);
+      MakeDefinition(common::GameModeKind::SoloFFA, /*scoreTarget=*/3, 0.0f, 60.0f, 1.0f, 0.0f);
   Arena a = BuildArena(options);
-  a.controller->SelectMode(GameModeKind::SoloFFA);
-  ASSERT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
+  a.controller->SelectMode(common::GameModeKind::SoloFFA);
+  ASSERT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::SoloFFA);
   for (const Combatant& c : a.combatants) {
-    EXPECT_EQ(c.match->Team(), TeamId::None);
+    EXPECT_EQ(c.match->Team(), common::TeamId::None);
     EXPECT_TRUE(c.indicator->activeSelf()) << "the marker tells the player apart";
   }
   // Teammates of the authored teams are enemies now.
@@ -313,8 +314,8 @@ TEST_F(MatchControllerTest, SoloFreeForAllWinsOnTheTargetAndRanksTheStandings) {
   EXPECT_FALSE(a.controller->Winner().has_value());
 
   // Back to teams: the authored teams and their indicators return.
-  a.controller->SelectMode(GameModeKind::Annihilation);
-  EXPECT_EQ(a.combatants[4].match->Team(), TeamId::Red);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
+  EXPECT_EQ(a.combatants[4].match->Team(), common::TeamId::Red);
   EXPECT_TRUE(a.combatants[4].indicator->activeSelf());
   EXPECT_EQ(a.combatants[4].match->Kills(), 0) << "statistics start again";
 }
@@ -325,16 +326,16 @@ TEST_F(MatchControllerTest, FloorMarkersShowHowThePlayerStandsToEachCombatant) {
   // One marker is drawn, so the tint is seen where the renderer takes it.
   auto* drawn = a.combatants[3].indicator->AddComponent<engine::render::MeshRenderer>();
   const struct {
-    GameModeKind mode;
+    common::GameModeKind mode;
     std::vector<CombatantRelation> expected;  // player, two blue bots, three red bots
   } cases[] = {
-      {GameModeKind::Annihilation,
+      {common::GameModeKind::Annihilation,
        {CombatantRelation::Own, CombatantRelation::Ally, CombatantRelation::Ally,
         CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
-      {GameModeKind::SoloFFA,
+      {common::GameModeKind::SoloFFA,
        {CombatantRelation::Own, CombatantRelation::Enemy, CombatantRelation::Enemy,
         CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
-      {GameModeKind::Annihilation,
+      {common::GameModeKind::Annihilation,
        {CombatantRelation::Own, CombatantRelation::Ally, CombatantRelation::Ally,
         CombatantRelation::Enemy, CombatantRelation::Enemy, CombatantRelation::Enemy}},
   };
@@ -343,7 +344,7 @@ TEST_F(MatchControllerTest, FloorMarkersShowHowThePlayerStandsToEachCombatant) {
     ASSERT_EQ(a.controller->ActiveModeKind(), c.mode);
     for (size_t i = 0; i < a.combatants.size(); ++i) {
       auto* member = a.combatants[i].object->GetComponent<TeamMember>();
-      EXPECT_EQ(member->Relation(), c.expected[i]) << ToString(c.mode) << " combatant " << i;
+      EXPECT_EQ(member->Relation(), c.expected[i]) << common::ToString(c.mode) << " combatant " << i;
     }
     engine::render::MaterialPropertyBlock block;
     drawn->GetPropertyBlock(block);
@@ -366,16 +367,16 @@ TEST_F(MatchControllerTest, SoloFreeForAllTimeoutGivesTheLeaderOrADraw) {
   for (const Case& c : cases) {
     engine::core::Runtime::Reset();
     ArenaOptions options;
-    options.soloFFA = MakeDefinition(GameModeKind::SoloFFA, 10, 0.0f, /*duration=*/8.0f,
+    options.soloFFA = MakeDefinition(common::GameModeKind::SoloFFA, 10, 0.0f, /*duration=*/8.0f,
                                      /*respawnDelay=*/0.5f, 0.0f);
     Arena a = BuildArena(options);
-    a.controller->SelectMode(GameModeKind::SoloFFA);
+    a.controller->SelectMode(common::GameModeKind::SoloFFA);
     for (auto [killer, victim] : c.kills) {
       a.combatants[victim].health->ApplyDamage(1000.0f, a.combatants[killer].object);
       FrameDriver::StepSeconds(0.6, kFrame);
     }
     FrameDriver::StepSeconds(8.0, kFrame);
-    ASSERT_EQ(a.controller->State(), MatchState::Finished) << c.what;
+    ASSERT_EQ(a.controller->State(), common::MatchState::Finished) << c.what;
     MatchCombatant* expected = c.winner < 0 ? nullptr : a.combatants[c.winner].match;
     EXPECT_EQ(a.controller->WinningCombatant(), expected) << c.what;
     EXPECT_FALSE(a.controller->Winner().has_value()) << c.what;
@@ -384,87 +385,88 @@ TEST_F(MatchControllerTest, SoloFreeForAllTimeoutGivesTheLeaderOrADraw) {
 
 TEST_F(MatchControllerTest, SelectingAModeWithoutRulesOrDefinitionChangesNothing) {
   ArenaOptions options;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 2, 0.0f, 60.0f, 1.0f, 0.0f);
+  options.annihilation =
+      MakeDefinition(common::GameModeKind::Annihilation, 2, 0.0f, 60.0f, 1.0f, 0.0f);
   Arena a = BuildArena(options);
-  a.controller->SelectMode(GameModeKind::Annihilation);
-  ASSERT_EQ(a.controller->State(), MatchState::Playing);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Playing);
   Journal(a.controller);
 
   {
     engine::core::LogCapture log;
-    a.controller->SelectMode(GameModeKind::ReactorRush);  // no Reactor Rush rules
+    a.controller->SelectMode(common::GameModeKind::ReactorRush);  // no Reactor Rush rules
     EXPECT_EQ(log.Count(engine::core::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("ReactorRush"));
   }
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation);
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::Annihilation);
   EXPECT_EQ(a.controller->ActiveMode(), a.annihilation);
   // The running match still has its rules: it scores and ends.
-  const auto blue = OfTeam(a, TeamId::Blue);
-  const auto red = OfTeam(a, TeamId::Red);
+  const auto blue = OfTeam(a, common::TeamId::Blue);
+  const auto red = OfTeam(a, common::TeamId::Red);
   red[0].health->ApplyDamage(1000.0f, blue[0].object);
   red[1].health->ApplyDamage(1000.0f, blue[0].object);
-  EXPECT_EQ(a.controller->State(), MatchState::Finished);
-  EXPECT_EQ(a.controller->Winner(), std::optional<TeamId>(TeamId::Blue));
+  EXPECT_EQ(a.controller->State(), common::MatchState::Finished);
+  EXPECT_EQ(a.controller->Winner(), std::optional<common::TeamId>(common::TeamId::Blue));
 }
 
 TEST_F(MatchControllerTest, RefusedModesAndDoubleFinishes) {
   ArenaOptions options;
   options.allowSoloFFA = false;
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 2, 0.0f);
+  options.annihilation = MakeDefinition(common::GameModeKind::Annihilation, 2, 0.0f);
   Arena a = BuildArena(options);
   Journal(a.controller);
   engine::core::LogCapture log;
-  a.controller->SelectMode(GameModeKind::SoloFFA);
+  a.controller->SelectMode(common::GameModeKind::SoloFFA);
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(a.controller->State(), MatchState::Waiting);
+  EXPECT_EQ(a.controller->State(), common::MatchState::Waiting);
   EXPECT_EQ(log.entries().size(), 0u) << "a refused mode reports nothing";
 
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   events.clear();
-  a.controller->FinishMatch(TeamId::Red);
+  a.controller->FinishMatch(common::TeamId::Red);
   a.controller->FinishFreeForAll(a.combatants[0].match);
-  a.controller->FinishMatch(TeamId::Blue);
+  a.controller->FinishMatch(common::TeamId::Blue);
   EXPECT_EQ(events, (std::vector<std::string>{"State Finished", "Finished Red"}));
   EXPECT_EQ(a.controller->WinningCombatant(), nullptr);
 
   // A finish outside play is refused rather than freezing a countdown.
-  options.annihilation = MakeDefinition(GameModeKind::Annihilation, 2, 3.0f);
+  options.annihilation = MakeDefinition(common::GameModeKind::Annihilation, 2, 3.0f);
   a.controller->Configure(options.annihilation, nullptr, a.annihilation, nullptr, a.teams, a.spawns,
-                          a.controller->Combatants(), GameModeKind::Annihilation, false);
-  a.controller->SelectMode(GameModeKind::Annihilation);
-  ASSERT_EQ(a.controller->State(), MatchState::Countdown);
+                          a.controller->Combatants(), common::GameModeKind::Annihilation, false);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Countdown);
   events.clear();
-  a.controller->FinishMatch(TeamId::Blue);
+  a.controller->FinishMatch(common::TeamId::Blue);
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(a.controller->State(), MatchState::Countdown);
+  EXPECT_EQ(a.controller->State(), common::MatchState::Countdown);
 }
 
 TEST_F(MatchControllerTest, TransitionRule) {
   Arena a = BuildArena({});
-  EXPECT_TRUE(a.controller->CanTransitionTo(MatchState::Countdown));
-  EXPECT_TRUE(a.controller->CanTransitionTo(MatchState::Waiting));
-  EXPECT_FALSE(a.controller->CanTransitionTo(MatchState::Playing));
-  EXPECT_FALSE(a.controller->CanTransitionTo(MatchState::Finished));
-  a.controller->SelectMode(GameModeKind::Annihilation);  // countdown of 1 s
-  EXPECT_TRUE(a.controller->CanTransitionTo(MatchState::Playing));
-  EXPECT_FALSE(a.controller->CanTransitionTo(MatchState::Finished));
-  EXPECT_FALSE(a.controller->CanTransitionTo(MatchState::Waiting));
+  EXPECT_TRUE(a.controller->CanTransitionTo(common::MatchState::Countdown));
+  EXPECT_TRUE(a.controller->CanTransitionTo(common::MatchState::Waiting));
+  EXPECT_FALSE(a.controller->CanTransitionTo(common::MatchState::Playing));
+  EXPECT_FALSE(a.controller->CanTransitionTo(common::MatchState::Finished));
+  a.controller->SelectMode(common::GameModeKind::Annihilation);  // countdown of 1 s
+  EXPECT_TRUE(a.controller->CanTransitionTo(common::MatchState::Playing));
+  EXPECT_FALSE(a.controller->CanTransitionTo(common::MatchState::Finished));
+  EXPECT_FALSE(a.controller->CanTransitionTo(common::MatchState::Waiting));
   FrameDriver::StepSeconds(1.1, kFrame);
-  EXPECT_TRUE(a.controller->CanTransitionTo(MatchState::Finished));
-  EXPECT_TRUE(a.controller->CanTransitionTo(MatchState::Countdown));
-  EXPECT_FALSE(a.controller->CanTransitionTo(MatchState::Waiting));
+  EXPECT_TRUE(a.controller->CanTransitionTo(common::MatchState::Finished));
+  EXPECT_TRUE(a.controller->CanTransitionTo(common::MatchState::Countdown));
+  EXPECT_FALSE(a.controller->CanTransitionTo(common::MatchState::Waiting));
 }
 
 TEST_F(MatchControllerTest, PausedGameFreezesBothClocks) {
   Arena a = BuildArena({});
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   engine::core::Time::SetTimeScale(0.0f);
   FrameDriver::StepSeconds(2.0, kFrame);
   EXPECT_FLOAT_EQ(a.controller->CountdownRemaining(), 1.0f);
   engine::core::Time::SetTimeScale(1.0f);
   FrameDriver::StepSeconds(1.5, kFrame);
-  ASSERT_EQ(a.controller->State(), MatchState::Playing);
+  ASSERT_EQ(a.controller->State(), common::MatchState::Playing);
   engine::core::Time::SetTimeScale(0.0f);
   const float remaining = a.controller->MatchRemaining();
   const float protection = a.combatants[0].protection->Remaining();
@@ -482,11 +484,12 @@ TEST_F(MatchControllerTest, ExtraPlayerControlledCombatantsAreNamedAsBots) {
   MatchController::Roster roster;
   std::vector<Combatant> all;
   for (int i = 0; i < 4; ++i) {
-    all.push_back(MakeCombatant("Tank " + std::to_string(i), TeamId::Blue, /*player=*/true));
+    all.push_back(
+        MakeCombatant("Tank " + std::to_string(i), common::TeamId::Blue, /*player=*/true));
     roster.emplace_back(all.back().match);
   }
   controller->Configure(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, roster,
-                        GameModeKind::Annihilation, false);
+                        common::GameModeKind::Annihilation, false);
   EXPECT_EQ(controller->PlayerCombatant(), all[0].match);
   EXPECT_EQ(all[0].match->DisplayName(), kPlayerName);
   EXPECT_EQ(all[1].match->DisplayName(), "Bot 1");
@@ -532,34 +535,35 @@ TEST_F(EntryGuardTest, DevModeAdmitsAnySceneAndPlaysTheInitialMode) {
   engine::core::Runtime::SetDevMode(true);
   LoadArena();
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(arena.controller->State(), MatchState::Countdown);
-  EXPECT_EQ(arena.controller->ActiveModeKind(), GameModeKind::Annihilation);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Countdown);
+  EXPECT_EQ(arena.controller->ActiveModeKind(), common::GameModeKind::Annihilation);
   EXPECT_EQ(engine::core::SceneManager::activeScene()->name(), "Arena");
 }
 
 TEST_F(EntryGuardTest, ARequestedMatchIsAdmittedAndBattleRoyaleBringsItsRules) {
   auto hero = std::make_shared<characters::HeroDefinition>();
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
   loadout->Configure("recruit", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure("recruit", "Recruit", characters::HeroRarity::Rare, loadout);
   auto catalog = std::make_shared<characters::CharacterCatalog>();
   catalog->Configure({hero});
   characters::CharacterCatalog::InjectForTests(catalog);
 
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "RECRUIT");
-  ASSERT_TRUE(match_ui::FrontendSessionState::HasMatchLaunchRequest());
+  frontend::FrontendSessionState::BeginMatch(common::GameModeKind::Annihilation, "RECRUIT");
+  ASSERT_TRUE(frontend::FrontendSessionState::HasMatchLaunchRequest());
   LoadArena();
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(arena.controller->State(), MatchState::Countdown);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Countdown);
 
   // The lobby asked for Battle Royale: this free-for-all scene authors no Battle Royale rules,
   // so the controller brings its own, on its object, and the built-in definition.
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::BattleRoyale, "recruit");
+  frontend::FrontendSessionState::BeginMatch(common::GameModeKind::BattleRoyale, "recruit");
   LoadArena();
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(arena.controller->State(), MatchState::Countdown);
-  EXPECT_EQ(arena.controller->ActiveModeKind(), GameModeKind::BattleRoyale);
-  EXPECT_EQ(arena.controller->ActiveMode(), arena.controller->GetComponent<BattleRoyaleGameMode>());
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Countdown);
+  EXPECT_EQ(arena.controller->ActiveModeKind(), common::GameModeKind::BattleRoyale);
+  EXPECT_EQ(arena.controller->ActiveMode(),
+            arena.controller->GetComponent<match::modes::BattleRoyaleGameMode>());
 }
 
 // ---- debug keys ----------------------------------------------------------------------------
@@ -568,14 +572,14 @@ TEST_F(MatchControllerTest, DebugKeysSwitchModesAndRestartAFinishedMatch) {
   using engine::input::Key;
   using engine::input::ScriptedInput;
   Arena a = BuildArena({});
-  a.controller->SelectMode(GameModeKind::Annihilation);
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
   FrameDriver::StepSeconds(1.1, kFrame);
   Journal(a.controller);
 
   FrameDriver::Step(kFrame);
   ScriptedInput::Tap(Key::F3);
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation) << "no keyboard";
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::Annihilation) << "no keyboard";
 
   ScriptedInput::AddKeyboard();
   ScriptedInput::Tap(Key::R);
@@ -585,12 +589,12 @@ TEST_F(MatchControllerTest, DebugKeysSwitchModesAndRestartAFinishedMatch) {
   ScriptedInput::Tap(Key::F3);
   ScriptedInput::Tap(Key::F1);  // one action per frame, F1 first
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::Annihilation);
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::Annihilation);
   EXPECT_EQ(events, (std::vector<std::string>{"Score 0:0", "State Countdown"}));
 
   ScriptedInput::Press(Key::F3);
   FrameDriver::Step(kFrame);
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::SoloFFA);
   events.clear();
   FrameDriver::Step(kFrame);
   EXPECT_TRUE(events.empty()) << "a held key acts on the frame it goes down only";
@@ -600,7 +604,7 @@ TEST_F(MatchControllerTest, DebugKeysSwitchModesAndRestartAFinishedMatch) {
     engine::core::LogCapture log;
     FrameDriver::Step(kFrame);
   }
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::SoloFFA);
 
   FrameDriver::StepSeconds(1.1, kFrame);
   a.controller->FinishFreeForAll(nullptr);
@@ -608,7 +612,7 @@ TEST_F(MatchControllerTest, DebugKeysSwitchModesAndRestartAFinishedMatch) {
   ScriptedInput::Tap(Key::R);
   FrameDriver::Step(kFrame);
   EXPECT_EQ(events, (std::vector<std::string>{"Score 0:0", "State Countdown"}));
-  EXPECT_EQ(a.controller->ActiveModeKind(), GameModeKind::SoloFFA);
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::SoloFFA);
 }
 
 }  // namespace

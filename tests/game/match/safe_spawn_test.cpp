@@ -112,7 +112,7 @@ class SpawnProtectionTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
-    c = MakeCombatant("Tank", TeamId::Blue);
+    c = MakeCombatant("Tank", common::TeamId::Blue);
     shield = GameObject::Create("Shield", c.object);
     c.protection->Configure(c.health->DamageModifiers(), c.weapon, shield);
   }

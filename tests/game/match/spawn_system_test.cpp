@@ -20,7 +20,7 @@ class SpawnSystemTest : public MatchTest {
     spawns = GameObject::Create("Spawns")->AddComponent<SpawnSystem>();
     settings = std::make_shared<SafeSpawnSettings>();
   }
-  TeamSpawnPoint* TeamPoint(TeamId team, Vector3 at) {
+  TeamSpawnPoint* TeamPoint(common::TeamId team, Vector3 at) {
     GameObject* g = GameObject::Create("Team Point");
     g->transform().SetPosition(at);
     auto* p = g->AddComponent<TeamSpawnPoint>();
@@ -40,7 +40,7 @@ class SpawnSystemTest : public MatchTest {
     }
     return out;
   }
-  Combatant Add(TeamId team, Vector3 at = Vector3(0, 0, 500)) {
+  Combatant Add(common::TeamId team, Vector3 at = Vector3(0, 0, 500)) {
     all.push_back(MakeCombatant("C" + std::to_string(all.size()), team, false, at));
     return all.back();
   }
@@ -63,15 +63,16 @@ class SpawnSystemTest : public MatchTest {
 };
 
 TEST_F(SpawnSystemTest, TeamPointsGoRoundRobinPerTeam) {
-  TeamSpawnPoint* b0 = TeamPoint(TeamId::Blue, Vector3(-10, 0, 0));
-  TeamSpawnPoint* r0 = TeamPoint(TeamId::Red, Vector3(10, 0, 0));
-  TeamSpawnPoint* b1 = TeamPoint(TeamId::Blue, Vector3(-10, 0, 3));
-  TeamSpawnPoint* b2 = TeamPoint(TeamId::Blue, Vector3(-10, 0, 6));
-  TeamSpawnPoint* r1 = TeamPoint(TeamId::Red, Vector3(10, 0, 3));
+  TeamSpawnPoint* b0 = TeamPoint(common::TeamId::Blue, Vector3(-10, 0, 0));
+  TeamSpawnPoint* r0 = TeamPoint(common::TeamId::Red, Vector3(10, 0, 0));
+  TeamSpawnPoint* b1 = TeamPoint(common::TeamId::Blue, Vector3(-10, 0, 3));
+  TeamSpawnPoint* b2 = TeamPoint(common::TeamId::Blue, Vector3(-10, 0, 6));
+  TeamSpawnPoint* r1 = TeamPoint(common::TeamId::Red, Vector3(10, 0, 3));
   spawns->Configure({b0, r0, b1, b2, r1});
-  std::vector<Combatant> order = {Add(TeamId::Blue), Add(TeamId::Red), Add(TeamId::Blue),
-                                  Add(TeamId::Blue), Add(TeamId::Red), Add(TeamId::Blue)};
-  spawns->SetMode(GameModeKind::Annihilation, Roster());
+  std::vector<Combatant> order = {Add(common::TeamId::Blue), Add(common::TeamId::Red),
+                                  Add(common::TeamId::Blue), Add(common::TeamId::Blue),
+                                  Add(common::TeamId::Red),  Add(common::TeamId::Blue)};
+  spawns->SetMode(common::GameModeKind::Annihilation, Roster());
   const std::vector<TeamSpawnPoint*> expected = {b0, r0, b1, b2, r1, b0};
   for (size_t i = 0; i < order.size(); ++i) {
     ASSERT_TRUE(spawns->PlaceAtNextSpawn(order[i].match));
@@ -83,28 +84,28 @@ TEST_F(SpawnSystemTest, TeamPointsGoRoundRobinPerTeam) {
   spawns->ResetSequence(std::nullopt);
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(order[2].match));
   EXPECT_EQ(At(order[2]), b0->transform().position());
-  EXPECT_EQ(spawns->GetNextSpawn(TeamId::Red), r0);
+  EXPECT_EQ(spawns->GetNextSpawn(common::TeamId::Red), r0);
 }
 
 TEST_F(SpawnSystemTest, WithoutPointsNobodyMoves) {
-  Combatant c = Add(TeamId::Blue, Vector3(1, 2, 3));
-  spawns->SetMode(GameModeKind::Annihilation, Roster());
+  Combatant c = Add(common::TeamId::Blue, Vector3(1, 2, 3));
+  spawns->SetMode(common::GameModeKind::Annihilation, Roster());
   EXPECT_FALSE(spawns->PlaceAtNextSpawn(c.match));
   EXPECT_FALSE(spawns->PlaceAtNextSpawn(nullptr));
   EXPECT_EQ(At(c), Vector3(1, 2, 3));
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   EXPECT_FALSE(spawns->PlaceAtNextSpawn(c.match));
 }
 
 TEST_F(SpawnSystemTest, SafeTeamRespawnsPreferFreePointsAwayFromAndHiddenFromEnemies) {
-  TeamSpawnPoint* exposed = TeamPoint(TeamId::Blue, Vector3(0, 0, 0));
-  TeamSpawnPoint* hidden = TeamPoint(TeamId::Blue, Vector3(0, 0, 20));
-  TeamSpawnPoint* near = TeamPoint(TeamId::Blue, Vector3(10, 0, 10));
+  TeamSpawnPoint* exposed = TeamPoint(common::TeamId::Blue, Vector3(0, 0, 0));
+  TeamSpawnPoint* hidden = TeamPoint(common::TeamId::Blue, Vector3(0, 0, 20));
+  TeamSpawnPoint* near = TeamPoint(common::TeamId::Blue, Vector3(10, 0, 10));
   spawns->ConfigureTeamSpawns({}, {exposed, hidden, near});
   spawns->ConfigureTeamRespawnSafety(true);
-  Combatant me = Add(TeamId::Blue);
-  Combatant enemy = Add(TeamId::Red, Vector3(16, 0, 0));
-  spawns->SetMode(GameModeKind::Annihilation, Roster());
+  Combatant me = Add(common::TeamId::Blue);
+  Combatant enemy = Add(common::TeamId::Red, Vector3(16, 0, 0));
+  spawns->SetMode(common::GameModeKind::Annihilation, Roster());
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));  // first placement: round robin
   EXPECT_EQ(At(me), exposed->transform().position());
 
@@ -123,15 +124,15 @@ TEST_F(SpawnSystemTest, SafeTeamRespawnsPreferFreePointsAwayFromAndHiddenFromEne
   EXPECT_FALSE(spawns->LastSafeSpawnHasEnemySightline());
 
   // Occupied points are skipped; when all are, round robin decides, occupied or not.
-  Combatant mate = Add(TeamId::Blue, exposed->transform().position());
-  Combatant mate2 = Add(TeamId::Blue, hidden->transform().position() + Vector3(1.5f, 0, 0));
-  spawns->SetMode(GameModeKind::Annihilation, Roster());
+  Combatant mate = Add(common::TeamId::Blue, exposed->transform().position());
+  Combatant mate2 = Add(common::TeamId::Blue, hidden->transform().position() + Vector3(1.5f, 0, 0));
+  spawns->SetMode(common::GameModeKind::Annihilation, Roster());
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));  // first placement again after the reset
   me.object->transform().SetPosition(Vector3(0, 0, 500));
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));
   EXPECT_EQ(At(me), near->transform().position());
-  Combatant mate3 = Add(TeamId::Blue, near->transform().position());
-  spawns->SetMode(GameModeKind::Annihilation, Roster());
+  Combatant mate3 = Add(common::TeamId::Blue, near->transform().position());
+  spawns->SetMode(common::GameModeKind::Annihilation, Roster());
   spawns->PlaceAtNextSpawn(me.match);  // round robin: exposed
   me.object->transform().SetPosition(Vector3(0, 0, 500));
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));
@@ -143,16 +144,16 @@ TEST_F(SpawnSystemTest, SafeTeamRespawnsPreferFreePointsAwayFromAndHiddenFromEne
 }
 
 TEST_F(SpawnSystemTest, SafeTeamRespawnWithoutEnemiesTakesTheFirstFreePoint) {
-  TeamSpawnPoint* a = TeamPoint(TeamId::Red, Vector3(0, 0, 0));
-  TeamSpawnPoint* b = TeamPoint(TeamId::Red, Vector3(0, 0, 10));
-  TeamSpawnPoint* c = TeamPoint(TeamId::Red, Vector3(0, 0, 20));
+  TeamSpawnPoint* a = TeamPoint(common::TeamId::Red, Vector3(0, 0, 0));
+  TeamSpawnPoint* b = TeamPoint(common::TeamId::Red, Vector3(0, 0, 10));
+  TeamSpawnPoint* c = TeamPoint(common::TeamId::Red, Vector3(0, 0, 20));
   spawns->ConfigureTeamSpawns({}, {a, b, c});
   spawns->ConfigureTeamRespawnSafety(true);
-  Combatant me = Add(TeamId::Red);
-  Add(TeamId::Red, Vector3(0.5f, 0, 0));  // a teammate on the first point
-  Combatant deadEnemy = Add(TeamId::Blue, Vector3(0, 0, 11));
+  Combatant me = Add(common::TeamId::Red);
+  Add(common::TeamId::Red, Vector3(0.5f, 0, 0));  // a teammate on the first point
+  Combatant deadEnemy = Add(common::TeamId::Blue, Vector3(0, 0, 11));
   deadEnemy.health->ApplyDamage(1000.0f, nullptr);
-  spawns->SetMode(GameModeKind::ReactorRush, Roster());
+  spawns->SetMode(common::GameModeKind::ReactorRush, Roster());
   spawns->PlaceAtNextSpawn(me.match);
   me.object->transform().SetPosition(Vector3(0, 0, 500));
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));
@@ -161,9 +162,9 @@ TEST_F(SpawnSystemTest, SafeTeamRespawnWithoutEnemiesTakesTheFirstFreePoint) {
 }
 
 TEST_F(SpawnSystemTest, SightLinesIgnoreCombatantsOnTheMapButNotFinely) {
-  Combatant between = Add(TeamId::Red, Vector3(5, 0, 0));
+  Combatant between = Add(common::TeamId::Red, Vector3(5, 0, 0));
   between.object->AddComponent<engine::physics::CapsuleCollider>();
-  Combatant target = Add(TeamId::Red, Vector3(10, 0, 0));
+  Combatant target = Add(common::TeamId::Red, Vector3(10, 0, 0));
   target.object->AddComponent<engine::physics::CapsuleCollider>();
   EXPECT_TRUE(spawns->HasMapSightline(Vector3(0), Vector3(10, 0, 0)));
   EXPECT_FALSE(spawns->HasFineSightline(Vector3(0), Vector3(10, 0, 0)));
@@ -185,9 +186,9 @@ TEST_F(SpawnSystemTest, SightLinesIgnoreCombatantsOnTheMapButNotFinely) {
 TEST_F(SpawnSystemTest, SoloInitialOrderSpreadsTheGroupAcrossTheMap) {
   settings->RecommendedPlayers = 4;
   std::vector<Combatant> players;
-  for (int i = 0; i < 4; ++i) players.push_back(Add(TeamId::None));
+  for (int i = 0; i < 4; ++i) players.push_back(Add(common::TeamId::None));
   spawns->ConfigureFreeForAll(Ring(8, 30.0f), settings, Roster(), 7);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   const std::vector<int32_t> order = spawns->InitialFreeForAllOrder();
   ASSERT_EQ(order.size(), 4u);
   std::set<int32_t> distinct(order.begin(), order.end());
@@ -212,9 +213,9 @@ TEST_F(SpawnSystemTest, SoloInitialOrderKeepsPointsOutOfEachOthersSight) {
   SpawnSystem::MarkerPoints points = {Marker(Vector3(0, 0, 0)), Marker(Vector3(20, 0, 0)),
                                       Marker(Vector3(10, 0, 17.3205f))};
   Wall(Vector3(10, 1, 0), Vector3(1, 2, 2));
-  Add(TeamId::None);
+  Add(common::TeamId::None);
   spawns->ConfigureFreeForAll(points, settings, Roster(), SpawnSystem::kDefaultSeed);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   std::vector<int32_t> order = spawns->InitialFreeForAllOrder();
   std::sort(order.begin(), order.end());
   EXPECT_EQ(order, (std::vector<int32_t>{0, 1}));
@@ -222,9 +223,9 @@ TEST_F(SpawnSystemTest, SoloInitialOrderKeepsPointsOutOfEachOthersSight) {
 
 TEST_F(SpawnSystemTest, BattleRoyaleOrderFollowsTheSeed) {
   settings->RecommendedPlayers = 3;
-  Add(TeamId::None);
+  Add(common::TeamId::None);
   spawns->ConfigureFreeForAll(Ring(10, 25.0f), settings, Roster(), SpawnSystem::kDefaultSeed);
-  spawns->SetMode(GameModeKind::BattleRoyale, Roster());
+  spawns->SetMode(common::GameModeKind::BattleRoyale, Roster());
   std::set<std::vector<int32_t>> seen;
   for (int32_t seed : {11, 12, 13, 14, 15, 16, 17, 18}) {
     spawns->ResetSequence(seed);
@@ -240,9 +241,9 @@ TEST_F(SpawnSystemTest, BattleRoyaleOrderFollowsTheSeed) {
 TEST_F(SpawnSystemTest, InitialOrderServesFirstPlacementsOnlyAndTheRestIsScored) {
   settings->RecommendedPlayers = 8;  // an order of 8 of the 10 points
   std::vector<Combatant> players;
-  for (int i = 0; i < 9; ++i) players.push_back(Add(TeamId::None));
+  for (int i = 0; i < 9; ++i) players.push_back(Add(common::TeamId::None));
   spawns->ConfigureFreeForAll(Ring(10, 30.0f), settings, Roster(), 3);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   ASSERT_EQ(spawns->InitialFreeForAllOrder().size(), 8u);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(spawns->PlaceAtNextSpawn(players[i].match));
   EXPECT_EQ(spawns->LastSafeSpawnIndex(), -1) << "served from the order";
@@ -272,10 +273,10 @@ TEST_F(SpawnSystemTest, InitialOrderServesFirstPlacementsOnlyAndTheRestIsScored)
 }
 
 TEST_F(SpawnSystemTest, OnlyInitialPointsServeRespawnsToo) {
-  Combatant me = Add(TeamId::None);
-  Combatant other = Add(TeamId::None);
+  Combatant me = Add(common::TeamId::None);
+  Combatant other = Add(common::TeamId::None);
   spawns->ConfigureFreeForAll(Ring(4, 20.0f), {}, settings, Roster(), 5);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(me.match));
   ASSERT_TRUE(spawns->PlaceAtNextSpawn(other.match));
   me.object->transform().SetPosition(Vector3(0, 0, 500));
@@ -287,8 +288,8 @@ TEST_F(SpawnSystemTest, OnlyInitialPointsServeRespawnsToo) {
 TEST_F(SpawnSystemTest, DangerScoredChoicePrefersTheQuietFarPoint) {
   settings->SafestCandidateCount = 1;
   settings->RecommendedPlayers = 1;
-  Combatant me = Add(TeamId::None);
-  Combatant enemy = Add(TeamId::None, Vector3(0, 0, 0));
+  Combatant me = Add(common::TeamId::None);
+  Combatant enemy = Add(common::TeamId::None, Vector3(0, 0, 0));
   SpawnSystem::MarkerPoints points = {Marker(Vector3(1, 0, 0)),    // occupied by the enemy
                                       Marker(Vector3(4, 0, 0)),    // within critical distance
                                       Marker(Vector3(15, 0, 0)),   // seen, 15 m
@@ -296,7 +297,7 @@ TEST_F(SpawnSystemTest, DangerScoredChoicePrefersTheQuietFarPoint) {
                                       Marker(Vector3(40, 0, 0))};  // seen, far
   Wall(Vector3(0, 1, 8), Vector3(4, 2, 1));
   spawns->ConfigureFreeForAll({points[0]}, points, settings, Roster(), 1);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   spawns->PlaceAtNextSpawn(enemy.match);  // the initial order of one point
   enemy.object->transform().SetPosition(Vector3(0));
   // Dangers: 15 m seen 7.67, 10 m hidden 7.44, 40 m seen 6.
@@ -314,9 +315,9 @@ TEST_F(SpawnSystemTest, DangerScoredChoicePrefersTheQuietFarPoint) {
 
 TEST_F(SpawnSystemTest, SamplesExpireAfterTheirLifetime) {
   settings->SafestCandidateCount = 1;
-  Combatant me = Add(TeamId::None);
+  Combatant me = Add(common::TeamId::None);
   spawns->ConfigureFreeForAll({Marker(Vector3(0))}, settings, Roster(), 1);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   spawns->RecordDeath(Vector3(0));
   FrameDriver::StepSeconds(7.9, 0.1);
   ASSERT_EQ(spawns->SelectSafeSpawnIndex(me.match), 0);
@@ -328,9 +329,9 @@ TEST_F(SpawnSystemTest, SamplesExpireAfterTheirLifetime) {
 
 TEST_F(SpawnSystemTest, WithoutSettingsRespawnsFindNoPointAndGroupsHoldSix) {
   std::vector<Combatant> players;
-  for (int i = 0; i < 7; ++i) players.push_back(Add(TeamId::None));
+  for (int i = 0; i < 7; ++i) players.push_back(Add(common::TeamId::None));
   spawns->ConfigureFreeForAll(Ring(9, 30.0f), nullptr, Roster(), 1);
-  spawns->SetMode(GameModeKind::SoloFFA, Roster());
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
   EXPECT_EQ(spawns->InitialFreeForAllOrder().size(), 6u);
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(spawns->PlaceAtNextSpawn(players[i].match));
   EXPECT_FALSE(spawns->PlaceAtNextSpawn(players[6].match));

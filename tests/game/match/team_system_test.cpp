@@ -12,7 +12,7 @@ class TeamSystemTest : public MatchTest {
     GameObject* root = GameObject::Create("Teams");
     teams = root->AddComponent<TeamSystem>();
   }
-  Combatant Add(TeamId team, Vector3 at) {
+  Combatant Add(common::TeamId team, Vector3 at) {
     Combatant c = MakeCombatant("C" + std::to_string(all.size()), team, false, at);
     all.push_back(c);
     std::vector<Ref<MatchCombatant>> roster;
@@ -25,27 +25,27 @@ class TeamSystemTest : public MatchTest {
 };
 
 TEST_F(TeamSystemTest, HostilityByModeAndTeam) {
-  Combatant blue = Add(TeamId::Blue, Vector3(0));
-  Combatant blue2 = Add(TeamId::Blue, Vector3(1, 0, 0));
-  Combatant red = Add(TeamId::Red, Vector3(2, 0, 0));
-  Combatant none = Add(TeamId::None, Vector3(3, 0, 0));
+  Combatant blue = Add(common::TeamId::Blue, Vector3(0));
+  Combatant blue2 = Add(common::TeamId::Blue, Vector3(1, 0, 0));
+  Combatant red = Add(common::TeamId::Red, Vector3(2, 0, 0));
+  Combatant none = Add(common::TeamId::None, Vector3(3, 0, 0));
   struct Case {
-    GameModeKind mode;
+    common::GameModeKind mode;
     const MatchCombatant* a;
     const MatchCombatant* b;
     bool hostile;
   };
   const std::vector<Case> cases = {
-      {GameModeKind::Annihilation, blue.match, red.match, true},
-      {GameModeKind::Annihilation, blue.match, blue2.match, false},
-      {GameModeKind::Annihilation, blue.match, none.match, false},
-      {GameModeKind::Annihilation, blue.match, blue.match, false},
-      {GameModeKind::Annihilation, blue.match, nullptr, false},
-      {GameModeKind::ReactorRush, red.match, blue2.match, true},
-      {GameModeKind::SoloFFA, blue.match, blue2.match, true},
-      {GameModeKind::SoloFFA, none.match, blue.match, true},
-      {GameModeKind::BattleRoyale, blue.match, blue2.match, true},
-      {GameModeKind::BattleRoyale, red.match, red.match, false},
+      {common::GameModeKind::Annihilation, blue.match, red.match, true},
+      {common::GameModeKind::Annihilation, blue.match, blue2.match, false},
+      {common::GameModeKind::Annihilation, blue.match, none.match, false},
+      {common::GameModeKind::Annihilation, blue.match, blue.match, false},
+      {common::GameModeKind::Annihilation, blue.match, nullptr, false},
+      {common::GameModeKind::ReactorRush, red.match, blue2.match, true},
+      {common::GameModeKind::SoloFFA, blue.match, blue2.match, true},
+      {common::GameModeKind::SoloFFA, none.match, blue.match, true},
+      {common::GameModeKind::BattleRoyale, blue.match, blue2.match, true},
+      {common::GameModeKind::BattleRoyale, red.match, red.match, false},
   };
   for (const Case& c : cases) {
     teams->SetMode(c.mode);
@@ -53,18 +53,18 @@ TEST_F(TeamSystemTest, HostilityByModeAndTeam) {
         << ToString(c.mode) << " " << NameOf(c.a) << " / " << NameOf(c.b);
   }
   // Hostility does not depend on life.
-  teams->SetMode(GameModeKind::Annihilation);
+  teams->SetMode(common::GameModeKind::Annihilation);
   red.health->ApplyDamage(1000.0f, nullptr);
   EXPECT_TRUE(teams->IsHostile(blue.match, red.match));
 }
 
 TEST_F(TeamSystemTest, ClosestEnemyAndAllyTiesGoToTheEarlierEntry) {
-  Combatant me = Add(TeamId::Blue, Vector3(0));
-  Combatant farEnemy = Add(TeamId::Red, Vector3(10, 0, 0));
-  Combatant tieA = Add(TeamId::Red, Vector3(0, 0, 5));
-  Combatant tieB = Add(TeamId::Red, Vector3(5, 0, 0));
-  Combatant ally = Add(TeamId::Blue, Vector3(0, 0, -7));
-  Combatant deadAlly = Add(TeamId::Blue, Vector3(0, 0, 1));
+  Combatant me = Add(common::TeamId::Blue, Vector3(0));
+  Combatant farEnemy = Add(common::TeamId::Red, Vector3(10, 0, 0));
+  Combatant tieA = Add(common::TeamId::Red, Vector3(0, 0, 5));
+  Combatant tieB = Add(common::TeamId::Red, Vector3(5, 0, 0));
+  Combatant ally = Add(common::TeamId::Blue, Vector3(0, 0, -7));
+  Combatant deadAlly = Add(common::TeamId::Blue, Vector3(0, 0, 1));
   deadAlly.health->ApplyDamage(1000.0f, nullptr);
 
   EXPECT_EQ(teams->FindClosestLivingEnemy(me.match, false), tieA.match);
@@ -77,20 +77,22 @@ TEST_F(TeamSystemTest, ClosestEnemyAndAllyTiesGoToTheEarlierEntry) {
 
   // In free for all every other living combatant counts as an ally (equal team None) and as
   // an enemy.
-  teams->SetMode(GameModeKind::SoloFFA);
+  teams->SetMode(common::GameModeKind::SoloFFA);
   for (const Combatant& c : all) c.match->SetFreeForAll(true);
   EXPECT_EQ(teams->FindClosestLivingEnemy(me.match, false), tieB.match);
   EXPECT_EQ(teams->FindClosestLivingAlly(me.match), tieB.match);
-  EXPECT_EQ(teams->CountTeamMembers(TeamId::None), 6) << "the dead included";
+  EXPECT_EQ(teams->CountTeamMembers(common::TeamId::None), 6) << "the dead included";
 }
 
 TEST_F(TeamSystemTest, CarriersAndCellTotals) {
-  Combatant me = Add(TeamId::Blue, Vector3(0));
-  Combatant nearTwo = Add(TeamId::Red, Vector3(2, 0, 0));
-  Combatant farThree = Add(TeamId::Red, Vector3(30, 0, 0));
-  Combatant allyOne = Add(TeamId::Blue, Vector3(4, 0, 0));
-  Combatant allyOneNear = Add(TeamId::Blue, Vector3(1, 0, 0));
-  auto cells = [](const Combatant& c) { return c.match->GetComponent<CarriedCells>(); };
+  Combatant me = Add(common::TeamId::Blue, Vector3(0));
+  Combatant nearTwo = Add(common::TeamId::Red, Vector3(2, 0, 0));
+  Combatant farThree = Add(common::TeamId::Red, Vector3(30, 0, 0));
+  Combatant allyOne = Add(common::TeamId::Blue, Vector3(4, 0, 0));
+  Combatant allyOneNear = Add(common::TeamId::Blue, Vector3(1, 0, 0));
+  auto cells = [](const Combatant& c) {
+    return c.match->GetComponent<match::modes::CarriedCells>();
+  };
 
   EXPECT_EQ(teams->FindHighestCarryingEnemy(me.match, false), nullptr) << "nobody carries";
   EXPECT_EQ(teams->FindHighestCarryingAlly(me.match), nullptr);
@@ -102,22 +104,22 @@ TEST_F(TeamSystemTest, CarriersAndCellTotals) {
   EXPECT_EQ(teams->FindHighestCarryingEnemy(me.match, false), farThree.match);
   EXPECT_EQ(teams->FindHighestCarryingAlly(me.match), allyOneNear.match) << "equal: the nearer";
   EXPECT_EQ(teams->FindHighestCarryingEnemy(nullptr, false), nullptr);
-  EXPECT_EQ(teams->CountLivingCarriedCells(TeamId::Red), 5);
-  EXPECT_EQ(teams->CountLivingCarriedCells(TeamId::Blue), 6);
+  EXPECT_EQ(teams->CountLivingCarriedCells(common::TeamId::Red), 5);
+  EXPECT_EQ(teams->CountLivingCarriedCells(common::TeamId::Blue), 6);
   farThree.health->ApplyDamage(1000.0f, nullptr);
-  EXPECT_EQ(teams->CountLivingCarriedCells(TeamId::Red), 2) << "the dead carry nothing";
+  EXPECT_EQ(teams->CountLivingCarriedCells(common::TeamId::Red), 2) << "the dead carry nothing";
   EXPECT_EQ(teams->FindHighestCarryingEnemy(me.match, false), nearTwo.match);
-  EXPECT_EQ(teams->CountTeamMembers(TeamId::Red), 2);
+  EXPECT_EQ(teams->CountTeamMembers(common::TeamId::Red), 2);
   cells(farThree)->Configure(farThree.match);
   EXPECT_FALSE(cells(farThree)->TryAdd(1)) << "a dead carrier picks nothing up";
 }
 
 TEST_F(TeamSystemTest, HostilesNearAPoint) {
-  Combatant me = Add(TeamId::Blue, Vector3(0));
-  Add(TeamId::Red, Vector3(5, 0, 0));
-  Add(TeamId::Red, Vector3(3, 0, 0));
-  Add(TeamId::Blue, Vector3(5, 0, 0));
-  Combatant dead = Add(TeamId::Red, Vector3(5, 0, 0));
+  Combatant me = Add(common::TeamId::Blue, Vector3(0));
+  Add(common::TeamId::Red, Vector3(5, 0, 0));
+  Add(common::TeamId::Red, Vector3(3, 0, 0));
+  Add(common::TeamId::Blue, Vector3(5, 0, 0));
+  Combatant dead = Add(common::TeamId::Red, Vector3(5, 0, 0));
   dead.health->ApplyDamage(1000.0f, nullptr);
   const Vector3 at(5, 0, 0);
   EXPECT_EQ(teams->CountLivingHostilesNear(me.match, at, 2.0f, false), 2);
@@ -128,12 +130,12 @@ TEST_F(TeamSystemTest, HostilesNearAPoint) {
 }
 
 TEST_F(TeamSystemTest, DestroyedEntriesAreSkipped) {
-  Combatant me = Add(TeamId::Blue, Vector3(0));
-  Combatant gone = Add(TeamId::Red, Vector3(1, 0, 0));
-  Combatant there = Add(TeamId::Red, Vector3(9, 0, 0));
+  Combatant me = Add(common::TeamId::Blue, Vector3(0));
+  Combatant gone = Add(common::TeamId::Red, Vector3(1, 0, 0));
+  Combatant there = Add(common::TeamId::Red, Vector3(9, 0, 0));
   GameObject::Destroy(gone.object);
   EXPECT_EQ(teams->FindClosestLivingEnemy(me.match, false), there.match);
-  EXPECT_EQ(teams->CountTeamMembers(TeamId::Red), 1);
+  EXPECT_EQ(teams->CountTeamMembers(common::TeamId::Red), 1);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ class LoadingWithAccount : public testing::BackendTest {};
 TEST_F(LoadingWithAccount, ShowRegistersTheMatchAndLoadsWithoutWaiting) {
   auto* canvas = engine::ui::controls::CreateCanvas("Canvas");
   MatchLoadingController* screen = BuildMatchLoadingScreen(canvas->gameObject());
-  screen->Show(match::GameModeKind::Annihilation, "recruit");
+  screen->Show(common::GameModeKind::Annihilation, "recruit");
   ASSERT_TRUE(screen->IsLoading());
-  EXPECT_TRUE(FrontendSessionState::HasMatchLaunchRequest());
+  EXPECT_TRUE(frontend::FrontendSessionState::HasMatchLaunchRequest());
 
   // The load moves on while the registration is still unanswered.
   engine::core::FrameDriver::Step(1.0 / 60.0);

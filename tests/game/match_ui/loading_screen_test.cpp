@@ -22,13 +22,13 @@
 namespace brasswold::match_ui {
 namespace {
 
+using common::GameModeKind;
 using engine::core::FrameDriver;
 using engine::core::GameObject;
 using engine::core::SceneManager;
 using localization::GameLanguage;
 using localization::GameLocalization;
-using match::GameModeKind;
-using State = FrontendSessionState;
+using State = frontend::FrontendSessionState;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr const char* kLobby = "Test/BW_Lobby";
@@ -38,7 +38,7 @@ constexpr const char* kForest = "Test/Maps/BW_Forest_Ruins";
 
 std::shared_ptr<characters::HeroDefinition> Hero(const std::string& id) {
   auto hero = std::make_shared<characters::HeroDefinition>();
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>();
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>();
   loadout->Configure(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   hero->Configure(id, id, characters::HeroRarity::Rare, loadout);
   return hero;
@@ -71,12 +71,14 @@ class LoadingScreenTest : public ::testing::Test {
     engine::platform::Preferences::SetInt("Brasswold.Progression.v1.SchemaVersion", 4);
     engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.vexa.Unlocked", 1);
 
-    routing_ = std::make_shared<MatchSceneRouting>();
+    routing_ = std::make_shared<frontend::MatchSceneRouting>();
     routing_->SetRoutes({
-        MatchSceneRouting::Route(GameModeKind::SoloFFA, "Solo FFA", "Random Arena", kLauncher),
-        MatchSceneRouting::Route(GameModeKind::Annihilation, "Annihilation", "Foundry", kArena),
-        MatchSceneRouting::Route(GameModeKind::BattleRoyale, "Battle Royale", "Nowhere",
-                                 "Test/NotBuilt"),
+        frontend::MatchSceneRouting::Route(GameModeKind::SoloFFA, "Solo FFA", "Random Arena",
+                                           kLauncher),
+        frontend::MatchSceneRouting::Route(GameModeKind::Annihilation, "Annihilation", "Foundry",
+                                           kArena),
+        frontend::MatchSceneRouting::Route(GameModeKind::BattleRoyale, "Battle Royale", "Nowhere",
+                                           "Test/NotBuilt"),
     });
     SceneManager::Register(kLobby, [this](engine::core::Scene&) { screen_ = BuildScreen(); });
     SceneManager::Register(kArena, [this](engine::core::Scene&) { arenaScreen_ = BuildScreen(); });
@@ -122,7 +124,7 @@ class LoadingScreenTest : public ::testing::Test {
     return seen;
   }
 
-  std::shared_ptr<MatchSceneRouting> routing_;
+  std::shared_ptr<frontend::MatchSceneRouting> routing_;
   MatchLoadingController* screen_ = nullptr;
   MatchLoadingController* arenaScreen_ = nullptr;
 };

@@ -128,7 +128,7 @@ TEST_F(PlatesTest, BattleRoyaleCratesCarryBarsThatFollowTheirCrate) {
   Enter(GameModeKind::BattleRoyale);
   Play();
   CombatantOverheadHudController* plates = hud->CombatantOverheads();
-  const auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
   ASSERT_TRUE(rules && !rules->Crates().empty());
   ASSERT_EQ(plates->CrateViewCount(), static_cast<int32_t>(rules->Crates().size()));
   ASSERT_TRUE(plates->CrateCanvas());
@@ -139,7 +139,7 @@ TEST_F(PlatesTest, BattleRoyaleCratesCarryBarsThatFollowTheirCrate) {
     EXPECT_EQ(plates->GetCrateView(i)->gameObject()->name(), "Crate Health " + std::to_string(i));
   }
   CrateHealthOverheadView* bar = plates->GetCrateView(0);
-  match::BattleRoyaleCrate* crate = bar->Crate();
+  match::modes::BattleRoyaleCrate* crate = bar->Crate();
   crate->Health()->ApplyDamage(crate->Health()->MaxHealth() * 0.25f, nullptr);
   EXPECT_NEAR(bar->Slider()->normalizedValue(), 0.75f, 1e-4);
   crate->Health()->ApplyDamage(1e9f, nullptr);
@@ -217,7 +217,7 @@ TEST_F(IntroTest, TheCountdownShowsEveryParticipantThePlayerFirstAndTheSecondsLe
   Enter(GameModeKind::Annihilation);
   auto* intro = engine::core::FindFirstObjectByType<MatchIntroController>();
   ASSERT_TRUE(intro);
-  ASSERT_EQ(match->State(), match::MatchState::Countdown);
+  ASSERT_EQ(match->State(), common::MatchState::Countdown);
   EXPECT_TRUE(intro->IsVisible());
   EXPECT_EQ(intro->ParticipantCount(), 6);
   EXPECT_EQ(TextOf(intro->modeLabel), T("ANNIHILATION"));
@@ -241,7 +241,7 @@ TEST_F(IntroTest, TheCountdownShowsEveryParticipantThePlayerFirstAndTheSecondsLe
   }
   // STARTS IN 3, 2, then 1 for the whole last second.
   std::vector<std::string> seen;
-  while (match->State() == match::MatchState::Countdown) {
+  while (match->State() == common::MatchState::Countdown) {
     const std::string text = TextOf(intro->countdownLabel);
     if (seen.empty() || seen.back() != text) seen.push_back(text);
     if (seen.size() == 2) {

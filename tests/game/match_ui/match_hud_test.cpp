@@ -204,7 +204,7 @@ TEST_F(HudTest, ReactorRushLaysOutItsCellTicksAndHoldings) {
   FrameDriver::Step();
   FrameDriver::Step();
   ASSERT_TRUE(Active(hud->reactorCountdownRoot));
-  const auto* rules = dynamic_cast<const match::ReactorRushGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<const match::modes::ReactorRushGameMode*>(match->ActiveMode());
   ASSERT_TRUE(rules && rules->IsControlCountdownActive());
   EXPECT_EQ(hud->reactorCountdownBackground->sprite(), hud->reactorBlueCountdownSprite);
   const auto seconds = static_cast<int32_t>(std::ceil(rules->ControlCountdownRemaining()));
@@ -227,7 +227,7 @@ TEST_F(HudTest, TheLeaderboardRanksTheRosterAndKeepsThePlayerInViewWhenCompact) 
   }
   Player()->RegisterKill();
   const std::vector<match::MatchCombatant*> standings =
-      dynamic_cast<match::SoloFFAGameMode*>(match->ActiveMode())->GetStandings();
+      dynamic_cast<match::modes::SoloFFAGameMode*>(match->ActiveMode())->GetStandings();
   ASSERT_EQ(standings[5], Player()) << "the player is sixth";
   hud->RefreshNow();
   ASSERT_EQ(hud->LeaderboardCapacity(), 5);
@@ -269,7 +269,7 @@ TEST_F(HudTest, BattleRoyaleCountsSurvivorsAndShowsTheFallenPlayersPlace) {
   Play();
   EXPECT_TRUE(Active(hud->soloFfaRoot));
   EXPECT_FALSE(Active(hud->soloFfaLeaderboardRoot));
-  const auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
   ASSERT_TRUE(rules);
   EXPECT_EQ(TextOf(hud->killsLabel), engine::text::Format(T("POWERUPS {0}"), 0));
   EXPECT_EQ(TextOf(hud->deathsLabel), T("SURVIVE"));

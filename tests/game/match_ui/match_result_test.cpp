@@ -27,7 +27,7 @@ namespace brasswold::match_ui::testing {
 namespace {
 
 using localization::GameLocalization;
-using match::TeamId;
+using common::TeamId;
 using progression::LocalHeroProgression;
 using State = MatchResultController::CloudRewardState;
 
@@ -141,13 +141,13 @@ TEST_F(ResultTest, SoloFfaShowsTheOrdinalInEnglishAndThePlainPlaceInFrench) {
 TEST_F(ResultTest, AnEliminatedBattleRoyalePlayerSeesThePlaceAtOnceAndTheEndRewardsNothingMore) {
   Enter(GameModeKind::BattleRoyale);
   Play();
-  const auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+  const auto* rules = dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
   ASSERT_TRUE(rules);
   Player()->CancelSpawnProtectionOnOffensiveAction();
   Player()->Health()->ApplyDamage(1e9f, nullptr);
   FrameDriver::Step();
   ASSERT_TRUE(result->IsShown()) << "shown on the elimination, before the match ends";
-  EXPECT_EQ(match->State(), match::MatchState::Playing);
+  EXPECT_EQ(match->State(), common::MatchState::Playing);
   const int32_t place = rules->GetPlace(Player());
   EXPECT_GT(place, 1);
   EXPECT_EQ(result->Outcome(), MatchResultOutcome::Defeat);
@@ -184,8 +184,8 @@ TEST_F(ResultTest, PlayAgainStartsTheSameModeThroughTheLoadingScreen) {
   result->PlayAgain();
   EXPECT_FALSE(result->IsShown());
   EXPECT_TRUE(result->matchLoading->IsLoading());
-  EXPECT_TRUE(FrontendSessionState::HasMatchLaunchRequest());
-  EXPECT_EQ(FrontendSessionState::SelectedMode(), GameModeKind::ReactorRush);
+  EXPECT_TRUE(frontend::FrontendSessionState::HasMatchLaunchRequest());
+  EXPECT_EQ(frontend::FrontendSessionState::SelectedMode(), GameModeKind::ReactorRush);
   for (int i = 0; i < 20 && engine::core::FindFirstObjectByType<MatchResultController>() == result;
        ++i)
     FrameDriver::Step();
@@ -205,8 +205,8 @@ TEST_F(ResultTest, BackToLobbyKeepsTheSelectionAndLoadsTheLobby) {
   FrameDriver::Step();
   EXPECT_EQ(result->Outcome(), MatchResultOutcome::Victory);
   result->BackToLobby();
-  EXPECT_FALSE(FrontendSessionState::HasMatchLaunchRequest());
-  EXPECT_EQ(FrontendSessionState::SelectedMode(), GameModeKind::SoloFFA);
+  EXPECT_FALSE(frontend::FrontendSessionState::HasMatchLaunchRequest());
+  EXPECT_EQ(frontend::FrontendSessionState::SelectedMode(), GameModeKind::SoloFFA);
   for (int i = 0; i < 20 && engine::core::FindFirstObjectByType<match::MatchController>(); ++i)
     FrameDriver::Step();
   EXPECT_FALSE(engine::core::FindFirstObjectByType<match::MatchController>());

@@ -22,7 +22,7 @@ namespace brasswold::match_ui::testing {
 
 using engine::core::FrameDriver;
 using engine::core::Runtime;
-using match::GameModeKind;
+using common::GameModeKind;
 
 class MatchScreensTest : public ::testing::Test {
  protected:
@@ -39,13 +39,13 @@ class MatchScreensTest : public ::testing::Test {
     Runtime::Reset();
     Runtime::SetDevMode(false);
     scenes::SetBotsOnly(false);
-    FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
     localization::GameLocalization::UseForThisRun(localization::GameLanguage::English);
   }
 
   // Enters the mode's scene the way the lobby's Play does and runs its first frame.
   void Enter(GameModeKind mode) {
-    FrontendSessionState::BeginMatch(mode, "recruit");
+    frontend::FrontendSessionState::BeginMatch(mode, "recruit");
     const std::string_view scene = mode == GameModeKind::Annihilation  ? scenes::kFoundryScene
                                    : mode == GameModeKind::ReactorRush ? scenes::kReactorScene
                                                                        : scenes::kQuarryScene;
@@ -59,9 +59,9 @@ class MatchScreensTest : public ::testing::Test {
   }
   // Runs frames until the countdown is over.
   void Play() {
-    for (int i = 0; i < 600 && match->State() != match::MatchState::Playing; ++i)
+    for (int i = 0; i < 600 && match->State() != common::MatchState::Playing; ++i)
       FrameDriver::Step();
-    ASSERT_EQ(match->State(), match::MatchState::Playing);
+    ASSERT_EQ(match->State(), common::MatchState::Playing);
     FrameDriver::Step();
   }
   match::MatchCombatant* Player() const { return match->PlayerCombatant(); }

@@ -247,7 +247,7 @@ TEST_F(MatchScreensGLTest, TheResultScreenAfterAWinAndALossInEnglishAndFrench) {
   const auto settle = [] {
     for (int i = 0; i < 40; ++i) FrameDriver::Step();
   };
-  match->FinishMatch(match::TeamId::Blue);
+  match->FinishMatch(common::TeamId::Blue);
   settle();
   Draw("result-victory-en");
   EXPECT_GT(bannerPixels(theme.victoryBannerColor), 2000);
@@ -257,7 +257,7 @@ TEST_F(MatchScreensGLTest, TheResultScreenAfterAWinAndALossInEnglishAndFrench) {
 
   match->StartNewMatch();
   Play();
-  match->FinishMatch(match::TeamId::Red);
+  match->FinishMatch(common::TeamId::Red);
   settle();
   Draw("result-defeat-fr");
   EXPECT_GT(bannerPixels(theme.defeatBannerColor), 2000);

@@ -26,7 +26,7 @@ using engine::core::GameObject;
 using engine::core::Time;
 using engine::input::Key;
 using engine::input::ScriptedInput;
-using match::MatchState;
+using common::MatchState;
 namespace controls = engine::ui::controls;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -41,7 +41,7 @@ class PauseMenuTest : public match::testing::MatchTest {
     match::testing::ArenaOptions options;
     options.blue = 2;
     options.red = 2;
-    options.annihilation = match::testing::MakeDefinition(match::GameModeKind::Annihilation,
+    options.annihilation = match::testing::MakeDefinition(common::GameModeKind::Annihilation,
                                                           /*scoreTarget=*/3, /*countdown=*/1.0f,
                                                           /*duration=*/120.0f);
     arena_ = match::testing::BuildArena(options);
@@ -59,7 +59,7 @@ class PauseMenuTest : public match::testing::MatchTest {
       result->AddComponent<MatchResultController>()->resultView = fakeResult_;
       fakeResult_->SetActive(false);
     }
-    arena_.controller->SelectMode(match::GameModeKind::Annihilation);
+    arena_.controller->SelectMode(common::GameModeKind::Annihilation);
   }
   void TearDown() override {
     Time::SetTimeScale(1);
@@ -176,7 +176,7 @@ TEST_F(PauseMenuTest, AMatchThatEndsWhilePausedResumesWithTheCombatantsOff) {
   Time::SetTimeScale(0.8f);
   ASSERT_TRUE(pause_->OpenPause());
   pause_->settingsButton->Press();
-  arena_.controller->FinishMatch(match::TeamId::Blue);
+  arena_.controller->FinishMatch(common::TeamId::Blue);
   EXPECT_FALSE(pause_->IsPaused());
   EXPECT_FALSE(PauseShown());
   EXPECT_FALSE(settings_->IsVisible());

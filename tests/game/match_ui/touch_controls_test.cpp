@@ -76,7 +76,7 @@ class TouchControlsTest : public input::testing::InputFixture {
 
   // A plain tank facing north under a camera looking north, with both device sources and the
   // router, and a quick weapon running `pattern` when one is given.
-  void BuildPlayer(std::optional<combat::AttackPattern> pattern = std::nullopt) {
+  void BuildPlayer(std::optional<characters::AttackPattern> pattern = std::nullopt) {
     GameObject* eye = GameObject::Create("Camera");
     eye->transform().SetPosition(Vector3(0, 16, -10));
     eye->transform().SetRotation(math::Euler(60, 0, 0));
@@ -89,14 +89,14 @@ class TouchControlsTest : public input::testing::InputFixture {
     player->AddComponent<engine::physics::BoxCollider>();
     GameObject* turret = GameObject::Create("Turret", player);
     turret->transform().SetLocalPosition(Vector3(0, 0.9f, 0));
-    auto tank = std::make_shared<tanks::TankDefinition>();
+    auto tank = std::make_shared<characters::TankDefinition>();
     tank->Configure(100, 5, 24, 360, 720, false, 4, 0, 100, 1);
     auto* aim = player->AddComponent<tanks::TankAim>();
     aim->SetLoadout(tank, nullptr, turret);
     auto* pool = player->AddComponent<combat::ProjectilePool>();
     pool->projectileTemplate = brasswold::testing::TestShotTemplate();
     auto* weapon = player->AddComponent<combat::TankWeapon>();
-    auto shots = std::make_shared<combat::WeaponDefinition>();
+    auto shots = std::make_shared<characters::WeaponDefinition>();
     shots->Configure(10.0f, 0.1f, 12.0f, 1.0f, 50, 0.2f, 0.0f);
     shots->ConfigurePattern(pattern);
     weapon->Configure(shots, nullptr, turret, pool, nullptr, nullptr, nullptr, true);
@@ -446,8 +446,8 @@ TEST_F(TouchControlsTest, ATouchTargetWidensTheHitAreaOnlyInTheTouchPresentation
 // ---------------------------------------------------------------- the aim preview
 
 TEST_F(TouchControlsTest, AConeShowsItsEdgesEachCutAtItsOwnWall) {
-  combat::AttackPattern cone;
-  cone.delivery = combat::AttackDelivery::Cone;
+  characters::AttackPattern cone;
+  cone.delivery = characters::AttackDelivery::Cone;
   cone.range = 9.0f;
   cone.spread = 60.0f;
   BuildPlayer(cone);
@@ -492,8 +492,8 @@ TEST_F(TouchControlsTest, AConeShowsItsEdgesEachCutAtItsOwnWall) {
 }
 
 TEST_F(TouchControlsTest, ALobArcStopsOnTheWallItMeetsWithTheArrowThere) {
-  combat::AttackPattern lob;
-  lob.delivery = combat::AttackDelivery::Lob;
+  characters::AttackPattern lob;
+  lob.delivery = characters::AttackDelivery::Lob;
   lob.range = 9.0f;
   BuildPlayer(lob);
   BuildControls();

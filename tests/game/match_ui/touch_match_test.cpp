@@ -66,7 +66,7 @@ TEST_F(TouchMatchTest, AWholeMatchPlayedOnTheTouchControls) {
   bool aimDown = false;
   int frame = 0;
   const double limit = engine::core::Time::unscaledTime() + 240.0;
-  while (match->State() == match::MatchState::Playing &&
+  while (match->State() == common::MatchState::Playing &&
          engine::core::Time::unscaledTime() < limit) {
     ++frame;
     // The stick steers toward the nearest enemy and stops short of it; while dead or between
@@ -109,7 +109,7 @@ TEST_F(TouchMatchTest, AWholeMatchPlayedOnTheTouchControls) {
     last = now;
   }
 
-  EXPECT_EQ(match->State(), match::MatchState::Finished);
+  EXPECT_EQ(match->State(), common::MatchState::Finished);
   EXPECT_GT(travelled, 20.0f);
   EXPECT_GE(shots, 3);
   EXPECT_GT(dealt, 28.0f);  // more than one shot's two hits

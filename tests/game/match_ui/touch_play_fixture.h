@@ -53,10 +53,10 @@ class TouchPlayTest : public input::testing::InputFixture {
     (void)registered;
     engine::core::Runtime::SetHeadless(false);
     scenes::SetBotsOnly(false);
-    FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
   }
   void TearDown() override {
-    FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
     InputFixture::TearDown();
   }
 
@@ -69,7 +69,7 @@ class TouchPlayTest : public input::testing::InputFixture {
         std::string(progression::LocalHeroProgression::KeyPrefix) + "Hero." + hero + ".Unlocked",
         1);
     settings::GameSettings::SetControls(input::PlayerInputMode::Mobile);
-    FrontendSessionState::BeginMatch(match::GameModeKind::Annihilation, hero);
+    frontend::FrontendSessionState::BeginMatch(common::GameModeKind::Annihilation, hero);
     ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::kFoundryScene));
     Frame();
     match = engine::core::FindFirstObjectByType<match::MatchController>();
@@ -81,9 +81,9 @@ class TouchPlayTest : public input::testing::InputFixture {
     ASSERT_TRUE(source);
     ASSERT_TRUE(controls);
     Wait(match->CountdownRemaining() + 0.1);
-    ASSERT_EQ(match->State(), match::MatchState::Playing);
+    ASSERT_EQ(match->State(), common::MatchState::Playing);
     ASSERT_TRUE(controls->IsMobileActive());
-    ASSERT_EQ(player->GetComponent<tanks::TankLoadoutController>()->Current()->TankId(), hero);
+    ASSERT_EQ(player->GetComponent<loadout::TankLoadoutController>()->Current()->TankId(), hero);
   }
 
   // Every bot stands where it is put and does nothing; returns them in roster order.

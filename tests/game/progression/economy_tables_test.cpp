@@ -17,7 +17,7 @@ namespace brasswold::progression {
 namespace {
 
 using characters::HeroRarity;
-using match::GameModeKind;
+using common::GameModeKind;
 
 template <class T>
 T Fresh() {

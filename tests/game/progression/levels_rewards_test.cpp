@@ -12,7 +12,7 @@
 namespace brasswold::testing {
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 using progression::LocalHeroProgression;
 using Levels = ProfileTest;
 using Rewards = ProfileTest;
@@ -118,7 +118,7 @@ TEST_F(Rewards, AMatchPaysTheDocumentedAmountsInEveryMode) {
       {GameModeKind::Annihilation, true, 45, 0, 230, 2000, 5, 85},  // 30 for XP, cap 10 for pass
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(match::ToString(c.mode) + " " + std::to_string(c.kills));
+    SCOPED_TRACE(common::ToString(c.mode) + " " + std::to_string(c.kills));
     Preferences::DeleteAll();
     const cloud::MatchProgressReward reward = LocalHeroProgression::AwardMatch(
         "recruit", c.victory, c.kills, c.mode, c.placement, InSeason());

@@ -212,7 +212,7 @@ TEST_F(Profile, AnUnreadableStoredRecordIsSetAsideWithAWarningAndTheRestKept) {
   EXPECT_EQ(LocalHeroProgression::Coins(), 900);
   // Later reads and awards work on the fresh record.
   const auto reward = LocalHeroProgression::AwardMatch(
-      "recruit", true, 2, match::GameModeKind::Annihilation, 1, InSeason());
+      "recruit", true, 2, common::GameModeKind::Annihilation, 1, InSeason());
   EXPECT_EQ(reward.PassXp, 30 + 25 + 6);
   EXPECT_EQ(LocalHeroProgression::Season().passXp, 61);
   // A second bad text does not overwrite the first backup.

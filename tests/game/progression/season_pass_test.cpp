@@ -12,7 +12,7 @@
 namespace brasswold::testing {
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 using progression::LocalHeroProgression;
 using progression::SeasonClaimResult;
 using progression::SeasonRewardKind;

@@ -44,11 +44,11 @@
 namespace brasswold::scenes {
 namespace {
 
+using common::GameModeKind;
+using common::TeamId;
 using engine::Vector3;
 using engine::core::FrameDriver;
 using engine::core::SceneManager;
-using match::GameModeKind;
-using match::TeamId;
 
 class ArenaTest : public ::testing::Test {
  protected:
@@ -62,21 +62,21 @@ class ArenaTest : public ::testing::Test {
     (void)registered;
     // Each case starts from an empty profile.
     engine::platform::Preferences::DeleteAll();
-    match_ui::FrontendSessionState::Clear();
+    frontend::FrontendSessionState::Clear();
     bots::CharacterRosterRotation::ResetSession(11);
   }
   void TearDown() override { engine::core::Runtime::Reset(); }
 
   // Enters a gameplay scene as the lobby would, and runs its first frame.
   match::MatchController* Enter(GameModeKind mode, std::string_view scene) {
-    match_ui::FrontendSessionState::BeginMatch(mode, "recruit");
+    frontend::FrontendSessionState::BeginMatch(mode, "recruit");
     EXPECT_TRUE(SceneManager::LoadImmediate(scene));
     FrameDriver::Step(0.02);
     return engine::core::FindFirstObjectByType<match::MatchController>();
   }
 
   static std::string HeroOf(const match::MatchCombatant* c) {
-    const auto& loadout = c->GetComponent<tanks::TankLoadoutController>()->Current();
+    const auto& loadout = c->GetComponent<loadout::TankLoadoutController>()->Current();
     return loadout ? loadout->CharacterId() : std::string();
   }
 };
@@ -162,7 +162,7 @@ TEST(ArenaLayoutTest, CellCentresFollowTheMapGrid) {
 TEST_F(ArenaTest, FoundryHoldsTwoTeamsOfThreeOnTheirSpawnsWithVariedHeroes) {
   match::MatchController* match = Enter(GameModeKind::Annihilation, kFoundryScene);
   ASSERT_TRUE(match);
-  EXPECT_EQ(match->State(), match::MatchState::Countdown);
+  EXPECT_EQ(match->State(), common::MatchState::Countdown);
   EXPECT_EQ(match->ActiveModeKind(), GameModeKind::Annihilation);
   ASSERT_EQ(match->Combatants().size(), 6u);
   ASSERT_TRUE(match->PlayerCombatant());
@@ -199,7 +199,7 @@ TEST_F(ArenaTest, FoundryHoldsTwoTeamsOfThreeOnTheirSpawnsWithVariedHeroes) {
 TEST_F(ArenaTest, ThePlayerEntersWithAnOwnedHeroAndTheStoredName) {
   ASSERT_TRUE(progression::LocalPlayerName::TrySave("Ada Quill"));
   // A locked hero handed to the match is played as recruit.
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
+  frontend::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
   ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
   FrameDriver::Step(0.02);
   auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
@@ -209,7 +209,7 @@ TEST_F(ArenaTest, ThePlayerEntersWithAnOwnedHeroAndTheStoredName) {
 
   // Once owned, the same hero is played.
   engine::platform::Preferences::SetInt("Brasswold.Progression.v1.Hero.bear.Unlocked", 1);
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "Bear");
+  frontend::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "Bear");
   ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
   FrameDriver::Step(0.02);
   match = engine::core::FindFirstObjectByType<match::MatchController>();
@@ -226,13 +226,13 @@ TEST_F(ArenaTest, AHeroUpgradedToPowerElevenFightsWithHalfAgainItsHealth) {
   while (LocalHeroProgression::TryUpgrade("bear")) {
   }
   ASSERT_EQ(LocalHeroProgression::PowerLevel("bear"), 11);
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
+  frontend::FrontendSessionState::BeginMatch(GameModeKind::Annihilation, "bear");
   ASSERT_TRUE(SceneManager::LoadImmediate(kFoundryScene));
   FrameDriver::Step(0.02);
   auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
   ASSERT_TRUE(match && match->PlayerCombatant());
   const auto& loadout =
-      match->PlayerCombatant()->GetComponent<tanks::TankLoadoutController>()->Current();
+      match->PlayerCombatant()->GetComponent<loadout::TankLoadoutController>()->Current();
   ASSERT_EQ(loadout->TankId(), "bear");
   const auto* health = match->PlayerCombatant()->GetComponent<combat::Health>();
   const auto* regeneration = match->PlayerCombatant()->GetComponent<combat::HealthRegeneration>();
@@ -256,7 +256,7 @@ TEST_F(ArenaTest, FreeForAllArenasHoldTenOnTheirFreeForAllMarkers) {
     SCOPED_TRACE(scene);
     match::MatchController* match = Enter(GameModeKind::SoloFFA, scene);
     ASSERT_TRUE(match);
-    EXPECT_EQ(match->State(), match::MatchState::Countdown);
+    EXPECT_EQ(match->State(), common::MatchState::Countdown);
     EXPECT_EQ(match->ActiveModeKind(), GameModeKind::SoloFFA);
     ASSERT_EQ(match->Combatants().size(), size_t(kQuarryRosterSize));
     std::vector<Vector3> markers;
@@ -286,14 +286,14 @@ TEST_F(ArenaTest, ReactorYardPlaysReactorRushAroundItsReactor) {
   ASSERT_TRUE(match);
   EXPECT_EQ(match->ActiveModeKind(), GameModeKind::ReactorRush);
   ASSERT_EQ(match->Combatants().size(), 6u);
-  auto* rules = dynamic_cast<match::ReactorRushGameMode*>(match->ActiveMode());
+  auto* rules = dynamic_cast<match::modes::ReactorRushGameMode*>(match->ActiveMode());
   ASSERT_TRUE(rules);
-  match::EnergyCellSpawner* cells = rules->CellSpawner();
+  match::modes::EnergyCellSpawner* cells = rules->CellSpawner();
   ASSERT_TRUE(cells);
   EXPECT_LT(engine::math::Distance(cells->transform().position(), Vector3(0, 0, 0)), 0.01f)
       << "the reactor stands in the middle";
   // The deposit zones stand by the team sides, switched off: cells count while carried.
-  const auto zones = engine::core::FindObjectsByType<match::EnergyDepositZone>(true);
+  const auto zones = engine::core::FindObjectsByType<match::modes::EnergyDepositZone>(true);
   ASSERT_EQ(zones.size(), 2u);
   for (const auto* zone : zones) EXPECT_FALSE(zone->gameObject()->activeSelf());
   // Every bot knows the reactor; cells appear once play begins.
@@ -301,7 +301,7 @@ TEST_F(ArenaTest, ReactorYardPlaysReactorRushAroundItsReactor) {
     EXPECT_TRUE(ref->GetComponent<bots::BotTankCommandSource>()) << ref->DisplayName();
   }
   FrameDriver::StepSeconds(4.0, 0.02);
-  ASSERT_EQ(match->State(), match::MatchState::Playing);
+  ASSERT_EQ(match->State(), common::MatchState::Playing);
   EXPECT_GE(cells->CentralCellsSpawned(), 1);
 }
 
@@ -311,11 +311,11 @@ TEST_F(ArenaTest, FreeForAllArenasPlayBattleRoyaleWithTheirChestsWhenTheLobbyAsk
     match::MatchController* match = Enter(GameModeKind::BattleRoyale, scene);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->ActiveModeKind(), GameModeKind::BattleRoyale);
-    auto* rules = dynamic_cast<match::BattleRoyaleGameMode*>(match->ActiveMode());
+    auto* rules = dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
     ASSERT_TRUE(rules);
     EXPECT_EQ(rules->Crates().size(), size_t(layout().Count('H')));
     for (const auto& ref : match->Combatants()) {
-      EXPECT_TRUE(ref->GetComponent<match::BattleRoyalePowerState>()) << ref->DisplayName();
+      EXPECT_TRUE(ref->GetComponent<match::modes::BattleRoyalePowerState>()) << ref->DisplayName();
       EXPECT_EQ(ref->Team(), TeamId::None);
     }
     EXPECT_FALSE(match->CanRespawn());
@@ -328,9 +328,9 @@ TEST_F(ArenaTest, LauncherHandsOverToItsMapOnlyForARequestedMatch) {
   ASSERT_TRUE(SceneManager::LoadImmediate(kSoloFfaLauncherScene));
   FrameDriver::StepFrames(3, 0.02);
   EXPECT_FALSE(engine::core::FindFirstObjectByType<match::MatchController>());
-  EXPECT_FALSE(match_ui::FrontendSessionState::HasMatchLaunchRequest());
+  EXPECT_FALSE(frontend::FrontendSessionState::HasMatchLaunchRequest());
 
-  match_ui::FrontendSessionState::BeginMatch(GameModeKind::SoloFFA, "recruit");
+  frontend::FrontendSessionState::BeginMatch(GameModeKind::SoloFFA, "recruit");
   ASSERT_TRUE(SceneManager::LoadImmediate(kSoloFfaLauncherScene));
   FrameDriver::StepFrames(3, 0.02);
   auto* match = engine::core::FindFirstObjectByType<match::MatchController>();
@@ -339,8 +339,8 @@ TEST_F(ArenaTest, LauncherHandsOverToItsMapOnlyForARequestedMatch) {
 }
 
 TEST_F(ArenaTest, SceneRoutesLeadToBuiltScenes) {
-  auto routing = engine::assets::Resources::Load<match_ui::MatchSceneRouting>(
-      std::string(match_ui::MatchSceneRouting::ResourceName));
+  auto routing = engine::assets::Resources::Load<frontend::MatchSceneRouting>(
+      std::string(frontend::MatchSceneRouting::ResourceName));
   ASSERT_TRUE(routing);
   const std::map<GameModeKind, std::string_view> expected{
       {GameModeKind::Annihilation, kFoundryScene},
@@ -348,8 +348,8 @@ TEST_F(ArenaTest, SceneRoutesLeadToBuiltScenes) {
       {GameModeKind::SoloFFA, kSoloFfaLauncherScene},
       {GameModeKind::BattleRoyale, kQuarryScene}};
   for (const auto& [mode, scene] : expected) {
-    const match_ui::MatchSceneRouting::Route* route = nullptr;
-    ASSERT_TRUE(routing->TryGetRoute(mode, route)) << match::ToString(mode);
+    const frontend::MatchSceneRouting::Route* route = nullptr;
+    ASSERT_TRUE(routing->TryGetRoute(mode, route)) << common::ToString(mode);
     EXPECT_EQ(route->ScenePath(), scene);
     EXPECT_TRUE(SceneManager::IsRegistered(route->ScenePath()));
   }
@@ -358,12 +358,13 @@ TEST_F(ArenaTest, SceneRoutesLeadToBuiltScenes) {
 // ---- headless matches
 
 TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
-  match::HeadlessMatchOptions options;
+  headless::HeadlessMatchOptions options;
   options.mode = GameModeKind::Annihilation;
   options.seed = 4;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  ASSERT_EQ(match::RunHeadlessMatch(options, result, message), match::HeadlessMatchStatus::Finished)
+  ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
+            headless::HeadlessMatchStatus::Finished)
       << message;
   EXPECT_TRUE(result.finished);
   EXPECT_EQ(result.seed, 4);
@@ -376,7 +377,7 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
   for (const auto& c : result.combatants) {
     kills[c.team] += c.kills;
     EXPECT_FALSE(c.hero.empty());
-    EXPECT_EQ(c.placement, match::ToString(c.team) == result.winner ? 1 : 2);
+    EXPECT_EQ(c.placement, common::ToString(c.team) == result.winner ? 1 : 2);
     EXPECT_LT(c.play.longestStuckSeconds, 6.0) << c.name;
   }
   EXPECT_EQ(kills[TeamId::Blue], result.blueScore);
@@ -384,7 +385,7 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
   EXPECT_EQ(result.combatants.front().placement, 1);
 
   // The printed forms carry the same result.
-  const auto json = nlohmann::json::parse(match::FormatHeadlessResultJson(result));
+  const auto json = nlohmann::json::parse(headless::FormatHeadlessResultJson(result));
   EXPECT_EQ(json["mode"], "Annihilation");
   EXPECT_EQ(json["seed"], 4);
   EXPECT_EQ(json["winner"], result.winner);
@@ -394,7 +395,7 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
       EXPECT_TRUE(c.contains(key)) << key;
     }
   }
-  const std::string text = match::FormatHeadlessResultText(result);
+  const std::string text = headless::FormatHeadlessResultText(result);
   EXPECT_NE(text.find("winner: " + result.winner), std::string::npos);
   EXPECT_NE(text.find(result.combatants.front().hero), std::string::npos);
 }
@@ -405,13 +406,13 @@ TEST_F(ArenaTest, HeadlessReactorRushIsDecidedByHeldCells) {
   for (int32_t seed : {1, 3}) {
     SCOPED_TRACE(seed);
     engine::core::Runtime::Reset();
-    match::HeadlessMatchOptions options;
+    headless::HeadlessMatchOptions options;
     options.mode = GameModeKind::ReactorRush;
     options.seed = seed;
-    match::HeadlessMatchResult result;
+    headless::HeadlessMatchResult result;
     std::string message;
-    ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
-              match::HeadlessMatchStatus::Finished)
+    ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
+              headless::HeadlessMatchStatus::Finished)
         << message;
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.scenePath, kReactorScene);
@@ -436,12 +437,13 @@ TEST_F(ArenaTest, HeadlessReactorRushIsDecidedByHeldCells) {
 }
 
 TEST_F(ArenaTest, HeadlessBattleRoyaleLeavesOneSurvivorAndPlacesEveryone) {
-  match::HeadlessMatchOptions options;
+  headless::HeadlessMatchOptions options;
   options.mode = GameModeKind::BattleRoyale;
   options.seed = 6;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  ASSERT_EQ(match::RunHeadlessMatch(options, result, message), match::HeadlessMatchStatus::Finished)
+  ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
+            headless::HeadlessMatchStatus::Finished)
       << message;
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.scenePath, kQuarryScene);
@@ -463,15 +465,15 @@ TEST_F(ArenaTest, HeadlessBattleRoyaleLeavesOneSurvivorAndPlacesEveryone) {
 TEST_F(ArenaTest, HeadlessFreeForAllMatchesPlayOnEveryFreeForAllMapWithKills) {
   for (GameModeKind mode : {GameModeKind::SoloFFA, GameModeKind::BattleRoyale}) {
     for (const char* map : {"quarry", "driftwood-docks"}) {
-      SCOPED_TRACE(std::string(match::ToString(mode)) + " on " + map);
-      match::HeadlessMatchOptions options;
+      SCOPED_TRACE(std::string(common::ToString(mode)) + " on " + map);
+      headless::HeadlessMatchOptions options;
       options.mode = mode;
       options.seed = 21;
       options.mapId = map;
-      match::HeadlessMatchResult result;
+      headless::HeadlessMatchResult result;
       std::string message;
-      ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
-                match::HeadlessMatchStatus::Finished)
+      ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
+                headless::HeadlessMatchStatus::Finished)
           << message;
       EXPECT_TRUE(result.finished);
       EXPECT_EQ(result.scenePath, FindFreeForAllMap(map)->ScenePath());
@@ -484,14 +486,14 @@ TEST_F(ArenaTest, HeadlessFreeForAllMatchesPlayOnEveryFreeForAllMapWithKills) {
   // The Solo FFA route goes through the launcher; the headless match picks its map by the seed.
   std::set<std::string> played;
   for (int32_t seed : {1, 2}) {
-    match::HeadlessMatchOptions options;
+    headless::HeadlessMatchOptions options;
     options.mode = GameModeKind::SoloFFA;
     options.seed = seed;
     options.timeLimit = 5;
-    match::HeadlessMatchResult result;
+    headless::HeadlessMatchResult result;
     std::string message;
-    ASSERT_EQ(match::RunHeadlessMatch(options, result, message),
-              match::HeadlessMatchStatus::Finished)
+    ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
+              headless::HeadlessMatchStatus::Finished)
         << message;
     played.insert(result.scenePath);
     engine::core::Runtime::Reset();
@@ -500,16 +502,18 @@ TEST_F(ArenaTest, HeadlessFreeForAllMatchesPlayOnEveryFreeForAllMapWithKills) {
 }
 
 TEST_F(ArenaTest, HeadlessMatchesReplayFromTheirSeed) {
-  match::HeadlessMatchOptions options;
+  headless::HeadlessMatchOptions options;
   options.mode = GameModeKind::SoloFFA;
   options.seed = 9;
   options.timeLimit = 12;
-  match::HeadlessMatchResult first, second;
+  headless::HeadlessMatchResult first, second;
   std::string message;
-  ASSERT_EQ(match::RunHeadlessMatch(options, first, message), match::HeadlessMatchStatus::Finished)
+  ASSERT_EQ(headless::RunHeadlessMatch(options, first, message),
+            headless::HeadlessMatchStatus::Finished)
       << message;
   engine::core::Runtime::Reset();
-  ASSERT_EQ(match::RunHeadlessMatch(options, second, message), match::HeadlessMatchStatus::Finished)
+  ASSERT_EQ(headless::RunHeadlessMatch(options, second, message),
+            headless::HeadlessMatchStatus::Finished)
       << message;
   EXPECT_FALSE(first.finished) << "cut short by the time limit";
   EXPECT_EQ(first.winner, "none (cut short)");
@@ -525,11 +529,11 @@ TEST_F(ArenaTest, HeadlessMatchesReplayFromTheirSeed) {
 // A loadout without an id gets past no start check; a match played with it anyway has every
 // combatant without a hero, and must not pass for the one asked for nor earn anything.
 TEST_F(ArenaTest, AMatchPlayedWithoutHeroesIsNotTakenForTheOneAskedFor) {
-  const auto authored = engine::assets::Resources::Load<tanks::TankLoadoutDefinition>(
+  const auto authored = engine::assets::Resources::Load<characters::TankLoadoutDefinition>(
       "Brasswold/Heroes/Loadouts/Recruit");
   ASSERT_TRUE(authored);
   auto recruit = std::make_shared<characters::HeroDefinition>();
-  auto loadout = std::make_shared<tanks::TankLoadoutDefinition>(*authored);
+  auto loadout = std::make_shared<characters::TankLoadoutDefinition>(*authored);
   loadout->Configure("", recruit, authored->Tank(), authored->Weapon(), authored->Tactical(),
                      authored->Ultimate(), authored->Visual());
   recruit->Configure("recruit", "Recruit", characters::HeroRarity::Rare, loadout);
@@ -537,14 +541,14 @@ TEST_F(ArenaTest, AMatchPlayedWithoutHeroesIsNotTakenForTheOneAskedFor) {
   catalog->Configure({recruit});
   characters::CharacterCatalog::InjectForTests(catalog);
   engine::core::LogCapture quiet;
-  match::HeadlessMatchOptions options;
+  headless::HeadlessMatchOptions options;
   options.mode = GameModeKind::Annihilation;
   options.timeLimit = 5.0;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  const match::HeadlessMatchStatus status = match::RunHeadlessMatch(options, result, message);
+  const headless::HeadlessMatchStatus status = headless::RunHeadlessMatch(options, result, message);
   characters::CharacterCatalog::ResetCache();
-  EXPECT_EQ(status, match::HeadlessMatchStatus::NotAsAsked);
+  EXPECT_EQ(status, headless::HeadlessMatchStatus::NotAsAsked);
   EXPECT_NE(message.find("played without a hero for "), std::string::npos) << message;
   EXPECT_NE(message.find(", Bot 5"), std::string::npos) << message;
   EXPECT_EQ(result.combatants.size(), 6u);
@@ -553,12 +557,12 @@ TEST_F(ArenaTest, AMatchPlayedWithoutHeroesIsNotTakenForTheOneAskedFor) {
 
 TEST_F(ArenaTest, HeadlessMatchRefusesWhatCannotBePlayed) {
   engine::core::LogCapture quiet;
-  match::HeadlessMatchResult result;
+  headless::HeadlessMatchResult result;
   std::string message;
-  match::HeadlessMatchOptions unknownHero;
+  headless::HeadlessMatchOptions unknownHero;
   unknownHero.heroId = "nobody";
-  EXPECT_EQ(match::RunHeadlessMatch(unknownHero, result, message),
-            match::HeadlessMatchStatus::Failed);
+  EXPECT_EQ(headless::RunHeadlessMatch(unknownHero, result, message),
+            headless::HeadlessMatchStatus::Failed);
   EXPECT_NE(message.find("nobody"), std::string::npos);
 
   // A scene whose match has no rules for the mode: the mode is not built yet.
@@ -568,29 +572,30 @@ TEST_F(ArenaTest, HeadlessMatchRefusesWhatCannotBePlayed) {
     g->AddComponent<match::MatchController>()->Configure(
         nullptr, nullptr, nullptr, nullptr, teams, nullptr, {}, GameModeKind::ReactorRush, true);
   });
-  match::HeadlessMatchOptions noRules;
+  headless::HeadlessMatchOptions noRules;
   noRules.mode = GameModeKind::ReactorRush;
   noRules.scenePath = "Tests/Arena/NoRules";
-  EXPECT_EQ(match::RunHeadlessMatch(noRules, result, message),
-            match::HeadlessMatchStatus::ModeUnavailable);
+  EXPECT_EQ(headless::RunHeadlessMatch(noRules, result, message),
+            headless::HeadlessMatchStatus::ModeUnavailable);
   EXPECT_NE(message.find("not built yet"), std::string::npos);
 
-  match::HeadlessMatchOptions noScene;
+  headless::HeadlessMatchOptions noScene;
   noScene.scenePath = "Tests/Arena/Nowhere";
-  EXPECT_EQ(match::RunHeadlessMatch(noScene, result, message),
-            match::HeadlessMatchStatus::ModeUnavailable);
+  EXPECT_EQ(headless::RunHeadlessMatch(noScene, result, message),
+            headless::HeadlessMatchStatus::ModeUnavailable);
 
   // A named map must be a free-for-all map, for a free-for-all mode.
-  match::HeadlessMatchOptions unknownMap;
+  headless::HeadlessMatchOptions unknownMap;
   unknownMap.mode = GameModeKind::SoloFFA;
   unknownMap.mapId = "atlantis";
-  EXPECT_EQ(match::RunHeadlessMatch(unknownMap, result, message),
-            match::HeadlessMatchStatus::Failed);
+  EXPECT_EQ(headless::RunHeadlessMatch(unknownMap, result, message),
+            headless::HeadlessMatchStatus::Failed);
   EXPECT_NE(message.find("the maps: quarry, driftwood-docks"), std::string::npos) << message;
-  match::HeadlessMatchOptions teamMap;
+  headless::HeadlessMatchOptions teamMap;
   teamMap.mode = GameModeKind::Annihilation;
   teamMap.mapId = "quarry";
-  EXPECT_EQ(match::RunHeadlessMatch(teamMap, result, message), match::HeadlessMatchStatus::Failed);
+  EXPECT_EQ(headless::RunHeadlessMatch(teamMap, result, message),
+            headless::HeadlessMatchStatus::Failed);
 }
 
 }  // namespace

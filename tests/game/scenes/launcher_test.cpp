@@ -19,11 +19,11 @@
 namespace brasswold::scenes {
 namespace {
 
+using common::GameModeKind;
 using engine::core::FrameDriver;
 using engine::core::GameObject;
 using engine::core::SceneManager;
-using match::GameModeKind;
-using match_ui::FrontendSessionState;
+using frontend::FrontendSessionState;
 using match_ui::MatchLoadingController;
 
 constexpr const char* kLobby = "BW_MainMenu";

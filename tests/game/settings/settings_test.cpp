@@ -24,11 +24,11 @@ namespace brasswold::settings::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using common::RuntimePlatform;
+using common::RuntimePlatformKind;
 using engine::platform::Preferences;
 using engine::render::Screen;
 using input::PlayerInputMode;
-using input::RuntimePlatform;
-using input::RuntimePlatformKind;
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -52,7 +52,7 @@ class MotionTest : public ::testing::Test {
     turret = GameObject::Create("Turret", tank);
     turret->transform().SetLocalPosition(Vector3(0, 0.9f, 0));
     source = tank->AddComponent<Source>();
-    definition = std::make_shared<TankDefinition>();
+    definition = std::make_shared<characters::TankDefinition>();
     motor = tank->AddComponent<TankMotor>();
     motor->Configure(definition, source);
     aim = tank->AddComponent<TankAim>();
@@ -63,7 +63,7 @@ class MotionTest : public ::testing::Test {
   GameObject* turret = nullptr;
   engine::physics::Rigidbody* body = nullptr;
   ScriptedSource* source = nullptr;
-  std::shared_ptr<TankDefinition> definition;
+  std::shared_ptr<characters::TankDefinition> definition;
   TankMotor* motor = nullptr;
   TankAim* aim = nullptr;
 };

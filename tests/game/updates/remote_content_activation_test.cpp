@@ -125,10 +125,10 @@ TEST_F(Activation, AVersionBringsItsTextsSpritesAndClipsIntoEffect) {
   auto portrait = RemoteContent::Resolve(builtInPortrait);
   ASSERT_NE(portrait, builtInPortrait);
   EXPECT_EQ(portrait->size(), engine::Vector2(3, 3));
-  auto lobby = RemoteContent::Resolve(std::make_shared<audio::AudioClip>("LobbyMusic"));
+  auto lobby = RemoteContent::Resolve(std::make_shared<common::AudioClip>("LobbyMusic"));
   EXPECT_EQ(lobby->frames(), 800);
   // A clip of the portrait's name is not replaced by the portrait.
-  auto clip = std::make_shared<audio::AudioClip>("Portrait_Bear");
+  auto clip = std::make_shared<common::AudioClip>("Portrait_Bear");
   EXPECT_EQ(RemoteContent::Resolve(clip), clip);
 
   RemoteContent::Reset();

@@ -15,7 +15,7 @@
 
 namespace {
 
-using brasswold::audio::AudioClip;
+using brasswold::common::AudioClip;
 using brasswold::updates::ContentArchive;
 using brasswold::updates::RemoteContent;
 using brasswold::updates::UpdateBootstrap;

@@ -152,7 +152,7 @@ TEST_F(CombatVfxPoolTest, WarmProfileWithNoneStillKeepsTheWeaponProfile) {
   auto ultimateEffect = GlowTemplate("Tests/VFX/Ultimate");
   CombatVfxPool* pool = PoolWith(nullptr, nullptr, nullptr, nullptr);
   auto* weapon = pool->gameObject()->AddComponent<combat::TankWeapon>();
-  weapon->definition = std::make_shared<combat::WeaponDefinition>();
+  weapon->definition = std::make_shared<characters::WeaponDefinition>();
   weapon->definition->ConfigurePresentation(Profile(nullptr, weaponEffect));
 
   auto ultimate = Profile(ultimateEffect);

@@ -27,11 +27,11 @@ class VfxTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     Runtime::SetHeadless(false);
-    combat::MatchLink::Clear();
+    common::MatchLink::Clear();
   }
   void TearDown() override {
     Runtime::Reset();
-    combat::MatchLink::Clear();
+    common::MatchLink::Clear();
   }
 
   // A one-shot spark: a root particle system that bursts and dies within 0.3 s.
@@ -79,9 +79,9 @@ class VfxTest : public ::testing::Test {
   }
 
   // A profile whose seven templates are the given ones (any may be none).
-  static std::shared_ptr<UltimateVfxProfile> Profile(EffectTemplate active,
-                                                     EffectTemplate trace = nullptr) {
-    auto p = std::make_shared<UltimateVfxProfile>();
+  static std::shared_ptr<characters::UltimateVfxProfile> Profile(EffectTemplate active,
+                                                                 EffectTemplate trace = nullptr) {
+    auto p = std::make_shared<characters::UltimateVfxProfile>();
     p->active = std::move(active);
     p->trace = std::move(trace);
     return p;

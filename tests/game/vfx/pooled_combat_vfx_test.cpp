@@ -33,8 +33,9 @@ class PooledCombatVfxTest : public VfxTest {
     return vfx;
   }
 
-  static std::shared_ptr<UltimateVfxProfile> ShapeProfile(UltimateTraceShape shape) {
-    auto p = std::make_shared<UltimateVfxProfile>();
+  static std::shared_ptr<characters::UltimateVfxProfile> ShapeProfile(
+      characters::UltimateTraceShape shape) {
+    auto p = std::make_shared<characters::UltimateVfxProfile>();
     p->traceShape = shape;
     p->color = engine::assets::Color(0.2f, 0.6f, 1.0f, 0.8f);
     return p;
@@ -116,9 +117,9 @@ TEST_F(PooledCombatVfxTest, AnEffectFollowingAProjectileThatIsDestroyedEndsWitho
 TEST_F(PooledCombatVfxTest, AnAttachedEffectFollowsRaisedAndEndsWhenItsOwnerDies) {
   GameObject* hero = GameObject::Create("Hero");
   bool alive = true;
-  combat::MatchLink::Answers answers;
+  common::MatchLink::Answers answers;
   answers.isAlive = [&](const GameObject* g) { return g != hero || alive; };
-  combat::MatchLink::Install(answers);
+  common::MatchLink::Install(answers);
 
   PooledCombatVfx* vfx = LineEffect();
   Releases r;
@@ -138,9 +139,9 @@ TEST_F(PooledCombatVfxTest, AnAttachedEffectFollowsRaisedAndEndsWhenItsOwnerDies
 TEST_F(PooledCombatVfxTest, AConcealedOwnerHidesEveryRendererWhileTheEffectKeepsRunning) {
   GameObject* hero = GameObject::Create("Hero");
   bool visible = true;
-  combat::MatchLink::Answers answers;
+  common::MatchLink::Answers answers;
   answers.isLocallyVisible = [&](const GameObject*) { return visible; };
-  combat::MatchLink::Install(answers);
+  common::MatchLink::Install(answers);
 
   PooledCombatVfx* vfx = LineEffect(true);
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
@@ -178,7 +179,7 @@ TEST_F(PooledCombatVfxTest, DissipatingLetsTheEffectFadeWhereItStands) {
 TEST_F(PooledCombatVfxTest, ALightningTraceZigzagsAcrossTheLineWithItsEndsOnThePoints) {
   PooledCombatVfx* vfx = LineEffect();
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
-  auto profile = ShapeProfile(UltimateTraceShape::Lightning);
+  auto profile = ShapeProfile(characters::UltimateTraceShape::Lightning);
   const Vector3 from(0, 0, 0), to(0, 0, 5);
   vfx->ShowGeometry(from, to, profile.get(), 0.0f, 0.0f);
   const auto& p = vfx->ShapePoints();
@@ -208,7 +209,7 @@ TEST_F(PooledCombatVfxTest, AConeStopsItsRaysAtAWallButNotAtTargets) {
 
   PooledCombatVfx* vfx = LineEffect();
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
-  auto profile = ShapeProfile(UltimateTraceShape::Cone);
+  auto profile = ShapeProfile(characters::UltimateTraceShape::Cone);
   vfx->ShowGeometry(Vector3(0), Vector3(0, 0, 1), profile.get(), 6.0f, 60.0f);
   const auto& p = vfx->ShapePoints();
   EXPECT_EQ(p[0], Vector3(0));
@@ -226,7 +227,7 @@ TEST_F(PooledCombatVfxTest, AJetFillsItsSurfaceInstead) {
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
   auto* surface = vfx->jetSurface->gameObject();
   surface->transform().SetLocalPosition(Vector3(0, 0, 1));
-  auto profile = ShapeProfile(UltimateTraceShape::Jet);
+  auto profile = ShapeProfile(characters::UltimateTraceShape::Jet);
   vfx->ShowGeometry(Vector3(0), Vector3(0, 0, 1), profile.get(), 3.0f, 40.0f);
   EXPECT_FALSE(vfx->shotTrace->enabled());
   auto mesh = vfx->JetMesh();
@@ -246,7 +247,7 @@ TEST_F(PooledCombatVfxTest, AJetFillsItsSurfaceInstead) {
 TEST_F(PooledCombatVfxTest, AnInwardRingShrinksToEightPercentOfItsRadius) {
   PooledCombatVfx* vfx = LineEffect();
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
-  auto profile = ShapeProfile(UltimateTraceShape::InwardRing);
+  auto profile = ShapeProfile(characters::UltimateTraceShape::InwardRing);
   const Vector3 centre(1, 0, 1);
   vfx->Present(1.0f, nullptr, false, nullptr);
   vfx->ShowGeometry(centre, centre + Vector3(0, 0, 1), profile.get(), 4.0f, 0.0f);
@@ -262,7 +263,7 @@ TEST_F(PooledCombatVfxTest, ASlashBetweenStackedPointsSweepsAboutTheEffectsForwa
   PooledCombatVfx* vfx = LineEffect();
   // The effect faces +X.
   vfx->Play(Vector3(0), math::LookRotation(math::kRight), 1.0f, nullptr);
-  auto slash = ShapeProfile(UltimateTraceShape::Slash);
+  auto slash = ShapeProfile(characters::UltimateTraceShape::Slash);
   vfx->ShowGeometry(Vector3(0), Vector3(0, 3, 0), slash.get(), 2.0f, 90.0f);
   const auto& p = vfx->ShapePoints();
   EXPECT_NEAR(p[16].x, 2.0f, 1e-4f);
@@ -270,7 +271,7 @@ TEST_F(PooledCombatVfxTest, ASlashBetweenStackedPointsSweepsAboutTheEffectsForwa
   EXPECT_NEAR(math::SignedAngle(math::kRight, p[0], math::kUp), -45.0f, 1e-3f);
   EXPECT_NEAR(math::SignedAngle(math::kRight, p[32], math::kUp), 45.0f, 1e-3f);
 
-  auto line = ShapeProfile(UltimateTraceShape::Line);
+  auto line = ShapeProfile(characters::UltimateTraceShape::Line);
   vfx->ShowGeometry(Vector3(0), Vector3(0, 3, 0), line.get(), 2.0f, 90.0f);
   EXPECT_EQ(p[0], Vector3(0));
   EXPECT_NEAR(p[16].y, 1.5f, 1e-5f);
@@ -280,7 +281,7 @@ TEST_F(PooledCombatVfxTest, ASlashBetweenStackedPointsSweepsAboutTheEffectsForwa
 TEST_F(PooledCombatVfxTest, RingsAndRaisedTracesUseTheProfilesHeightAndRadius) {
   PooledCombatVfx* vfx = LineEffect();
   vfx->Play(Vector3(0), Identity(), 1.0f, nullptr);
-  auto ring = ShapeProfile(UltimateTraceShape::Ring);
+  auto ring = ShapeProfile(characters::UltimateTraceShape::Ring);
   ring->traceHeight = 0.5f;
   vfx->ShowGeometry(Vector3(2, 0, 0), Vector3(2, 0, 5), ring.get(), 3.0f, 0.0f);
   const auto& p = vfx->ShapePoints();

@@ -21,12 +21,12 @@
 namespace brasswold::testing {
 namespace {
 
-using characters::HeroAnimationPresenter;
 using engine::anim::Animator;
 using engine::anim::ParameterType;
 using engine::render::MeshRenderer;
-namespace rigs = characters::rigs;
-namespace joints = characters::hero_joints;
+using hero_animation::HeroAnimationPresenter;
+namespace rigs = hero_animation::rigs;
+namespace joints = hero_animation::hero_joints;
 
 class HeroRigsTest : public CombatantTest {
  protected:
@@ -102,7 +102,7 @@ TEST_F(HeroRigsTest, EveryHeroRigCarriesWhatTheCombatCodeAndTheAnimationLookUp) 
     Animator* animator = presenter->Animator();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->runtimeAnimatorController(),
-              characters::HeroAnimatorController(info.style));
+              hero_animation::HeroAnimatorController(info.style));
     GameObject* model = animator->gameObject();
     for (const char* path : {joints::kBob, joints::kHips, joints::kTorso, joints::kHead,
                              joints::kArmL, joints::kArmR, joints::kLegL, joints::kLegR}) {
@@ -158,13 +158,13 @@ TEST_F(HeroRigsTest, TankRigsHaveAHullATurretAndAMuzzleAtTheBarrelsEnd) {
 }
 
 TEST_F(HeroRigsTest, TheAnimatorGraphHasTheParametersLayersAndStatesThePresenterDrives) {
-  using characters::HeroAttackStyle;
+  using hero_animation::HeroAttackStyle;
   for (HeroAttackStyle style :
        {HeroAttackStyle::Shoot, HeroAttackStyle::DualShoot, HeroAttackStyle::Punch,
         HeroAttackStyle::Swing, HeroAttackStyle::Throw, HeroAttackStyle::Spray,
         HeroAttackStyle::Bow, HeroAttackStyle::Flick}) {
-    SCOPED_TRACE(characters::ToString(style));
-    auto controller = characters::HeroAnimatorController(style);
+    SCOPED_TRACE(hero_animation::ToString(style));
+    auto controller = hero_animation::HeroAnimatorController(style);
     const std::pair<const char*, ParameterType> parameters[] = {
         {"MoveX", ParameterType::Float},      {"MoveZ", ParameterType::Float},
         {"Dead", ParameterType::Bool},        {"Victory", ParameterType::Bool},

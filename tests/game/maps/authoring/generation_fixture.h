@@ -55,7 +55,7 @@ inline MapTemplate BoxTemplate(const std::string& name, engine::Vector3 size, fl
 
 // Default settings with the mode, size and seed, the shipped destructible crate, no themes and
 // no border (the generator's own stages alone).
-inline MapGenerationSettings Settings(match::GameModeKind mode, MapSize size, int32_t seed,
+inline MapGenerationSettings Settings(common::GameModeKind mode, MapSize size, int32_t seed,
                                       MapTheme theme = MapTheme::Mixed) {
   MapGenerationSettings s;
   s.Configure(seed, size, mode, theme, MapGenerationStrategy::CompetitiveSymmetric, 1.0f, 3, 0.09f,

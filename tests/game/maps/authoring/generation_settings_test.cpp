@@ -10,8 +10,8 @@
 namespace brasswold::maps::authoring {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2Int;
-using match::GameModeKind;
 
 std::vector<int32_t> Budgets(const MapGenerationSettings& s) {
   return {s.MainCoverBudget(),      s.SecondaryCoverBudget(), s.DestructibleBudget(),

@@ -16,10 +16,10 @@
 namespace brasswold::maps::authoring {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2Int;
 using engine::Vector3;
 using generation::GenerationState;
-using match::GameModeKind;
 using test::Asset;
 using test::Settings;
 
@@ -509,9 +509,6 @@ TEST_F(GeneratorTest, DecorationBudgetsSplitByTheme) {
 }
 
 }  // namespace
-}  // namespace brasswold::maps::authoring
-
-namespace brasswold::maps::authoring {
 namespace {
 
 // Fifty seeds of every mode and size with the shipped settings (themes, clouds, the owned

@@ -11,8 +11,8 @@
 namespace brasswold::maps::authoring {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2Int;
-using match::GameModeKind;
 using test::Codes;
 using test::PictureMap;
 using test::PictureOptions;

@@ -8,7 +8,7 @@
 namespace brasswold::maps::authoring {
 namespace {
 
-using match::GameModeKind;
+using common::GameModeKind;
 using Severity = MapValidationSeverity;
 
 // Every ratio at 1 and every mode figure at its target: nothing costs a point.

@@ -11,9 +11,9 @@
 namespace brasswold::maps::authoring {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2Int;
 using engine::Vector3;
-using match::GameModeKind;
 using test::Codes;
 using test::PictureMap;
 using test::PictureOptions;

@@ -11,8 +11,8 @@
 namespace brasswold::maps::authoring {
 namespace {
 
+using common::GameModeKind;
 using engine::Vector3;
-using match::GameModeKind;
 using test::Asset;
 using test::Settings;
 

@@ -24,21 +24,21 @@ using engine::core::FrameDriver;
 class BattleRoyaleTest : public MatchTest {
  protected:
   // Ten free-for-all combatants; the rules are ticked by the test once play begins.
-  void Build(std::shared_ptr<BattleRoyaleSettings> values = nullptr) {
+  void Build(std::shared_ptr<match::modes::BattleRoyaleSettings> values = nullptr) {
     ArenaOptions options;
     options.blue = 0;
     options.red = 0;
     options.freeForAll = 10;
     arena = BuildArena(options);
-    settings = values ? values : std::make_shared<BattleRoyaleSettings>();
-    rules = arena.root->AddComponent<BattleRoyaleGameMode>();
+    settings = values ? values : std::make_shared<match::modes::BattleRoyaleSettings>();
+    rules = arena.root->AddComponent<match::modes::BattleRoyaleGameMode>();
     rules->ConfigureSettings(settings);
     arena.controller->ConfigureBattleRoyale(
-        MakeDefinition(GameModeKind::BattleRoyale, 1, 1.0f, 300.0f, 0.0f, 0.0f), rules);
+        MakeDefinition(common::GameModeKind::BattleRoyale, 1, 1.0f, 300.0f, 0.0f, 0.0f), rules);
     Journal(arena.controller);
-    arena.controller->SelectMode(GameModeKind::BattleRoyale);
+    arena.controller->SelectMode(common::GameModeKind::BattleRoyale);
     FrameDriver::StepFrames(70, 1.0 / 60.0);
-    ASSERT_EQ(arena.controller->State(), MatchState::Playing);
+    ASSERT_EQ(arena.controller->State(), common::MatchState::Playing);
     arena.controller->SetEnabled(false);
   }
 
@@ -49,12 +49,12 @@ class BattleRoyaleTest : public MatchTest {
   void Kill(Combatant& c) { c.health->ApplyDamage(1e6f, nullptr); }
 
   Arena arena;
-  std::shared_ptr<BattleRoyaleSettings> settings;
-  BattleRoyaleGameMode* rules = nullptr;
+  std::shared_ptr<match::modes::BattleRoyaleSettings> settings;
+  match::modes::BattleRoyaleGameMode* rules = nullptr;
 };
 
 TEST(BattleRoyaleSettingsTest, DeathDropsFollowHeldCubes) {
-  BattleRoyaleSettings s;
+  match::modes::BattleRoyaleSettings s;
   const std::pair<int, int> cases[] = {{0, 1}, {2, 1}, {3, 2},  {5, 2},  {6, 3},
                                        {8, 3}, {9, 4}, {11, 4}, {12, 5}, {-4, 1}};
   for (auto [held, drops] : cases) EXPECT_EQ(s.DeathDropCount(held), drops) << held;
@@ -69,7 +69,8 @@ TEST_F(BattleRoyaleTest, ZeroClosingAndTickTimesAreClampedWhenLoaded) {
   }
   const std::string previous = engine::assets::Resources::Root();
   engine::assets::Resources::SetRoot(dir.string());
-  auto loaded = engine::assets::Resources::Load<BattleRoyaleSettings>("BW_BattleRoyaleSettings");
+  auto loaded = engine::assets::Resources::Load<match::modes::BattleRoyaleSettings>(
+      "BW_BattleRoyaleSettings");
   engine::assets::Resources::SetRoot(previous);
   engine::assets::Resources::UnloadAll();
   ASSERT_NE(loaded, nullptr);
@@ -114,7 +115,7 @@ TEST_F(BattleRoyaleTest, GasClosesOnScheduleAndPoisonRises) {
   rules->TickMode(1.0f);
   EXPECT_FLOAT_EQ(inside.health->CurrentHealth(), 1000.0f);
   EXPECT_NEAR(outside.health->CurrentHealth(), 1000.0f - 300.0f, 3.0f);
-  EXPECT_EQ(arena.controller->State(), MatchState::Playing);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Playing);
   Advance(67.5f);
   EXPECT_FLOAT_EQ(rules->SafeHalfExtents().x, 2.5f);
 }
@@ -136,7 +137,7 @@ TEST_F(BattleRoyaleTest, PlacesStandingsAndTheLastSurvivor) {
 
   Kill(arena.combatants[8]);
   EXPECT_EQ(rules->GetPlace(arena.combatants[8].match), 2);
-  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
   EXPECT_EQ(arena.controller->WinningCombatant(), arena.combatants[9].match);
   EXPECT_EQ(rules->GetPlace(arena.combatants[9].match), 1);
 }
@@ -147,7 +148,7 @@ TEST_F(BattleRoyaleTest, TwoDyingInOnePoisonTickLeaveNoWinner) {
   arena.combatants[8].object->transform().SetPosition(Vector3(60, 0, 0));
   arena.combatants[9].object->transform().SetPosition(Vector3(-60, 0, 0));
   Advance(11.0f);
-  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
   EXPECT_EQ(arena.controller->WinningCombatant(), nullptr);
   EXPECT_FALSE(arena.combatants[8].match->IsAlive());
   EXPECT_FALSE(arena.combatants[9].match->IsAlive());
@@ -157,14 +158,14 @@ TEST_F(BattleRoyaleTest, TimeoutWinsOnlyForASingleSurvivor) {
   Build();
   for (int i = 0; i < 7; ++i) Kill(arena.combatants[static_cast<size_t>(i)]);
   rules->HandleTimeout();
-  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
   EXPECT_EQ(arena.controller->WinningCombatant(), nullptr);
 }
 
 TEST_F(BattleRoyaleTest, CubesRaiseHealthAndDamageAndScatterAtDeath) {
   Build();
   Combatant& c = arena.combatants[3];
-  auto* power = c.object->GetComponent<BattleRoyalePowerState>();
+  auto* power = c.object->GetComponent<match::modes::BattleRoyalePowerState>();
   ASSERT_NE(power, nullptr);
   EXPECT_EQ(power->DamageMultiplier(), 1.0f);
   c.health->ApplyDamage(50.0f, nullptr);
@@ -177,7 +178,7 @@ TEST_F(BattleRoyaleTest, CubesRaiseHealthAndDamageAndScatterAtDeath) {
   EXPECT_FLOAT_EQ(power->DamageMultiplier(), 2.2f);
   // The hero attacks read the multiplier through the link the match area installs.
   RegisterMatch();
-  const auto& link = combat::CharacterAttackLinks::Get().powerMultiplier;
+  const auto& link = hero_attacks::CharacterAttackLinks::Get().powerMultiplier;
   ASSERT_TRUE(link);
   EXPECT_FLOAT_EQ(link(*c.object).value_or(0.0f), 2.2f);
   EXPECT_FALSE(link(*GameObject::Create("Bystander")).has_value());
@@ -205,14 +206,14 @@ TEST_F(BattleRoyaleTest, ACubeGoesToOneCombatantAndStaysForAFullOne) {
   a.object->transform().SetPosition(Vector3(5, 0, 0));
   b.object->transform().SetPosition(Vector3(5.3f, 0, 0));
   full.object->transform().SetPosition(Vector3(-5, 0, 0));
-  auto* fullPower = full.object->GetComponent<BattleRoyalePowerState>();
+  auto* fullPower = full.object->GetComponent<match::modes::BattleRoyalePowerState>();
   while (fullPower->AddCube()) {
   }
   rules->SpawnCube(Vector3(5.15f, 0.45f, 0));
   rules->SpawnCube(Vector3(-5, 0.45f, 0));
   FrameDriver::StepFrames(3, 0.02);
-  const int taken = a.object->GetComponent<BattleRoyalePowerState>()->Cubes() +
-                    b.object->GetComponent<BattleRoyalePowerState>()->Cubes();
+  const int taken = a.object->GetComponent<match::modes::BattleRoyalePowerState>()->Cubes() +
+                    b.object->GetComponent<match::modes::BattleRoyalePowerState>()->Cubes();
   EXPECT_EQ(taken, 1);
   ASSERT_EQ(rules->Cubes().size(), 1u);
   EXPECT_NEAR(rules->Cubes()[0]->transform().position().x, -5.0f, 1e-4f);
@@ -230,7 +231,7 @@ TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart)
   }
   Build();
   ASSERT_EQ(rules->Crates().size(), 1u);
-  BattleRoyaleCrate* crate = rules->Crates()[0].get();
+  match::modes::BattleRoyaleCrate* crate = rules->Crates()[0].get();
   EXPECT_FLOAT_EQ(crate->Health()->MaxHealth(), 900.0f);
   crate->Health()->ApplyDamage(899.0f, nullptr);
   EXPECT_TRUE(crate->IsAvailable());
@@ -238,7 +239,7 @@ TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart)
   EXPECT_FALSE(chest->activeSelf());
   ASSERT_EQ(rules->Cubes().size(), 1u);
   EXPECT_NEAR(rules->Cubes()[0]->transform().position().y, 0.45f, 1e-4f);
-  auto* power = arena.combatants[4].object->GetComponent<BattleRoyalePowerState>();
+  auto* power = arena.combatants[4].object->GetComponent<match::modes::BattleRoyalePowerState>();
   power->AddCube();
 
   arena.controller->SetEnabled(true);
@@ -264,7 +265,7 @@ TEST_F(BattleRoyaleTest, GasCloudsKeepBreathingWhilePaused) {
   arena.controller->SetEnabled(true);
   engine::core::Time::SetTimeScale(0.0f);
   FrameDriver::StepFrames(2, 1.0 / 60.0);
-  BattleRoyaleGasPresentation* gas = rules->GasPresentation();
+  match::modes::BattleRoyaleGasPresentation* gas = rules->GasPresentation();
   ASSERT_TRUE(gas && gas->VisibleCloudCount() > 0);
   const Vector3 before = gas->Clouds()->instances()[0].position;
   const float elapsed = rules->Elapsed();
@@ -276,7 +277,7 @@ TEST_F(BattleRoyaleTest, GasCloudsKeepBreathingWhilePaused) {
 
 TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
   Build();
-  BattleRoyaleGasPresentation* gas = rules->GasPresentation();
+  match::modes::BattleRoyaleGasPresentation* gas = rules->GasPresentation();
   ASSERT_NE(gas, nullptr);
   EXPECT_EQ(gas->gameObject()->name(), "Toxic Cloud Field");
   EXPECT_EQ(gas->VisibleCloudCount(), 0);
@@ -300,7 +301,7 @@ TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
   }
   EXPECT_EQ(edgeOne, 4);
   EXPECT_GT(gas->VisibleCloudCount(), 100);
-  EXPECT_LE(gas->VisibleCloudCount(), BattleRoyaleGasPresentation::kMaximumClouds);
+  EXPECT_LE(gas->VisibleCloudCount(), match::modes::BattleRoyaleGasPresentation::kMaximumClouds);
 
   // Unforced refreshes within 0.1 s of real time do nothing.
   const int before = gas->VisibleCloudCount();
@@ -309,27 +310,28 @@ TEST_F(BattleRoyaleTest, GasCloudsHideBeforeClosingAndLineTheEdges) {
 }
 
 }  // namespace
-}  // namespace brasswold::match::testing
-
-namespace brasswold::match::testing {
 namespace {
 
 TEST_F(MatchTest, SceneBuildersWireTheObjectiveModes) {
   GameObject* root = GameObject::Create("Match");
-  EnergyCellSpawner* spawner = BuildEnergyCellSpawner(root, Vector3(0, 0, 0));
+  match::modes::EnergyCellSpawner* spawner =
+      match::modes::BuildEnergyCellSpawner(root, Vector3(0, 0, 0));
   EXPECT_EQ(spawner->PooledCellCount(), 29);
-  EnergyDepositZone* blue = BuildDepositZone(root, TeamId::Blue, Vector3(-10, 0, 0));
-  EnergyDepositZone* red = BuildDepositZone(root, TeamId::Red, Vector3(10, 0, 0));
-  ReactorRushGameMode* rush = AddReactorRushRules(root, spawner, blue, red);
+  match::modes::EnergyDepositZone* blue =
+      match::modes::BuildDepositZone(root, common::TeamId::Blue, Vector3(-10, 0, 0));
+  match::modes::EnergyDepositZone* red =
+      match::modes::BuildDepositZone(root, common::TeamId::Red, Vector3(10, 0, 0));
+  match::modes::ReactorRushGameMode* rush =
+      match::modes::AddReactorRushRules(root, spawner, blue, red);
   EXPECT_EQ(rush->CellSpawner(), spawner);
   EXPECT_FALSE(blue->gameObject()->activeSelf());
   EXPECT_FALSE(red->gameObject()->activeSelf());
   EXPECT_TRUE(blue->Contains(Vector3(-8.5f, 1.0f, 1.0f)));
   EXPECT_FALSE(blue->Contains(Vector3(-10, 2.5f, 0)));
 
-  GameObject* crate = BuildBattleRoyaleCrate(root, 3, Vector3(5, 0, 5));
+  GameObject* crate = match::modes::BuildBattleRoyaleCrate(root, 3, Vector3(5, 0, 5));
   EXPECT_EQ(crate->name(), "Chest 3");
-  BattleRoyaleGameMode* royale = AddBattleRoyaleRules(root);
+  match::modes::BattleRoyaleGameMode* royale = match::modes::AddBattleRoyaleRules(root);
   royale->Initialize(nullptr, nullptr);
   ASSERT_NE(royale->Settings(), nullptr) << "the built-in BW_BattleRoyaleSettings";
   EXPECT_FLOAT_EQ(royale->Settings()->ClosingDuration(), 135.0f);

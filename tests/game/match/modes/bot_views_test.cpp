@@ -14,8 +14,10 @@ namespace {
 
 TEST_F(MatchTest, ObjectiveModesAnswerTheBotsViews) {
   GameObject* root = GameObject::Create("Match");
-  EnergyCellSpawner* spawner = BuildEnergyCellSpawner(root, Vector3(2, 0, 3));
-  ReactorRushGameMode* rush = AddReactorRushRules(root, spawner, nullptr, nullptr);
+  match::modes::EnergyCellSpawner* spawner =
+      match::modes::BuildEnergyCellSpawner(root, Vector3(2, 0, 3));
+  match::modes::ReactorRushGameMode* rush =
+      match::modes::AddReactorRushRules(root, spawner, nullptr, nullptr);
   GameModeBase* asBase = rush;
   ASSERT_NE(dynamic_cast<bots::IBotReactorRushRules*>(asBase), nullptr);
   EXPECT_FALSE(dynamic_cast<bots::IBotReactorRushRules*>(asBase)->ControllingTeam().has_value());
@@ -23,14 +25,14 @@ TEST_F(MatchTest, ObjectiveModesAnswerTheBotsViews) {
   bots::IBotEnergyCellSource* cells = spawner;
   EXPECT_EQ(cells->CellSpawnOrigin(), spawner->gameObject());
   EXPECT_EQ(cells->FindClosestAvailableCell(Vector3(0), 100.0f), nullptr);
-  EnergyCell* cell = spawner->SpawnDropped(Vector3(1, 0, 1));
+  match::modes::EnergyCell* cell = spawner->SpawnDropped(Vector3(1, 0, 1));
   EXPECT_EQ(cells->FindClosestAvailableCell(Vector3(0), 100.0f), cell->gameObject());
   EXPECT_TRUE(cells->IsCellAvailable(cell->gameObject()));
   spawner->Release(cell);
   EXPECT_FALSE(cells->IsCellAvailable(cell->gameObject()));
 
-  BattleRoyaleGameMode* royale = AddBattleRoyaleRules(root);
-  royale->ConfigureSettings(std::make_shared<BattleRoyaleSettings>());
+  match::modes::BattleRoyaleGameMode* royale = match::modes::AddBattleRoyaleRules(root);
+  royale->ConfigureSettings(std::make_shared<match::modes::BattleRoyaleSettings>());
   asBase = royale;
   auto* view = dynamic_cast<bots::IBotBattleRoyaleRules*>(asBase);
   ASSERT_NE(view, nullptr);

@@ -24,17 +24,17 @@ std::shared_ptr<engine::core::ObjectTemplate> CellTemplate() {
     auto* sphere = root->AddComponent<engine::physics::SphereCollider>();
     sphere->SetRadius(0.3f);
     sphere->SetIsTrigger(true);
-    root->AddComponent<EnergyCell>();
+    root->AddComponent<match::modes::EnergyCell>();
     return root;
   });
 }
 
 // A spawner at the origin whose Update is off, so the test drives its Tick.
-EnergyCellSpawner* MakeSpawner(Vector3 origin = Vector3(0)) {
+match::modes::EnergyCellSpawner* MakeSpawner(Vector3 origin = Vector3(0)) {
   engine::core::ConstructionScope scope;
   GameObject* object = GameObject::Create("Cell Spawner");
   object->transform().SetPosition(origin);
-  auto* spawner = object->AddComponent<EnergyCellSpawner>();
+  auto* spawner = object->AddComponent<match::modes::EnergyCellSpawner>();
   spawner->Configure(CellTemplate(), nullptr, 7.0f, 15, 29, 29);
   return spawner;
 }
@@ -46,7 +46,7 @@ float Flat(Vector3 a, Vector3 b) {
 class EnergyCellTest : public MatchTest {};
 
 TEST_F(EnergyCellTest, ProductionFollowsIntervalLooseCapAndTotalLimit) {
-  EnergyCellSpawner* spawner = MakeSpawner();
+  match::modes::EnergyCellSpawner* spawner = MakeSpawner();
   spawner->SetEnabled(false);
   EXPECT_EQ(spawner->PooledCellCount(), 29);
   spawner->StartSpawning(nullptr);
@@ -91,11 +91,11 @@ TEST_F(EnergyCellTest, ProductionFollowsIntervalLooseCapAndTotalLimit) {
 }
 
 TEST_F(EnergyCellTest, CentralCellsLieOnTheSpiralRingAboveTheOrigin) {
-  EnergyCellSpawner* spawner = MakeSpawner(Vector3(3, 1, -2));
+  match::modes::EnergyCellSpawner* spawner = MakeSpawner(Vector3(3, 1, -2));
   spawner->SetEnabled(false);
   spawner->StartSpawning(nullptr);
   for (int i = 0; i < 12; ++i) {
-    EnergyCell* cell = spawner->SpawnCentral();
+    match::modes::EnergyCell* cell = spawner->SpawnCentral();
     ASSERT_NE(cell, nullptr);
     const Vector3 p = cell->transform().position();
     EXPECT_NEAR(p.y, 1.35f, 1e-4f);
@@ -111,7 +111,7 @@ TEST_F(EnergyCellTest, CentralCellsLieOnTheSpiralRingAboveTheOrigin) {
 }
 
 TEST_F(EnergyCellTest, BlockedProductionPointsAreSkipped) {
-  EnergyCellSpawner* spawner = MakeSpawner();
+  match::modes::EnergyCellSpawner* spawner = MakeSpawner();
   spawner->SetEnabled(false);
   // A solid slab over the whole production area blocks every attempt.
   auto* slab = GameObject::Create("Slab")->AddComponent<engine::physics::BoxCollider>();
@@ -126,10 +126,10 @@ TEST_F(EnergyCellTest, BlockedProductionPointsAreSkipped) {
 }
 
 TEST_F(EnergyCellTest, ClosestAvailablePrefersTheLaterCellOnTies) {
-  EnergyCellSpawner* spawner = MakeSpawner();
+  match::modes::EnergyCellSpawner* spawner = MakeSpawner();
   spawner->SetEnabled(false);
-  EnergyCell* a = spawner->SpawnDropped(Vector3(2, 0, 0));
-  EnergyCell* b = spawner->SpawnDropped(Vector3(-2, 0, 0));
+  match::modes::EnergyCell* a = spawner->SpawnDropped(Vector3(2, 0, 0));
+  match::modes::EnergyCell* b = spawner->SpawnDropped(Vector3(-2, 0, 0));
   spawner->SpawnDropped(Vector3(0, 0, 9));
   EXPECT_EQ(spawner->FindClosestAvailable(Vector3(0), 5.0f), b);
   EXPECT_EQ(spawner->FindClosestAvailable(Vector3(0.5f, 0, 0), 5.0f), a);
@@ -139,25 +139,25 @@ TEST_F(EnergyCellTest, ClosestAvailablePrefersTheLaterCellOnTies) {
 }
 
 TEST_F(EnergyCellTest, TouchingCarriersCollectOnceAndTheDeadCollectNothing) {
-  EnergyCellSpawner* spawner = MakeSpawner();
-  Combatant first = MakeCombatant("First", TeamId::Blue, false, Vector3(10, 0, 0));
-  Combatant second = MakeCombatant("Second", TeamId::Red, false, Vector3(10.2f, 0, 0));
-  Combatant dead = MakeCombatant("Dead", TeamId::Red, false, Vector3(-10, 0, 0));
+  match::modes::EnergyCellSpawner* spawner = MakeSpawner();
+  Combatant first = MakeCombatant("First", common::TeamId::Blue, false, Vector3(10, 0, 0));
+  Combatant second = MakeCombatant("Second", common::TeamId::Red, false, Vector3(10.2f, 0, 0));
+  Combatant dead = MakeCombatant("Dead", common::TeamId::Red, false, Vector3(-10, 0, 0));
   dead.health->ApplyDamage(1000.0f, nullptr);
   ASSERT_TRUE(dead.health->IsDead());
 
-  EnergyCell* contested = spawner->SpawnDropped(Vector3(10.1f, 0.25f, 0));
-  EnergyCell* lonely = spawner->SpawnDropped(Vector3(-10, 0.25f, 0));
+  match::modes::EnergyCell* contested = spawner->SpawnDropped(Vector3(10.1f, 0.25f, 0));
+  match::modes::EnergyCell* lonely = spawner->SpawnDropped(Vector3(-10, 0.25f, 0));
   FrameDriver::StepFrames(3, 0.02);
 
-  auto* firstCells = first.object->GetComponent<CarriedCells>();
-  auto* secondCells = second.object->GetComponent<CarriedCells>();
+  auto* firstCells = first.object->GetComponent<match::modes::CarriedCells>();
+  auto* secondCells = second.object->GetComponent<match::modes::CarriedCells>();
   EXPECT_EQ(firstCells->Count() + secondCells->Count(), 1) << "a cell is collected only once";
   EXPECT_FALSE(contested->IsAvailable());
   EXPECT_EQ(spawner->PickupCount(), 1);
   EXPECT_EQ(spawner->LooseCellCount(), 1);
   EXPECT_TRUE(lonely->IsAvailable()) << "a dead carrier leaves the cell lying";
-  EXPECT_EQ(dead.object->GetComponent<CarriedCells>()->Count(), 0);
+  EXPECT_EQ(dead.object->GetComponent<match::modes::CarriedCells>()->Count(), 0);
 }
 
 // ---------------------------------------------------------------- rules
@@ -170,19 +170,20 @@ class ReactorRushTest : public MatchTest {
     {
       engine::core::ConstructionScope scope;
       spawner = MakeSpawner();
-      rules = arena.root->AddComponent<ReactorRushGameMode>();
+      rules = arena.root->AddComponent<match::modes::ReactorRushGameMode>();
       rules->ConfigureSpawner(spawner);
     }
     MatchController::Roster roster;
     for (const Combatant& c : arena.combatants) roster.emplace_back(c.match);
-    arena.controller->Configure(MakeDefinition(GameModeKind::Annihilation),
-                                MakeDefinition(GameModeKind::ReactorRush, 3, 1.0f, matchDuration),
-                                arena.annihilation, rules, arena.teams, arena.spawns, roster,
-                                GameModeKind::ReactorRush, false);
+    arena.controller->Configure(
+        MakeDefinition(common::GameModeKind::Annihilation),
+        MakeDefinition(common::GameModeKind::ReactorRush, 3, 1.0f, matchDuration),
+        arena.annihilation, rules, arena.teams, arena.spawns, roster,
+        common::GameModeKind::ReactorRush, false);
     Journal(arena.controller);
-    arena.controller->SelectMode(GameModeKind::ReactorRush);
+    arena.controller->SelectMode(common::GameModeKind::ReactorRush);
     FrameDriver::StepFrames(90, 1.0 / 60.0);
-    ASSERT_EQ(arena.controller->State(), MatchState::Playing);
+    ASSERT_EQ(arena.controller->State(), common::MatchState::Playing);
     // From here the test ticks the rules itself with exact frame steps.
     arena.controller->SetEnabled(false);
     spawner->SetEnabled(false);
@@ -190,12 +191,12 @@ class ReactorRushTest : public MatchTest {
 
   // Gives each team its holding: all on the first living member.
   void Hold(int32_t blue, int32_t red) {
-    for (TeamId team : {TeamId::Blue, TeamId::Red}) {
-      const int32_t want = team == TeamId::Blue ? blue : red;
+    for (common::TeamId team : {common::TeamId::Blue, common::TeamId::Red}) {
+      const int32_t want = team == common::TeamId::Blue ? blue : red;
       bool first = true;
       for (const Combatant& c : arena.combatants) {
         if (c.match->Team() != team || !c.match->IsAlive()) continue;
-        auto* cells = c.object->GetComponent<CarriedCells>();
+        auto* cells = c.object->GetComponent<match::modes::CarriedCells>();
         cells->ResetWithoutDrop();
         if (first && want > 0) cells->TryAdd(want);
         first = false;
@@ -203,7 +204,7 @@ class ReactorRushTest : public MatchTest {
     }
   }
 
-  Combatant& FirstOf(TeamId team) {
+  Combatant& FirstOf(common::TeamId team) {
     for (Combatant& c : arena.combatants) {
       if (c.match->Team() == team) return c;
     }
@@ -211,19 +212,19 @@ class ReactorRushTest : public MatchTest {
   }
 
   Arena arena;
-  EnergyCellSpawner* spawner = nullptr;
-  ReactorRushGameMode* rules = nullptr;
+  match::modes::EnergyCellSpawner* spawner = nullptr;
+  match::modes::ReactorRushGameMode* rules = nullptr;
 };
 
 TEST_F(ReactorRushTest, CandidateNeedsTheTargetAndTheStrictLead) {
   Build();
   struct Case {
     int32_t blue, red;
-    std::optional<TeamId> controlling;
+    std::optional<common::TeamId> controlling;
   };
   const Case cases[] = {
-      {10, 9, TeamId::Blue}, {10, 10, std::nullopt}, {9, 8, std::nullopt},
-      {3, 11, TeamId::Red},  {0, 0, std::nullopt},   {12, 0, TeamId::Blue},
+      {10, 9, common::TeamId::Blue}, {10, 10, std::nullopt}, {9, 8, std::nullopt},
+      {3, 11, common::TeamId::Red},  {0, 0, std::nullopt},   {12, 0, common::TeamId::Blue},
   };
   for (const Case& c : cases) {
     Hold(c.blue, c.red);
@@ -241,7 +242,7 @@ TEST_F(ReactorRushTest, OvertakingRestartsTheCountdownForTheNewLeader) {
   EXPECT_NEAR(rules->ControlCountdownRemaining(), 14.0f, 1e-3f);
   Hold(11, 12);
   rules->TickMode(0.5f);
-  EXPECT_TRUE(rules->IsTeamControlling(TeamId::Red));
+  EXPECT_TRUE(rules->IsTeamControlling(common::TeamId::Red));
   EXPECT_FLOAT_EQ(rules->ControlCountdownRemaining(), 14.5f);
   EXPECT_EQ(rules->CountdownStarts(), 2);
   EXPECT_EQ(rules->CountdownResets(), 1);
@@ -257,17 +258,17 @@ TEST_F(ReactorRushTest, CountdownEndsTheMatchOnTheFrameItReachesZero) {
   Hold(10, 0);
   int frames = 0;
   float accumulated = 0;
-  while (arena.controller->State() == MatchState::Playing && frames < 2000) {
+  while (arena.controller->State() == common::MatchState::Playing && frames < 2000) {
     rules->TickMode(1.0f / 60.0f);
     accumulated += 1.0f / 60.0f;
     ++frames;
-    if (arena.controller->State() == MatchState::Playing) {
+    if (arena.controller->State() == common::MatchState::Playing) {
       EXPECT_GT(15.0f - accumulated, -1e-3f) << "still running past 15 s at frame " << frames;
     }
   }
   EXPECT_NEAR(accumulated, 15.0f, 1.5f / 60.0f);
-  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
-  EXPECT_EQ(arena.controller->Winner(), TeamId::Blue);
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
+  EXPECT_EQ(arena.controller->Winner(), common::TeamId::Blue);
 }
 
 TEST_F(ReactorRushTest, TheLastFrameLeavesTheDecisionToTheTimeout) {
@@ -276,24 +277,24 @@ TEST_F(ReactorRushTest, TheLastFrameLeavesTheDecisionToTheTimeout) {
   Hold(10, 0);
   // The countdown is short of the match's remaining time only by less than one frame.
   FrameDriver::StepFrames(200, 1.0 / 60.0);
-  EXPECT_EQ(arena.controller->State(), MatchState::Finished);
-  EXPECT_EQ(arena.controller->Winner(), TeamId::Blue) << "the timeout decided by holdings";
+  EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
+  EXPECT_EQ(arena.controller->Winner(), common::TeamId::Blue) << "the timeout decided by holdings";
   EXPECT_GT(rules->ControlCountdownRemaining(), 0.0f);
 }
 
 TEST_F(ReactorRushTest, TimeoutComparesHoldings) {
   struct Case {
     int32_t blue, red;
-    std::optional<TeamId> winner;
+    std::optional<common::TeamId> winner;
   };
-  for (const Case& c :
-       {Case{7, 7, std::nullopt}, Case{3, 2, TeamId::Blue}, Case{0, 1, TeamId::Red}}) {
+  for (const Case& c : {Case{7, 7, std::nullopt}, Case{3, 2, common::TeamId::Blue},
+                        Case{0, 1, common::TeamId::Red}}) {
     TearDown();
     SetUp();
     Build();
     Hold(c.blue, c.red);
     rules->HandleTimeout();
-    EXPECT_EQ(arena.controller->State(), MatchState::Finished);
+    EXPECT_EQ(arena.controller->State(), common::MatchState::Finished);
     EXPECT_EQ(arena.controller->Winner(), c.winner) << c.blue << ":" << c.red;
   }
 }
@@ -301,7 +302,7 @@ TEST_F(ReactorRushTest, TimeoutComparesHoldings) {
 TEST_F(ReactorRushTest, ACarriersDeathDropsARingAndLowersTheScore) {
   Build();
   arena.controller->SetEnabled(true);
-  Combatant& carrier = FirstOf(TeamId::Blue);
+  Combatant& carrier = FirstOf(common::TeamId::Blue);
   Hold(5, 0);
   rules->TickMode(0.01f);
   spawner->ResetAll();
@@ -361,7 +362,7 @@ TEST_F(ReactorRushTest, ObjectiveTextNamesTargetAndSeconds) {
   Build();
   EXPECT_EQ(rules->ObjectiveText(),
             "Collect and hold 10 Energy Cells with the lead for 15 seconds");
-  auto* bare = GameObject::Create("Bare")->AddComponent<ReactorRushGameMode>();
+  auto* bare = GameObject::Create("Bare")->AddComponent<match::modes::ReactorRushGameMode>();
   EXPECT_EQ(bare->ObjectiveText(), "Collect and hold Energy Cells with the lead");
 }
 

@@ -21,11 +21,11 @@ class CombatRangeTest : public CombatTest,
 
 TEST_P(CombatRangeTest, TheTankCirclesFiresAndSparesItsFriendWhileTheCameraFollows) {
   Runtime::SetHeadless(GetParam());
-  RegisterCombatRange();
+  scenes::dev::RegisterCombatRange();
   engine::core::LogCapture log;
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(kCombatRangeScene));
-  GameObject* tank = engine::core::FindObjectByName(kCombatRangeTank);
-  GameObject* dummy = engine::core::FindObjectByName(kCombatRangeFriend);
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kCombatRangeScene));
+  GameObject* tank = engine::core::FindObjectByName(scenes::dev::kCombatRangeTank);
+  GameObject* dummy = engine::core::FindObjectByName(scenes::dev::kCombatRangeFriend);
   ASSERT_NE(tank, nullptr);
   ASSERT_NE(dummy, nullptr);
   auto* motor = tank->GetComponent<tanks::TankMotor>();

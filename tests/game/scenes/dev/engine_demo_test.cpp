@@ -16,10 +16,10 @@ namespace {
 
 TEST(EngineDemo, RunsHeadlessAndDrawsEveryKindOfRenderer) {
   engine::core::Runtime::Reset();
-  brasswold::dev::RegisterEngineDemoScene();
+  brasswold::scenes::dev::RegisterEngineDemoScene();
   RenderSystem::StartNull();
   engine::core::LogCapture logs;
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::dev::kEngineDemoScene));
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(brasswold::scenes::dev::kEngineDemoScene));
   engine::core::FrameDriver::StepFrames(120, 1.0 / 60.0);
   EXPECT_EQ(logs.Count(engine::core::LogLevel::Error), 0u);
   EXPECT_EQ(logs.Count(engine::core::LogLevel::Warning), 0u);

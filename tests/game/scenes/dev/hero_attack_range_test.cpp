@@ -16,7 +16,7 @@ class RangeSceneTest : public HeroAttackTest {
   void SetUp() override {
     HeroAttackTest::SetUp();
     brasswold::RegisterGame();
-    engine::core::SceneManager::LoadImmediate(std::string(scenes::kHeroAttackRangeScene));
+    engine::core::SceneManager::LoadImmediate(std::string(scenes::dev::kHeroAttackRangeScene));
   }
   // Counts every hit on each named object from now on.
   void Watch(std::initializer_list<const char*> names) {
@@ -31,7 +31,7 @@ class RangeSceneTest : public HeroAttackTest {
 };
 
 TEST_F(RangeSceneTest, EveryLaneAttacksAndCoverHolds) {
-  for (std::string_view hero : scenes::kHeroAttackRangeHeroes) {
+  for (std::string_view hero : scenes::dev::kHeroAttackRangeHeroes) {
     ASSERT_NE(engine::core::FindObjectByName(hero), nullptr) << hero;
   }
   Watch({"Piercer First",        "Piercer Second",   "Piercer Third",       "Bomber Struck",

@@ -31,21 +31,21 @@ class HeroGalleryTest : public CombatantTest {
 };
 
 TEST_F(HeroGalleryTest, EveryHeroStandsWithItsOwnVisualAndAttacksInTurn) {
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::kHeroGalleryScene));
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kHeroGalleryScene));
   auto catalog = characters::CharacterCatalog::Load();
   ASSERT_NE(catalog, nullptr);
 
-  std::vector<tanks::TankLoadoutController*> heroes =
-      engine::core::FindObjectsByType<tanks::TankLoadoutController>();
+  std::vector<loadout::TankLoadoutController*> heroes =
+      engine::core::FindObjectsByType<loadout::TankLoadoutController>();
   ASSERT_EQ(heroes.size(), catalog->Heroes().size());
   std::map<std::string, int> shots;
   engine::core::Subscriptions subscriptions;
-  for (tanks::TankLoadoutController* hero : heroes) {
+  for (loadout::TankLoadoutController* hero : heroes) {
     ASSERT_NE(hero->Current(), nullptr);
     const std::string id = hero->Current()->TankId();
     ASSERT_NE(hero->Visual(), nullptr) << id;
     EXPECT_EQ(hero->Visual()->gameObject()->name(), "Visual_" + id);
-    EXPECT_NE(hero->Visual()->gameObject()->GetComponent<characters::HeroAnimationPresenter>(),
+    EXPECT_NE(hero->Visual()->gameObject()->GetComponent<hero_animation::HeroAnimationPresenter>(),
               nullptr)
         << id;
     shots[id] = 0;
@@ -54,31 +54,31 @@ TEST_F(HeroGalleryTest, EveryHeroStandsWithItsOwnVisualAndAttacksInTurn) {
   }
 
   // One round: every hero's turn comes once, each kHeroGalleryTurn after the previous one.
-  const double round = 1.0 + scenes::kHeroGalleryTurn * double(heroes.size()) + 0.5;
+  const double round = 1.0 + scenes::dev::kHeroGalleryTurn * double(heroes.size()) + 0.5;
   FrameDriver::StepSeconds(round, 1.0 / 30.0);
   for (const auto& [id, count] : shots) EXPECT_GE(count, 1) << id << " never attacked";
 
   // Nobody hurt anybody, and everyone is back at rest idling.
-  for (tanks::TankLoadoutController* hero : heroes) {
+  for (loadout::TankLoadoutController* hero : heroes) {
     auto* health = hero->GetComponent<combat::Health>();
     EXPECT_FLOAT_EQ(health->CurrentHealth(), health->MaxHealth()) << hero->Current()->TankId();
   }
 }
 
 TEST_F(HeroGalleryTest, TheThirdRoundIsARoundOfUltimates) {
-  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::kHeroGalleryScene));
-  std::vector<tanks::TankLoadoutController*> heroes =
-      engine::core::FindObjectsByType<tanks::TankLoadoutController>();
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kHeroGalleryScene));
+  std::vector<loadout::TankLoadoutController*> heroes =
+      engine::core::FindObjectsByType<loadout::TankLoadoutController>();
   ASSERT_FALSE(heroes.empty());
   int ultimates = 0;
   engine::core::Subscriptions subscriptions;
-  for (tanks::TankLoadoutController* hero : heroes) {
+  for (loadout::TankLoadoutController* hero : heroes) {
     auto* charge = hero->GetComponent<combat::UltimateCharge>();
     subscriptions += charge->ChargeChanged.Subscribe([&ultimates](float current, float) {
       if (current == 0.0f) ++ultimates;
     });
   }
-  const double rounds = 1.0 + scenes::kHeroGalleryTurn * double(heroes.size()) * 3.0 + 2.0;
+  const double rounds = 1.0 + scenes::dev::kHeroGalleryTurn * double(heroes.size()) * 3.0 + 2.0;
   FrameDriver::StepSeconds(rounds, 1.0 / 30.0);
   EXPECT_EQ(ultimates, int(heroes.size())) << "each hero's ultimate fired once";
 }

@@ -30,8 +30,8 @@ class QuitOnEscapeTest : public ::testing::Test {
 
 TEST_F(QuitOnEscapeTest, EscapeEndsEveryDevelopmentScene) {
   RegisterGame();
-  brasswold::dev::RegisterEngineDemoScene();
-  brasswold::dev::RegisterUiDemoScene();
+  brasswold::scenes::dev::RegisterEngineDemoScene();
+  brasswold::scenes::dev::RegisterUiDemoScene();
   for (std::string_view scene : {std::string_view(brasswold::dev::kEngineDemoScene),
                                  std::string_view(brasswold::dev::kUiDemoScene), kCombatRangeScene,
                                  kHeroAttackRangeScene, kHeroGalleryScene, kAudioRangeScene}) {
