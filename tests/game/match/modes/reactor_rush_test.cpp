@@ -345,13 +345,13 @@ TEST_F(ReactorRushTest, EveryModeStartsWithoutTheCellsOfTheMatchBefore) {
   arena.controller->ConfigureCellSpawner(spawner);
   arena.controller->SetEnabled(true);
   // Annihilation's rules know nothing of cells: only the controller can clear the loose one.
-  for (GameModeKind next : {GameModeKind::Annihilation, GameModeKind::SoloFFA}) {
+  for (common::GameModeKind next : {common::GameModeKind::Annihilation, common::GameModeKind::SoloFFA}) {
     spawner->SpawnDropped(Vector3(5, 0, 5));
     ASSERT_GE(spawner->LooseCellCount(), 1);
     arena.controller->SelectMode(next);
     ASSERT_EQ(arena.controller->ActiveModeKind(), next);
-    EXPECT_EQ(spawner->LooseCellCount(), 0) << ToString(next);
-    EXPECT_EQ(spawner->TotalCellsInPlay(), 0) << ToString(next);
+    EXPECT_EQ(spawner->LooseCellCount(), 0) << common::ToString(next);
+    EXPECT_EQ(spawner->TotalCellsInPlay(), 0) << common::ToString(next);
   }
   spawner->SpawnDropped(Vector3(5, 0, 5));
   arena.controller->StartNewMatch();
