@@ -32,9 +32,10 @@ TEST_F(QuitOnEscapeTest, EscapeEndsEveryDevelopmentScene) {
   RegisterGame();
   brasswold::scenes::dev::RegisterEngineDemoScene();
   brasswold::scenes::dev::RegisterUiDemoScene();
-  for (std::string_view scene : {std::string_view(brasswold::dev::kEngineDemoScene),
-                                 std::string_view(brasswold::dev::kUiDemoScene), kCombatRangeScene,
-                                 kHeroAttackRangeScene, kHeroGalleryScene, kAudioRangeScene}) {
+  for (std::string_view scene :
+       {std::string_view(brasswold::scenes::dev::kEngineDemoScene),
+        std::string_view(brasswold::scenes::dev::kUiDemoScene), kCombatRangeScene,
+        kHeroAttackRangeScene, kHeroGalleryScene, kAudioRangeScene}) {
     SCOPED_TRACE(scene);
     Runtime::Reset();
     ScriptedInput::AddKeyboard();
