@@ -42,8 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::platform::Files;
-using input::RuntimePlatform;
-using input::RuntimePlatformKind;
+using common::RuntimePlatform;
+using common::RuntimePlatformKind;
 using localization::GameLanguage;
 using localization::GameLocalization;
 using testing::PresentationJson;
