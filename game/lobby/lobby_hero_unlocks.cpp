@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/text/format.h"
+#include "game/lobby/main_menu_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/hero_unlock_economy.h"
 #include "game/progression/local_hero_progression.h"
@@ -30,8 +31,12 @@ engine::core::GameObject* ObjectOf(const engine::core::Ref<T>& ref) {
 void LobbyHeroUnlocks::OnEnable() {
   wiring_ += LocalHeroProgression::Changed().Subscribe([this] { Refresh(); });
   wiring_ += GameLocalization::Changed().Subscribe([this] { Refresh(); });
-  // The click takes the player to the collection on the next locked hero; it is wired when the
-  // lobby root can open the collection.
+  // The click takes the player to the collection on the next locked hero.
+  if (engine::ui::Button* b = button.get(); b && !placeholderDisplay)
+    wiring_ += b->onClick().Subscribe([this] {
+      if (MainMenuController* menu = gameObject()->GetComponentInParent<MainMenuController>(true))
+        menu->OpenHeroUnlocks();
+    });
   Refresh();
 }
 

@@ -12,6 +12,8 @@
 #include "game/cloud/cloud_account_service.h"
 #include "game/input/escape_press.h"
 #include "game/input/input_presentation_service.h"
+#include "game/lobby/inventory_tabs.h"
+#include "game/lobby/main_menu_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/match_ui/safe_area_service.h"
 #include "game/progression/local_hero_progression.h"
@@ -55,12 +57,21 @@ void LobbyPlayerProfile::OnEnable() {
   wiring_ += LocalHeroProgression::Changed().Subscribe([this] { Refresh(); });
   wiring_ += GameLocalization::Changed().Subscribe([this] { Refresh(); });
   Refresh();
+  if (engine::ui::Button* button = heroCreditsButton.get())
+    wiring_ += button->onClick().Subscribe([] { OpenHeroCollection(); });
   if (engine::ui::Button* button = profileButton.get())
     wiring_ += button->onClick().Subscribe([this] { Open(); });
   if (engine::ui::Button* button = saveButton.get())
     wiring_ += button->onClick().Subscribe([this] { Save(); });
   for (engine::ui::Button* button : {cancelButton.get(), closeButton.get()})
     if (button) wiring_ += button->onClick().Subscribe([this] { Cancel(); });
+}
+
+void LobbyPlayerProfile::OpenHeroCollection() {
+  MainMenuController* menu = engine::core::FindFirstObjectByType<MainMenuController>();
+  if (!menu) return;
+  menu->OpenInventory();
+  if (InventoryTabs* tabs = menu->GetComponentInChildren<InventoryTabs>(true)) tabs->ShowHeroes();
 }
 
 void LobbyPlayerProfile::OnDisable() {

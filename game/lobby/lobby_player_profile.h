@@ -48,7 +48,7 @@ class LobbyPlayerProfile : public engine::core::Component {
   Ref<engine::ui::Text> xpLabel;
   Ref<engine::ui::Slider> xpBar;
   Ref<engine::ui::Text> heroCreditsLabel;
-  // Opens the hero collection once the lobby has one to open; not wired until then.
+  // Opens the hero collection on its heroes tab.
   Ref<engine::ui::Button> heroCreditsButton;
   Ref<engine::ui::Text> coinsLabel;
   Ref<engine::ui::Text> gemsLabel;
@@ -88,6 +88,7 @@ class LobbyPlayerProfile : public engine::core::Component {
 
  private:
   void Refresh();
+  static void OpenHeroCollection();
   void CloseEditor(bool restoreFocus);
   void FitPopupToKeyboard();
   void SetSaving(bool saving);

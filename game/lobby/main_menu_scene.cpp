@@ -312,41 +312,40 @@ ModeSelectController* BuildModeSelect(GameObject* root) {
   return select;
 }
 
-// How far the hero credits go toward the next unlock, under the badge; until the lobby has the
-// hero collection it opens, it stands as its locked placeholder.
+// How far the hero credits go toward the next unlock, under the badge; a click opens the
+// collection on that hero.
 void BuildHeroUnlocks(GameObject* root) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
   ui::Image* panel = controls::CreatePanel("HeroUnlocks", root, theme.panel);
-  panel->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {24, -160}, {300, 72});
+  panel->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {24, -160}, {300, 96});
   GameObject* w = panel->gameObject();
   auto* unlocks = w->AddComponent<LobbyHeroUnlocks>();
+  unlocks->placeholderDisplay = false;  // the collection it opens is there
+  unlocks->compactDisplay = true;
   unlocks->button = w->AddComponent<ui::Button>();
   unlocks->button->SetTargetGraphic(panel);
-  unlocks->title =
-      widgets::CreateFittedText("Title", w, 16, 12, theme.accent, ui::TextAnchor::UpperLeft, true);
-  unlocks->title->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {16, -8}, {-32, 20});
-  unlocks->balance =
-      widgets::CreateFittedText("Balance", w, 20, 12, theme.text, ui::TextAnchor::MiddleLeft, true);
-  unlocks->balance->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {56, 0}, {-72, 28});
-  unlocks->next = widgets::CreateFittedText("Next", w, 14, 10, theme.mutedText,
-                                            ui::TextAnchor::LowerLeft, false);
-  unlocks->next->rectTransform()->Set({0, 0}, {1, 0}, {0, 0}, {16, 6}, {-32, 18});
+  auto line = [w](const char* name, float top, float size, ui::Color colour, bool bold) {
+    ui::Text* t =
+        widgets::CreateFittedText(name, w, size, 10, colour, ui::TextAnchor::MiddleLeft, bold);
+    t->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {16, -top}, {-56, size + 4});
+    return t;
+  };
+  unlocks->title = line("Title", 8, 16, theme.accent, true);
+  unlocks->balance = line("Balance", 30, 24, theme.text, true);
+  unlocks->next = line("Next", 60, 14, theme.mutedText, false);
   unlocks->progress = controls::CreateProgressBar("Progress", w, {268, 6});
-  unlocks->progress->GetComponent<ui::RectTransform>()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 2},
+  unlocks->progress->GetComponent<ui::RectTransform>()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 8},
                                                             {-32, 6});
-  unlocks->collectionLabel = widgets::CreateFittedText("Collection", w, 14, 10, theme.mutedText,
-                                                       ui::TextAnchor::MiddleRight, false);
-  unlocks->collectionLabel->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0},
-                                                 {140, 40});
   ui::Image* ready = controls::CreateImage("ReadyBadge", w, ui::sprites::Circle(64), theme.danger);
-  ready->rectTransform()->Set({1, 1}, {1, 1}, {0.5f, 0.5f}, {-8, -8}, {28, 28});
+  ready->rectTransform()->Set({1, 1}, {1, 1}, {1, 1}, {-12, -12}, {28, 28});
   unlocks->readyBadge = ready->gameObject();
   unlocks->readyLabel = widgets::CreateFittedText(
       "Count", ready->gameObject(), 16, 10, theme.buttonText, ui::TextAnchor::MiddleCenter, true);
   unlocks->readyLabel->rectTransform()->SetStretch();
   ui::Image* lock = controls::CreateImage("Lock", w, ui::sprites::Icon("lock"), theme.mutedText);
-  lock->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {16, 0}, {28, 28});
+  lock->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-16, 0}, {28, 28});
   lock->SetRaycastTarget(false);
+  lock->gameObject()->SetActive(false);  // shown by the placeholder only
   unlocks->placeholderLock = lock->gameObject();
 }
 

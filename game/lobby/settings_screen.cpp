@@ -315,6 +315,14 @@ void BuildBadgeFace(GameObject* canvas, LobbyPlayerProfile* p) {
                                                 ui::TextAnchor::MiddleLeft, true);
     label->rectTransform()->Set({0, 0}, {0, 0}, {0, 0}, {x + 32, 14}, {84, 28});
     p->*b.label = label;
+    if (b.label == &LobbyPlayerProfile::heroCreditsLabel) {
+      // The credits lead to the heroes they unlock.
+      ui::Image* hit = controls::CreateImage("HeroCreditsButton", face, nullptr, ui::kClear);
+      hit->rectTransform()->Set({0, 0}, {0, 0}, {0, 0}, {x - 4, 10}, {120, 36});
+      auto* credits = hit->gameObject()->AddComponent<ui::Button>();
+      credits->SetTargetGraphic(hit);
+      p->heroCreditsButton = credits;
+    }
     x += 124;
   }
 }

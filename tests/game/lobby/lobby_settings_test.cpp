@@ -1,6 +1,7 @@
 // The menu scene's settings: the route there and back, Escape closing one thing per press
 // (name editor, language popup, the screen), and a language chosen there relabelling the lobby
-// at once and staying chosen after a restart; the lobby's help popup.
+// at once and staying chosen after a restart; the lobby's widgets that lead to the collection and
+// its help popup.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/progression_info_popup.h"
+#include "game/lobby/tank_selection_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_player_name.h"
@@ -127,10 +129,27 @@ TEST_F(LobbySettingsTest, APlayerNamedSettingsIsNeverTranslated) {
   EXPECT_FALSE(badge->nameLabel->supportRichText());
 }
 
-TEST_F(LobbySettingsTest, TheHelpOpensOverTheLobbyAndLeavesWithIt) {
+TEST_F(LobbySettingsTest, TheCreditsAndTheUnlockWidgetLeadToTheCollection) {
   auto* unlocks = engine::core::FindFirstObjectByType<LobbyHeroUnlocks>();
   ASSERT_NE(unlocks, nullptr);
-  EXPECT_EQ(unlocks->balance->text(), "COMING SOON") << "no collection to open yet";
+  EXPECT_NE(unlocks->balance->text(), "COMING SOON");
+  ASSERT_NE(menu_->tankCollection.get(), nullptr);
+  std::vector<MainMenuRoute> routes;
+  auto listening =
+      menu_->RouteRequested().Subscribe([&routes](MainMenuRoute r) { routes.push_back(r); });
+  unlocks->button->Press();
+  EXPECT_TRUE(menu_->tankCollection->IsVisible());
+  EXPECT_FALSE(LobbyShown());
+  menu_->tankCollection->Hide();
+  menu_->ReturnToLobby();
+  ASSERT_TRUE(LobbyShown());
+  Profile()->heroCreditsButton->Press();
+  EXPECT_TRUE(menu_->tankCollection->IsVisible());
+  EXPECT_EQ(routes,
+            (std::vector<MainMenuRoute>{MainMenuRoute::Inventory, MainMenuRoute::Inventory}));
+}
+
+TEST_F(LobbySettingsTest, TheHelpOpensOverTheLobbyAndLeavesWithIt) {
   auto* info = engine::core::FindFirstObjectByType<ProgressionInfoPopup>();
   ASSERT_NE(info, nullptr);
   info->openButton->Press();
