@@ -233,6 +233,72 @@ TEST_F(Checkout, APreparedPaymentThatDoesNotMatchTheOrderNeverOpensTheWallet) {
   EXPECT_TRUE(backend_.Order("order-2").is_null());
 }
 
+// The summary rules one by one, on a prepared payment the bytes check accepts.
+TEST(PaymentSummary, EachFieldMustNameTheOrderThePlayerAndTheTreasury) {
+  const std::string player = testing::TestWalletKey(7).PublicKey();
+  const std::string treasury = testing::TestWalletKey(99).PublicKey();
+  const std::string mint(CloudAccountService::kMainnetUsdcMint);
+  CloudOrder order;
+  order.orderId = "order-1";
+  order.playerId = player;
+  order.productId = "GOLD_PASS_SEASON_1";
+  order.currency = "USDC";
+  order.amountAtomic = "9990000";
+  order.mint = mint;
+  order.recipient = treasury;
+  order.cluster = "mainnet-beta";
+  CloudPreparedPayment good;
+  good.order = order;
+  good.transaction =
+      engine::net::Base64Encode(testing::UsdcPayment(player, treasury, mint, 9'990'000).Bytes());
+  good.simulation = "passed";
+  good.feePayer = player;
+  good.recipient = treasury;
+  good.mint = mint;
+  good.amountAtomic = "9990000";
+  good.cluster = "mainnet-beta";
+  ASSERT_TRUE(CloudAccountService::ValidPaymentSummary(&good, &order, player, treasury));
+
+  struct Case {
+    const char* name;
+    std::function<void(CloudPreparedPayment&, CloudOrder&, std::string& recipient)> change;
+  };
+  const std::vector<Case> cases = {
+      {"an order of another currency", [](auto&, auto& o, auto&) { o.currency = "USDT"; }},
+      {"an order of another player",
+       [](auto& p, auto& o, auto&) { o.playerId = p.order.playerId = "someone"; }},
+      {"a prepared order of another product",
+       [](auto& p, auto&, auto&) { p.order.productId = "GEMS_40"; }},
+      {"a prepared order on another cluster",
+       [](auto& p, auto&, auto&) { p.order.cluster = "devnet"; }},
+      {"another amount than the order's", [](auto& p, auto&, auto&) { p.amountAtomic = "1000"; }},
+      {"a prepared order with another mint",
+       [](auto& p, auto&, auto&) { p.order.mint = "elsewhere"; }},
+      {"a prepared order with another amount",
+       [](auto& p, auto&, auto&) { p.order.amountAtomic = "1000"; }},
+      {"an order amount of zero",
+       [](auto& p, auto& o, auto&) {
+         o.amountAtomic = p.amountAtomic = p.order.amountAtomic = "0";
+       }},
+      {"an order amount that is not digits",
+       [](auto& p, auto& o, auto&) {
+         o.amountAtomic = p.amountAtomic = p.order.amountAtomic = "9.99";
+       }},
+      {"no treasury configured", [](auto&, auto&, auto& r) { r.clear(); }},
+      {"another treasury configured", [](auto&, auto&, auto& r) { r = "elsewhere"; }},
+  };
+  for (const Case& c : cases) {
+    CloudPreparedPayment payment = good;
+    CloudOrder expected = order;
+    std::string recipient = treasury;
+    c.change(payment, expected, recipient);
+    EXPECT_FALSE(CloudAccountService::ValidPaymentSummary(&payment, &expected, player, recipient))
+        << c.name;
+  }
+  EXPECT_FALSE(CloudAccountService::ValidPaymentSummary(nullptr, &order, player, treasury));
+  EXPECT_FALSE(CloudAccountService::ValidPaymentSummary(&good, nullptr, player, treasury));
+}
+
 TEST_F(Checkout, AnOrderForAnotherWalletOrAmountIsRefusedBeforePreparing) {
   const std::vector<std::function<void(BackendJson&)>> tampers = {
       [](BackendJson& o) { o["playerId"] = testing::TestWalletKey(55).PublicKey(); },
@@ -354,8 +420,12 @@ TEST_F(Checkout, ASignedButUnsentPaymentIsFinishedAfterARestart) {
        [&] {
          engine::core::Runtime::BroadcastPause(true);
          engine::core::Runtime::BroadcastPause(false);
+         // The resume's recovery runs detached: wait until it has let go of the account.
          engine::core::RunUntilComplete(
-             [&] { return account_->PurchaseState() == PurchaseStage::Granted; }, kFrames);
+             [&] {
+               return account_->PurchaseState() == PurchaseStage::Granted && !account_->Busy();
+             },
+             kFrames);
        }},
   };
   for (const auto& [name, occasion] : occasions) {
