@@ -55,6 +55,8 @@ void MainMenuController::OnEnable() {
     wiring_ += mode->onClick().Subscribe([this] { RequestModeSelect(); });
   if (engine::ui::Button* button = settingsButton.get())
     wiring_ += button->onClick().Subscribe([this] { RequestSettings(); });
+  if (engine::ui::Button* button = seasonPassButton.get())
+    wiring_ += button->onClick().Subscribe([this] { OpenSeasonPass(); });
   if (ModeSelectController* select = modeSelect.get()) {
     wiring_ += select->BackRequested().Subscribe([this] { ReturnToLobby(); });
     wiring_ += select->ContinueRequested().Subscribe(
@@ -99,6 +101,7 @@ engine::core::Routine MainMenuController::StartUp() {
   if (ModeSelectController* select = modeSelect.get()) select->Hide();
   if (SettingsController* screen = settings.get()) screen->Hide();
   if (TankSelectionController* collection = tankCollection.get()) collection->Hide();
+  if (SeasonPassController* pass = seasonPass.get()) pass->Hide();
   if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
   ShowTank(selectedTankId);
   RefreshLobbyModeHint();
@@ -265,6 +268,19 @@ void MainMenuController::ConfirmTankCollectionSelection(const std::string& tankI
   ReturnToLobbyFromCollection();
 }
 
+void MainMenuController::OpenSeasonPass() {
+  if (SeasonPassController* pass = seasonPass.get()) {
+    SetLobbyVisible(false);
+    pass->Show([this] { ReturnToLobbyFromSeasonPass(); });
+  }
+  RequestRoute(MainMenuRoute::SeasonPass);
+}
+
+void MainMenuController::ReturnToLobbyFromSeasonPass() {
+  SetLobbyVisible(true);
+  Focus(seasonPassButton.get());
+}
+
 void MainMenuController::SetLobbyVisible(bool visible) {
   for (const auto& object : lobbyScreenObjects)
     if (GameObject* o = object.get()) o->SetActive(visible);
@@ -293,6 +309,11 @@ void MainMenuController::HandleEscape() {
     if (collection->IsModalOpen()) return;
     input::EscapePress::Consume();
     ReturnToLobbyFromCollection();
+    return;
+  }
+  if (SeasonPassController* pass = seasonPass.get(); pass && pass->IsVisible()) {
+    input::EscapePress::Consume();
+    pass->Back();
     return;
   }
   if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible()) {

@@ -22,6 +22,7 @@
 #include "game/common/match_types.h"
 #include "game/lobby/main_menu_route.h"
 #include "game/lobby/mode_select_controller.h"
+#include "game/lobby/season_pass_controller.h"
 #include "game/lobby/settings_controller.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/lobby/tank_selection_controller.h"
@@ -56,6 +57,8 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<match_ui::MatchLoadingController> matchLoading;
   engine::core::Ref<engine::ui::Button> settingsButton;
   engine::core::Ref<SettingsController> settings;
+  engine::core::Ref<engine::ui::Button> seasonPassButton;
+  engine::core::Ref<SeasonPassController> seasonPass;
 
   const std::string& SelectedTankId() const { return selectedTankId; }
   common::GameModeKind SelectedMode() const { return selectedMode; }
@@ -90,6 +93,10 @@ class MainMenuController : public engine::core::Component {
   void OpenHeroUnlocks();
   void ReturnToLobbyFromCollection();
   void ConfirmTankCollectionSelection(const std::string& tankId);
+
+  // The route to the season pass and its way back.
+  void OpenSeasonPass();
+  void ReturnToLobbyFromSeasonPass();
 
  protected:
   void OnEnable() override;

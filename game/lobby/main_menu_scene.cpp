@@ -20,6 +20,7 @@
 #include "game/lobby/mode_card_view.h"
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/progression_info_popup.h"
+#include "game/lobby/season_pass_screen.h"
 #include "game/lobby/settings_screen.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/lobby/tank_selection_controller.h"
@@ -389,6 +390,14 @@ ui::Button* BuildSettingsButton(GameObject* root) {
   return button;
 }
 
+// The way to the season pass, under the settings button.
+ui::Button* BuildSeasonPassButton(GameObject* root) {
+  ui::Button* button = widgets::CreateButton("Button_SeasonPass", root, "SEASON PASS", {220, 60});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -112}, {220, 60});
+  button->gameObject()->AddComponent<LobbyMobileScale>();
+  return button;
+}
+
 }  // namespace
 
 void BuildMainMenuScene(engine::core::Scene&) {
@@ -406,8 +415,10 @@ void BuildMainMenuScene(engine::core::Scene&) {
   BuildHeroUnlocks(profile->gameObject());
   BuildProgressionInfo(root, lobby.heroPlate);
   ui::Button* settingsButton = BuildSettingsButton(root);
+  ui::Button* seasonPassButton = BuildSeasonPassButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
   TankSelectionController* collection = BuildHeroCollection(root);
+  SeasonPassController* seasonPass = BuildSeasonPassScreen(root);
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
   // Every label of the menu follows the language, also those code fills in English.
@@ -422,10 +433,12 @@ void BuildMainMenuScene(engine::core::Scene&) {
   menu->settingsButton = settingsButton;
   menu->settings = settings;
   menu->tankCollection = collection;
+  menu->seasonPassButton = seasonPassButton;
+  menu->seasonPass = seasonPass;
   menu->tankPreviewButton = lobby.previewButton;
   menu->inventoryButton = lobby.heroesButton;
   menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions, profile->gameObject(),
-                              settingsButton->gameObject()};
+                              settingsButton->gameObject(), seasonPassButton->gameObject()};
   menu->tankPreviewRoot = stage;
   menu->lobbyModeHintLabel = lobby.modeHint;
   menu->matchLoading = loading;
