@@ -176,8 +176,9 @@ void SeasonPassController::RefreshTimer() {
     Put(timerLabel, GameLocalization::T("SEASON ENDED"));
     return;
   }
-  Put(timerLabel, Format("{0}{1} {2}h", remaining / kSecondsPerDay, GameLocalization::T("DAY SHORT"),
-                         remaining % kSecondsPerDay / kSecondsPerHour));
+  Put(timerLabel,
+      Format("{0}{1} {2}h", remaining / kSecondsPerDay, GameLocalization::T("DAY SHORT"),
+             remaining % kSecondsPerDay / kSecondsPerHour));
 }
 
 void SeasonPassController::RefreshFeedback() {

@@ -35,11 +35,10 @@ ui::Text* Fitted(const std::string& name, GameObject* parent, float size, int mi
 void BuildHeaderInfo(SeasonPassController& screen, const widgets::ScreenHeader& header) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
   GameObject* bar = header.bar->gameObject();
-  screen.timerCaption = Fitted("TimerCaption", bar, 14, 10, theme.mutedText,
-                               ui::TextAnchor::LowerRight, true);
+  screen.timerCaption =
+      Fitted("TimerCaption", bar, 14, 10, theme.mutedText, ui::TextAnchor::LowerRight, true);
   screen.timerCaption->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 0}, {-280, 2}, {220, 22});
-  screen.timerLabel =
-      Fitted("Timer", bar, 26, 14, theme.text, ui::TextAnchor::UpperRight, true);
+  screen.timerLabel = Fitted("Timer", bar, 26, 14, theme.text, ui::TextAnchor::UpperRight, true);
   screen.timerLabel->rectTransform()->Set({1, 0.5f}, {1, 0.5f}, {1, 1}, {-280, 0}, {220, 32});
   const struct {
     const char* name;
@@ -61,8 +60,7 @@ void BuildHeaderInfo(SeasonPassController& screen, const widgets::ScreenHeader& 
 void BuildProgressRow(SeasonPassController& screen, GameObject* page) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
   ui::Image* panel = controls::CreatePanel("Progress", page, theme.panel);
-  panel->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -kProgressTop},
-                              {-2 * kMargin, 80});
+  panel->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -kProgressTop}, {-2 * kMargin, 80});
   GameObject* p = panel->gameObject();
   screen.seasonLabel = Fitted("Season", p, 16, 10, theme.accent, ui::TextAnchor::UpperLeft, true);
   screen.seasonLabel->rectTransform()->Set({0, 1}, {0, 1}, {0, 1}, {20, -8}, {300, 22});
@@ -107,8 +105,7 @@ void BuildTrackLabels(SeasonPassController& screen, GameObject* page) {
     ui::Text* name = Fitted("Name", p, 22, 12, gold ? theme.accent : theme.text,
                             ui::TextAnchor::MiddleCenter, true);
     name->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 4}, {-16, 56});
-    ui::Text* hint =
-        Fitted("Hint", p, 14, 9, theme.mutedText, ui::TextAnchor::UpperCenter, false);
+    ui::Text* hint = Fitted("Hint", p, 14, 9, theme.mutedText, ui::TextAnchor::UpperCenter, false);
     hint->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -4}, {-16, 44});
     (gold ? screen.goldLabel : screen.freeLabel) = name;
     (gold ? screen.goldPremiumHint : screen.freeActiveHint) = hint;
@@ -157,10 +154,9 @@ SeasonRewardCard* BuildCard(GameObject* column, SeasonTrack track, int32_t tier,
   claimed->rectTransform()->Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, {32, 32});
   claimed->SetRaycastTarget(false);
   card->claimedRoot = claimed->gameObject();
-  ui::Button* claim = widgets::CreateButton("Button_Claim", c, "CLAIM", {120, 40},
-                                            widgets::ButtonStyle::Primary);
-  claim->GetComponent<ui::RectTransform>()->Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 8},
-                                                {120, 40});
+  ui::Button* claim =
+      widgets::CreateButton("Button_Claim", c, "CLAIM", {120, 40}, widgets::ButtonStyle::Primary);
+  claim->GetComponent<ui::RectTransform>()->Set({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 8}, {120, 40});
   card->claimButton = claim;
   card->claimLabel = claim->GetComponentInChildren<ui::Text>();
   return card;
@@ -186,9 +182,8 @@ void BuildRewardRow(SeasonPassController& screen, GameObject* page) {
   screen.lockedMarker = ui::sprites::Icon("lock");
   for (int32_t tier = 1; tier <= season.TotalTiers(); ++tier) {
     GameObject* column = ui::CreateUiObject("Tier_" + std::to_string(tier), content);
-    column->GetComponent<ui::RectTransform>()->Set({0, 0}, {0, 1}, {0, 1},
-                                                   {kColumnWidth * float(tier - 1), 0},
-                                                   {kColumnWidth, 0});
+    column->GetComponent<ui::RectTransform>()->Set(
+        {0, 0}, {0, 1}, {0, 1}, {kColumnWidth * float(tier - 1), 0}, {kColumnWidth, 0});
     ui::Image* marker =
         controls::CreateImage("Marker", column, screen.lockedMarker, theme.panelRaised);
     marker->rectTransform()->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -2}, {36, 36});

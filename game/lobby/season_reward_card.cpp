@@ -106,7 +106,8 @@ void SeasonRewardCard::ShowReward(const progression::SeasonReward& reward) {
       hero = catalog->FindHero(reward.heroId);
   if (hero) {
     const auto rarity = static_cast<size_t>(hero->Rarity());
-    if (engine::ui::Image* i = icon.get()) i->SetSprite(hero->Presentation() ? hero->Presentation()->Portrait() : nullptr);
+    if (engine::ui::Image* i = icon.get())
+      i->SetSprite(hero->Presentation() ? hero->Presentation()->Portrait() : nullptr);
     Put(valueLabel, engine::text::ToUpperInvariant(
                         GameLocalization::Hero(hero.get(), localization::HeroTextKind::Name)));
     Put(rewardLabel, GameLocalization::T(hero->RarityLabel()));
@@ -114,11 +115,13 @@ void SeasonRewardCard::ShowReward(const progression::SeasonReward& reward) {
   } else {
     const bool credits = reward.kind == SeasonRewardKind::HeroCredits;
     const bool gems = reward.kind == SeasonRewardKind::Gems;
-    if (engine::ui::Image* i = icon.get()) i->SetSprite(credits ? creditsIcon : gems ? gemsIcon : coinsIcon);
+    if (engine::ui::Image* i = icon.get())
+      i->SetSprite(credits ? creditsIcon : gems ? gemsIcon : coinsIcon);
     Put(valueLabel, engine::text::CurrentCulture::Grouped(reward.amount));
     Put(rewardLabel, GameLocalization::T(credits ? "HERO CREDITS" : gems ? "GEMS" : "COINS"));
     if (engine::ui::Image* f = frame.get())
-      if (const auto& sprite = track == SeasonTrack::Gold ? goldFrame : freeFrame) f->SetSprite(sprite);
+      if (const auto& sprite = track == SeasonTrack::Gold ? goldFrame : freeFrame)
+        f->SetSprite(sprite);
     frameColour_ = engine::ui::kWhite;
   }
   if (engine::ui::Image* i = icon.get()) i->SetPreserveAspect(true);

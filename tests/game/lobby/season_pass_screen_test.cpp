@@ -62,12 +62,12 @@ class SeasonPassScreenTest : public ::testing::Test {
   }
   static void SetSeason(int passXp, bool goldPass, const std::string& claimedFree = "") {
     LocalHeroProgression::EnsureUnlockSchema();
-    Preferences::SetString(
-        std::string(LocalHeroProgression::KeyPrefix) + "SeasonProgress",
-        R"({"seasonProgress": {"seasonId": "season-1", "passXp": )" + std::to_string(passXp) +
-            R"(, "currentTier": 0, "claimedFreeRewardIds": [)" + claimedFree +
-            R"(], "claimedGoldRewardIds": [], "hasGoldPass": )" + (goldPass ? "true" : "false") +
-            "}, \"archivedSeasons\": []}");
+    Preferences::SetString(std::string(LocalHeroProgression::KeyPrefix) + "SeasonProgress",
+                           R"({"seasonProgress": {"seasonId": "season-1", "passXp": )" +
+                               std::to_string(passXp) +
+                               R"(, "currentTier": 0, "claimedFreeRewardIds": [)" + claimedFree +
+                               R"(], "claimedGoldRewardIds": [], "hasGoldPass": )" +
+                               (goldPass ? "true" : "false") + "}, \"archivedSeasons\": []}");
   }
 
   // The lobby up, then the season pass opened by its button.
