@@ -44,7 +44,7 @@ void BuildHeaderInfo(SeasonPassController& screen, const widgets::ScreenHeader& 
     const char* name;
     const char* icon;
     float y;
-  } balances[] = {{"Coins", "coin", 16}, {"Gems", "star", -16}};
+  } balances[] = {{"Coins", "coin", 16}, {"Gems", "gem", -16}};
   for (const auto& b : balances) {
     ui::Image* icon = controls::CreateImage(std::string(b.name) + "Icon", bar,
                                             ui::sprites::Icon(b.icon), theme.accent);
@@ -67,7 +67,7 @@ void BuildProgressRow(SeasonPassController& screen, GameObject* page) {
   screen.tierLabel = Fitted("Tier", p, 26, 14, theme.text, ui::TextAnchor::MiddleLeft, true);
   screen.tierLabel->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {300, 30});
   screen.passXpLabel =
-      Fitted("PassXp", p, 16, 10, theme.mutedText, ui::TextAnchor::MiddleRight, false);
+      Fitted("PassXp", p, 16, 10, theme.mutedText, ui::TextAnchor::MiddleLeft, false);
   screen.passXpLabel->rectTransform()->Set({0, 0}, {0, 0}, {0, 0}, {20, 8}, {300, 20});
   ui::Slider* xp = controls::CreateProgressBar("PassXpBar", p, {300, 8});
   xp->GetComponent<ui::RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, {340, 14}, {300, 8});
@@ -131,8 +131,8 @@ SeasonRewardCard* BuildCard(GameObject* column, SeasonTrack track, int32_t tier,
   card->frame = frame;
   card->surfaceHighlight = highlight;
   card->coinsIcon = ui::sprites::Icon("coin");
-  card->creditsIcon = ui::sprites::Icon("star");
-  card->gemsIcon = ui::sprites::Icon("star");
+  card->creditsIcon = ui::sprites::Icon("bolt");
+  card->gemsIcon = ui::sprites::Icon("gem");
   card->rarityTints = widgets::RarityTints();
   card->icon = controls::CreateImage("Icon", c, card->coinsIcon, ui::kWhite);
   card->icon->rectTransform()->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -12}, {64, 64});
