@@ -38,6 +38,10 @@ constexpr float kDefaultTolerance = 1.5f;
 constexpr float kNear = 0.001f;
 constexpr float kRouteMinimumDistance = 1.5f;
 constexpr float kEvadeFactor = 1.75f;
+// An escort holds this far from the carrier it protects: closer, the bodies touch, and an
+// escort pressing on always into its carrier pinned both against each other (or a wall) for the
+// rest of the match.
+constexpr float kEscortDistance = 2.5f;
 constexpr float kGasMargin = 3.0f;
 constexpr float kCubeRange = 16.0f;
 constexpr float kCrateRange = 14.0f;
@@ -310,10 +314,18 @@ void BotTankCommandSource::EvaluateCommands() {
       } else {
         moveIntent_ = BotMoveIntent::HoldWithAlly;
       }
+    } else if (isProtectingCarrier_ && distance <= kEscortDistance) {
+      moveIntent_ = BotMoveIntent::HoldWithAlly;
     } else {
       moveVector = direction;
       moveIntent_ = BotMoveIntent::Approach;
-      if (!objective && distance <= desiredCombatRange_ + rangeTolerance_) {
+      // A crate in reach is shot standing: spacing and strafing answer a foe that shoots back,
+      // and backing from a crate pressed bots into the walls behind them.
+      const bool foe = combatants_.Find(destination) != nullptr;
+      if (!objective && !foe && distance <= desiredCombatRange_ + rangeTolerance_) {
+        moveVector = Vector3(0.0f);
+        moveIntent_ = BotMoveIntent::Idle;
+      } else if (!objective && distance <= desiredCombatRange_ + rangeTolerance_) {
         const float minimum =
             heroProfile_ ? heroProfile_->MinimumDistance() : desiredCombatRange_ - rangeTolerance_;
         if (distance < minimum) {
@@ -325,8 +337,8 @@ void BotTankCommandSource::EvaluateCommands() {
           moveIntent_ = BotMoveIntent::Strafe;
         }
       }
-      // Out of shots with the target in reach: back away while the magazine refills.
-      if (heroProfile_ && !objective && self) {
+      // Out of shots with a foe in reach: back away while the magazine refills.
+      if (heroProfile_ && !objective && self && foe) {
         const combat::TankWeapon* weapon = self->Weapon();
         if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance) {
           moveVector = -direction;

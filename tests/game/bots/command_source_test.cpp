@@ -374,6 +374,7 @@ class ObjectiveRules : public match::GameModeBase,
   bool gas = false;
   engine::core::Ref<GameObject> cube;
   engine::core::Ref<GameObject> retreat;
+  engine::core::Ref<GameObject> crate;
 
   int32_t BlueScore() const override { return 0; }
   int32_t RedScore() const override { return 0; }
@@ -389,7 +390,7 @@ class ObjectiveRules : public match::GameModeBase,
   bool IsGasApproaching(Vector3, float) const override { return gas; }
   GameObject* GasRetreatPoint() const override { return retreat.get(); }
   GameObject* FindNearestCubeObject(Vector3, float) const override { return cube.get(); }
-  GameObject* FindNearestCrateObject(Vector3, float) const override { return nullptr; }
+  GameObject* FindNearestCrateObject(Vector3, float) const override { return crate.get(); }
 };
 
 class ObjectiveTest : public CommandSourceTest {
@@ -454,6 +455,41 @@ TEST_F(ObjectiveTest, CarrierOfTheControllingTeamRunsFromItsThreat) {
   bot->EvaluateCommands();
   EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Approach);
   EXPECT_NEAR(bot->Move().x, -1.0f, 1e-4f);
+}
+
+TEST_F(ObjectiveTest, AnEscortHoldsBesideTheCarrierItProtects) {
+  BotTankCommandSource* escort = Bot("Escort", {0, 0, 0}, TeamId::Blue);
+  BotTankCommandSource* carrier = Bot("Carrier", {2, 0, 0}, TeamId::Blue);
+  ObjectiveRules* rules = Select(match::GameModeKind::ReactorRush);
+  rules->controlling = TeamId::Blue;
+  ASSERT_TRUE(carrier->GetComponent<match::CarriedCells>()->TryAdd(3));
+  // Pressing on into the carrier pinned both bodies for the rest of a match.
+  escort->EvaluateCommands();
+  ASSERT_TRUE(escort->IsProtectingCarrier());
+  EXPECT_EQ(escort->MoveIntent(), BotMoveIntent::HoldWithAlly);
+  EXPECT_EQ(escort->Move(), Vector2(0, 0));
+  carrier->transform().SetPosition({6, 0, 0});
+  escort->EvaluateCommands();
+  EXPECT_EQ(escort->MoveIntent(), BotMoveIntent::Approach) << "it keeps up with the carrier";
+  EXPECT_GT(escort->Move().x, 0.5f);
+}
+
+TEST_F(ObjectiveTest, ACrateInReachIsShotStandingEvenWithAnEmptyMagazine) {
+  BotTankCommandSource* bot = Bot("Breaker", {0, 0, 0}, TeamId::None);
+  ObjectiveRules* rules = Select(match::GameModeKind::BattleRoyale, {30, 0, 0});
+  rules->crate = Block("Chest", {0, 0, 4}, {1.4f, 1.4f, 1.4f});
+  auto* weapon = bot->GetComponent<combat::TankWeapon>();
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty);
+    if (empty) EmptyMagazine(weapon);
+    // Backing from a crate (spacing or reloading) pressed bots into the walls behind them.
+    bot->EvaluateCommands();
+    EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Idle);
+    EXPECT_EQ(bot->Move(), Vector2(0, 0));
+  }
+  rules->crate->transform().SetPosition({0, 0.7f, 20});
+  bot->EvaluateCommands();
+  EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Approach) << "a crate out of reach is closed on";
 }
 
 TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
