@@ -136,6 +136,7 @@ void BotTankCommandSource::ResetMatchState() {
   followedRoute_ = sidestepped_ = false;
   ClearRoute();
   progressDuration_ = 0.0f;
+  breakAwayUntil_ = 0.0;
   routePlanCount_ = 0;
   stuckCount_ = 0;
 }
@@ -359,6 +360,11 @@ void BotTankCommandSource::EvaluateCommands() {
       ClearRoute();
       moveVector = AvoidObstacle(moveVector, direction, destination);
     }
+    // The probes take no combatant for an obstacle and miss some corners, so a bot can press
+    // on where it cannot go; once the stuck watch says so, it breaks away sideways a moment.
+    if (now < breakAwayUntil_ && math::SqrMagnitude(moveVector) > kNear) {
+      moveVector = glm::cross(engine::math::kUp, math::Normalized(moveVector)) * unstuckDirection_;
+    }
     if (math::SqrMagnitude(moveVector) > 1.0f) moveVector = math::Normalized(moveVector);
     move_ = Vector2(moveVector.x, moveVector.z);
   }
@@ -465,7 +471,7 @@ bool BotTankCommandSource::DecideUltimate(float distance, float alignment) {
 
 void BotTankCommandSource::EndOfFrame() {
   const Vector3 own = transform().position();
-  if (math::SqrMagnitude(move_) > kStuckMoveSquared && navigationTarget_) {
+  if (math::SqrMagnitude(move_) > kStuckMoveSquared) {
     if (progressDuration_ <= 0.0f) progressPosition_ = own;
     progressDuration_ += Time::deltaTime();
     if (progressDuration_ < kStuckWindow) return;
@@ -475,6 +481,7 @@ void BotTankCommandSource::EndOfFrame() {
       unstuckDirection_ = -unstuckDirection_;
       navigationPath_.clear();
       lastPlanFailed_ = false;
+      breakAwayUntil_ = Time::time() + kBreakAwaySeconds;
       ++stuckCount_;
     }
     progressDuration_ = 0.0f;
@@ -484,6 +491,7 @@ void BotTankCommandSource::EndOfFrame() {
 }
 
 void BotTankCommandSource::OnDisable() {
+  breakAwayUntil_ = 0.0;
   sampledTarget_ = nullptr;
   targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
   move_ = {0, 0};

@@ -81,6 +81,7 @@ class BotTankCommandSource : public engine::core::Component,
   static constexpr float kRouteDrift = 2.5f;
   static constexpr float kStuckWindow = 1.25f;
   static constexpr float kStuckProgress = 0.35f;
+  static constexpr float kBreakAwaySeconds = 0.6f;
   static constexpr float kStrafeStrength = 0.45f;
   static constexpr float kStrafeFrequency = 0.85f;
 
@@ -207,6 +208,8 @@ class BotTankCommandSource : public engine::core::Component,
   engine::Vector3 progressPosition_{0, 0, 0};
   float progressDuration_ = 0.0f;
   float unstuckDirection_ = 1.0f;
+  // Until then the bot breaks away sideways from where it stood stuck.
+  double breakAwayUntil_ = 0.0;
   BotNavigationPlanner navigationPlanner_;
   std::vector<engine::Vector3> navigationPath_;
   engine::core::Ref<GameObject> navigationTarget_;

@@ -236,7 +236,31 @@ TEST_F(CommandSourceTest, WalksAroundAWallToItsTarget) {
   // It then fights within reach (its reload retreats sway it about its weapon's 10 m).
   const Vector3 p = bot->transform().position();
   EXPECT_LT(math::Distance(p, enemy->transform().position()), 11.0f);
-  EXPECT_GT(p.z, 1.5f) << "past the wall's near face";
+  EXPECT_TRUE(p.z > 1.5f || std::abs(p.x) > 4.0f)
+      << "past the wall's near face or clear of its ends, at " << p.x << ", " << p.z;
+}
+
+TEST_F(CommandSourceTest, ABotPressingIntoABodyBreaksAwaySideways) {
+  Floor(0, 0, 60, 60);
+  BotTankCommandSource* bot = Bot("Walker", {0, 0, 0}, TeamId::Blue, {0, 0, 1}, true);
+  // The probes take no combatant for an obstacle, so the ally's body holds the bot in place
+  // until the stuck watch sends it aside.
+  Lean("Ally", {0, 0, 1.0f}, TeamId::Blue);
+  Lean("Enemy", {0, 0, 14}, TeamId::Red, 100000);
+  Bind();
+  double stuckFor = 0.0;
+  Vector3 anchor = bot->transform().position();
+  for (int i = 0; i < 60 * 4; ++i) {
+    Step();
+    const Vector3 p = bot->transform().position();
+    if (math::Distance(p, anchor) > 0.5f) {
+      anchor = p;
+      stuckFor = 0.0;
+    }
+    stuckFor += 1.0 / 60.0;
+    ASSERT_LT(stuckFor, 2.5) << "still pressing at " << p.x << ", " << p.z;
+  }
+  EXPECT_GE(bot->StuckCount(), 1);
 }
 
 TEST_F(CommandSourceTest, NearDestinationNeverUsesARoute) {
