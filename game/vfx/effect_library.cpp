@@ -27,28 +27,41 @@ using engine::render::TrailRenderer;
 
 namespace {
 
-// Glowing effects add their light to what lies behind them.
-const std::shared_ptr<Material>& AdditiveMaterial() {
-  static const std::shared_ptr<Material> m = [] {
-    auto material = Material::Clone(*engine::render::DefaultParticleMaterial());
-    material->SetName("Combat-Additive");
+// A combat material over one of the engine's particle defaults: additive (glows, sparks,
+// shots) or normally blended (smoke and surfaces); neither writes depth, so effects never hide
+// one another.
+std::shared_ptr<Material> CombatMaterial(const Material& base, const std::string& name,
+                                         bool additive) {
+  auto material = Material::Clone(base);
+  material->SetName(name);
+  if (additive) {
     material->SetFloat("_SrcBlend", 5);
     material->SetFloat("_DstBlend", 1);
-    material->SetFloat("_ZWrite", 0);
-    return material;
-  }();
+  }
+  material->SetFloat("_ZWrite", 0);
+  return material;
+}
+
+// Lines, trails and surfaces: plain, so a line keeps its full width to its ends.
+const std::shared_ptr<Material>& AdditiveMaterial() {
+  static const std::shared_ptr<Material> m =
+      CombatMaterial(*engine::render::DefaultParticleMaterial(), "Combat-Additive", true);
   return m;
 }
 
-// Smoke and surfaces blend normally.
 const std::shared_ptr<Material>& BlendedMaterial() {
-  static const std::shared_ptr<Material> m = [] {
-    auto material = Material::Clone(*engine::render::DefaultParticleMaterial());
-    material->SetName("Combat-Blended");
-    material->SetFloat("_ZWrite", 0);
-    return material;
-  }();
+  static const std::shared_ptr<Material> m =
+      CombatMaterial(*engine::render::DefaultParticleMaterial(), "Combat-Blended", false);
   return m;
+}
+
+// Particles are soft round spots: flat squares read as debris of the screen, not of the world.
+const std::shared_ptr<Material>& ParticleMaterial(bool additive) {
+  static const std::shared_ptr<Material> glow = CombatMaterial(
+      *engine::render::DefaultSoftParticleMaterial(), "Combat-Particle-Additive", true);
+  static const std::shared_ptr<Material> smoke = CombatMaterial(
+      *engine::render::DefaultSoftParticleMaterial(), "Combat-Particle-Blended", false);
+  return additive ? glow : smoke;
 }
 
 struct BurstSpec {
@@ -99,7 +112,7 @@ ParticleSystem* AddBurst(GameObject* g, const BurstSpec& spec) {
   ps->sizeOverLifetime.start = 1.0f;
   ps->sizeOverLifetime.end = 0.35f;
   if (auto* r = g->GetComponent<engine::render::ParticleSystemRenderer>()) {
-    r->SetSharedMaterial(spec.additive ? AdditiveMaterial() : BlendedMaterial());
+    r->SetSharedMaterial(ParticleMaterial(spec.additive));
   }
   return ps;
 }
