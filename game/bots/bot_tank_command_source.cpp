@@ -362,8 +362,10 @@ void BotTankCommandSource::EvaluateCommands() {
     }
     // The probes take no combatant for an obstacle and miss some corners, so a bot can press
     // on where it cannot go; once the stuck watch says so, it breaks away sideways a moment.
-    if (now < breakAwayUntil_ && math::SqrMagnitude(moveVector) > kNear) {
-      moveVector = glm::cross(engine::math::kUp, math::Normalized(moveVector)) * unstuckDirection_;
+    // It backs off aslant, so that neither a body nor the inside of a corner holds it.
+    if (now < breakAwayUntil_ && math::SqrMagnitude(direction) > kNear) {
+      const Vector3 side = glm::cross(engine::math::kUp, direction) * unstuckDirection_;
+      moveVector = math::Normalized(side - 0.5f * direction);
     }
     if (math::SqrMagnitude(moveVector) > 1.0f) moveVector = math::Normalized(moveVector);
     move_ = Vector2(moveVector.x, moveVector.z);
