@@ -484,9 +484,9 @@ TEST_F(ObjectiveTest, CarrierOfTheControllingTeamRunsFromItsThreat) {
 TEST_F(ObjectiveTest, AnEscortHoldsBesideTheCarrierItProtects) {
   BotTankCommandSource* escort = Bot("Escort", {0, 0, 0}, TeamId::Blue);
   BotTankCommandSource* carrier = Bot("Carrier", {2, 0, 0}, TeamId::Blue);
-  ObjectiveRules* rules = Select(match::GameModeKind::ReactorRush);
+  ObjectiveRules* rules = Select(common::GameModeKind::ReactorRush);
   rules->controlling = TeamId::Blue;
-  ASSERT_TRUE(carrier->GetComponent<match::CarriedCells>()->TryAdd(3));
+  ASSERT_TRUE(carrier->GetComponent<match::modes::CarriedCells>()->TryAdd(3));
   // Pressing on into the carrier pinned both bodies for the rest of a match.
   escort->EvaluateCommands();
   ASSERT_TRUE(escort->IsProtectingCarrier());
@@ -500,7 +500,7 @@ TEST_F(ObjectiveTest, AnEscortHoldsBesideTheCarrierItProtects) {
 
 TEST_F(ObjectiveTest, ACrateInReachIsShotStandingEvenWithAnEmptyMagazine) {
   BotTankCommandSource* bot = Bot("Breaker", {0, 0, 0}, TeamId::None);
-  ObjectiveRules* rules = Select(match::GameModeKind::BattleRoyale, {30, 0, 0});
+  ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {30, 0, 0});
   rules->crate = Block("Chest", {0, 0, 4}, {1.4f, 1.4f, 1.4f});
   auto* weapon = bot->GetComponent<combat::TankWeapon>();
   for (bool empty : {false, true}) {
