@@ -1,5 +1,6 @@
 #include "game/scenes/dev/hero_gallery.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,9 +174,14 @@ void NamePlate(GameObject* parent, render::Camera* camera, Vector3 at, const std
   canvas->SetRenderMode(ui::RenderMode::WorldSpace);
   canvas->SetWorldCamera(camera);
   go->GetComponent<ui::RectTransform>()->SetSizeDelta({250, 44});
-  go->transform().SetPosition(at);
+  // Tilted toward the camera about its middle, the plate's lower half would sink into the
+  // floor: its centre stands half its tilted height above the point.
+  constexpr float kTilt = 55.0f;
+  constexpr float kHeight = 44 * 0.01f;
+  go->transform().SetPosition(
+      at + Vector3(0, 0.5f * kHeight * std::sin(engine::math::kDeg2Rad * kTilt), 0));
   go->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
-  go->transform().SetLocalEulerAngles({55, 0, 0});
+  go->transform().SetLocalEulerAngles({kTilt, 0, 0});
   ui::Image* plate = ui::controls::CreatePanel("Plate", go, ui::Color32(18, 22, 32, 210), 10);
   plate->rectTransform()->SetStretch();
   ui::Text* label = ui::controls::CreateText(

@@ -6,6 +6,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/hero_animation/hero_animation_presenter.h"
 #include "game/scenes/dev/hero_gallery.h"
 #include "game/tanks/tank_visual_rig.h"
@@ -29,6 +31,21 @@ class HeroGalleryTest : public CombatantTest {
     engine::assets::Resources::UnloadAll();
   }
 };
+
+TEST_F(HeroGalleryTest, EveryNamePlateStandsWhollyAboveTheFloor) {
+  ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kHeroGalleryScene));
+  int plates = 0;
+  for (engine::ui::Canvas* canvas : engine::core::FindObjectsByType<engine::ui::Canvas>()) {
+    const std::string& name = canvas->gameObject()->name();
+    if (name.size() < 6 || name.substr(name.size() - 6) != " Plate") continue;
+    ++plates;
+    const auto* rect = canvas->GetComponent<engine::ui::RectTransform>();
+    for (const engine::Vector3& corner : rect->GetWorldCorners()) {
+      EXPECT_GT(corner.y, 0.0f) << name;
+    }
+  }
+  EXPECT_GT(plates, 0);
+}
 
 TEST_F(HeroGalleryTest, EveryHeroStandsWithItsOwnVisualAndAttacksInTurn) {
   ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(scenes::dev::kHeroGalleryScene));
