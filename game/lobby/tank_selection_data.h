@@ -22,7 +22,9 @@ struct TankSelectionData {
   const characters::HeroDefinition* Hero() const {
     return loadout ? loadout->Hero().get() : nullptr;
   }
-  const characters::TankDefinition* Tank() const { return loadout ? loadout->Tank().get() : nullptr; }
+  const characters::TankDefinition* Tank() const {
+    return loadout ? loadout->Tank().get() : nullptr;
+  }
   const characters::WeaponDefinition* Weapon() const {
     return loadout ? loadout->Weapon().get() : nullptr;
   }

@@ -18,9 +18,9 @@ namespace brasswold::match_ui {
 
 namespace {
 
+using common::GameModeKind;
 using engine::ui::Color;
 using engine::ui::UiTheme;
-using common::GameModeKind;
 
 }  // namespace
 
@@ -76,7 +76,8 @@ void CombatantOverheadView::Refresh(GameModeKind mode, bool isLocal, bool hostil
   const bool battleRoyale = mode == GameModeKind::BattleRoyale;
   int32_t count = 0;
   if (battleRoyale) {
-    if (!powerState_) powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
+    if (!powerState_)
+      powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
     count = powerState_ ? powerState_->Cubes() : 0;
   } else if (const match::modes::CarriedCells* cells = c->CarriedCells()) {
     count = cells->Count();

@@ -35,8 +35,8 @@ void LocalKillFeedback::Observe(match::MatchController* source) {
         [this](match::MatchCombatant* victim, match::MatchCombatant* killer) {
           OnKilled(victim, killer);
         }));
-    matchEvents_.Add(
-        source->StateChanged.Subscribe([this](common::MatchState state) { OnStateChanged(state); }));
+    matchEvents_.Add(source->StateChanged.Subscribe(
+        [this](common::MatchState state) { OnStateChanged(state); }));
   }
   ResetPresentation();
 }

@@ -30,10 +30,10 @@ namespace brasswold::match_ui {
 
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2;
 using engine::Vector3;
 using localization::GameLocalization;
-using common::GameModeKind;
 
 constexpr Vector2 kCompactLeaderboardSize{390, 292};
 constexpr Vector2 kCompactLeaderboardPosition{-24, -230};
@@ -162,8 +162,9 @@ void MatchHudController::FindPlayerParts() {
   partsOf_ = player_;
   loadout_ =
       player_ ? player_->gameObject()->GetComponent<loadout::TankLoadoutController>() : nullptr;
-  powerState_ =
-      player_ ? player_->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>() : nullptr;
+  powerState_ = player_
+                    ? player_->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>()
+                    : nullptr;
   tacticalNamed_ = false;
   ultimateNamed_ = false;
 }
@@ -345,7 +346,8 @@ void MatchHudController::DrawModePanel(bool leaderboardDue) {
         ffaTargetLabel->SetNumbers(texts_.firstTo,
                                    {double(definition ? definition->ScoreTarget() : 0)});
       if (leaderboardDue)
-        DrawLeaderboard(dynamic_cast<match::modes::SoloFFAGameMode*>(matchController->ActiveMode()));
+        DrawLeaderboard(
+            dynamic_cast<match::modes::SoloFFAGameMode*>(matchController->ActiveMode()));
       break;
     case GameModeKind::BattleRoyale: {
       const auto* rules =

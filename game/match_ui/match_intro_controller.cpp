@@ -16,10 +16,10 @@ namespace brasswold::match_ui {
 
 namespace {
 
+using common::GameModeKind;
 using engine::Vector2;
 using engine::Vector3;
 using localization::GameLocalization;
-using common::GameModeKind;
 
 struct ModeTexts {
   std::string_view title;

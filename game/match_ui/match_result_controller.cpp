@@ -78,9 +78,9 @@ std::string MatchResultController::ResolveMapLabel(std::string_view scenePath) {
 
 namespace {
 
+using common::GameModeKind;
 using engine::core::GameObject;
 using localization::GameLocalization;
-using common::GameModeKind;
 using match::MatchCombatant;
 
 std::string T(std::string_view english) {
@@ -410,13 +410,15 @@ MatchResultOutcome MatchResultController::ResolveOutcome(const match::MatchContr
   if (!match || !player) return MatchResultOutcome::Draw;
   switch (match->ActiveModeKind()) {
     case GameModeKind::BattleRoyale: {
-      const auto* rules = dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
+      const auto* rules =
+          dynamic_cast<const match::modes::BattleRoyaleGameMode*>(match->ActiveMode());
       finalPosition = rules ? rules->GetPlace(player) : 0;
       if (!player->IsAlive() && finalPosition > 0) return MatchResultOutcome::Defeat;
       break;
     }
     case GameModeKind::SoloFFA:
-      if (const auto* rules = dynamic_cast<const match::modes::SoloFFAGameMode*>(match->ActiveMode())) {
+      if (const auto* rules =
+              dynamic_cast<const match::modes::SoloFFAGameMode*>(match->ActiveMode())) {
         const std::vector<MatchCombatant*> standings = rules->GetStandings();
         totalCombatants = static_cast<int32_t>(standings.size());
         const auto at = std::find(standings.begin(), standings.end(), player);

@@ -24,8 +24,8 @@ namespace brasswold::match_ui {
 
 namespace {
 
-using engine::text::Format;
 using common::GameModeKind;
+using engine::text::Format;
 using Line = PrototypeCombatHud::Line;
 
 constexpr const char* kEmDash = "\xE2\x80\x94";

@@ -29,9 +29,9 @@ namespace {
 using engine::core::FrameDriver;
 using engine::core::GameObject;
 using engine::platform::Preferences;
+using frontend::FrontendSessionState;
 using localization::GameLanguage;
 using localization::GameLocalization;
-using frontend::FrontendSessionState;
 using progression::LocalHeroProgression;
 
 constexpr double kFrame = 1.0 / 60.0;

@@ -344,7 +344,8 @@ TEST_F(MatchControllerTest, FloorMarkersShowHowThePlayerStandsToEachCombatant) {
     ASSERT_EQ(a.controller->ActiveModeKind(), c.mode);
     for (size_t i = 0; i < a.combatants.size(); ++i) {
       auto* member = a.combatants[i].object->GetComponent<TeamMember>();
-      EXPECT_EQ(member->Relation(), c.expected[i]) << common::ToString(c.mode) << " combatant " << i;
+      EXPECT_EQ(member->Relation(), c.expected[i])
+          << common::ToString(c.mode) << " combatant " << i;
     }
     engine::render::MaterialPropertyBlock block;
     drawn->GetPropertyBlock(block);

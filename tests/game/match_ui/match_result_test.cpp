@@ -26,8 +26,8 @@
 namespace brasswold::match_ui::testing {
 namespace {
 
-using localization::GameLocalization;
 using common::TeamId;
+using localization::GameLocalization;
 using progression::LocalHeroProgression;
 using State = MatchResultController::CloudRewardState;
 

@@ -20,9 +20,9 @@
 
 namespace brasswold::match_ui::testing {
 
+using common::GameModeKind;
 using engine::core::FrameDriver;
 using engine::core::Runtime;
-using common::GameModeKind;
 
 class MatchScreensTest : public ::testing::Test {
  protected:

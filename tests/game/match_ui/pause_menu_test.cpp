@@ -22,11 +22,11 @@
 namespace brasswold::match_ui {
 namespace {
 
+using common::MatchState;
 using engine::core::GameObject;
 using engine::core::Time;
 using engine::input::Key;
 using engine::input::ScriptedInput;
-using common::MatchState;
 namespace controls = engine::ui::controls;
 
 constexpr double kFrame = 1.0 / 60.0;

@@ -41,9 +41,9 @@ namespace brasswold::updates {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::platform::Files;
 using common::RuntimePlatform;
 using common::RuntimePlatformKind;
+using engine::platform::Files;
 using localization::GameLanguage;
 using localization::GameLocalization;
 using testing::PresentationJson;

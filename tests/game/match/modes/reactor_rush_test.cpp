@@ -345,7 +345,8 @@ TEST_F(ReactorRushTest, EveryModeStartsWithoutTheCellsOfTheMatchBefore) {
   arena.controller->ConfigureCellSpawner(spawner);
   arena.controller->SetEnabled(true);
   // Annihilation's rules know nothing of cells: only the controller can clear the loose one.
-  for (common::GameModeKind next : {common::GameModeKind::Annihilation, common::GameModeKind::SoloFFA}) {
+  for (common::GameModeKind next :
+       {common::GameModeKind::Annihilation, common::GameModeKind::SoloFFA}) {
     spawner->SpawnDropped(Vector3(5, 0, 5));
     ASSERT_GE(spawner->LooseCellCount(), 1);
     arena.controller->SelectMode(next);
