@@ -351,7 +351,7 @@ void Animator::Step(float dt) {
       r.transitionDuration = taken->duration;
     }
   }
-  ApplyPose();
+  if (posing_) ApplyPose();
 }
 
 void Animator::LateUpdate() {

@@ -211,6 +211,12 @@ class Animator : public engine::core::Component {
   // Steps the state machines and poses the rig (LateUpdate does it with the frame time).
   void Step(float deltaTime);
 
+  // Whether animators pose their rigs (on by default). A run where nothing is drawn and nothing
+  // reads the parts turns it off: state machines, parameters and layer weights step as ever,
+  // but no pose is sampled or written.
+  static bool posing() { return posing_; }
+  static void SetPosing(bool on) { posing_ = on; }
+
   int executionOrder() const override { return -1000; }
   void LateUpdate() override;
 
@@ -246,6 +252,7 @@ class Animator : public engine::core::Component {
   void Warn(std::string_view name) const;
   AnimatorStateInfo Info(int layer, int state, float time) const;
 
+  static inline bool posing_ = true;
   std::shared_ptr<AnimatorController> ctrl_;
   std::vector<ParamValue> params_;
   std::vector<LayerRuntime> layers_;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/math/random.h"
@@ -350,6 +351,13 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     bool value;
     ~RestoreBotsOnly() { scenes::SetBotsOnly(value); }
   } restore{wasBotsOnly};
+  // Nothing is drawn and no rule reads where a hero's parts are: its rig is not posed.
+  const bool wasPosing = engine::anim::Animator::posing();
+  engine::anim::Animator::SetPosing(false);
+  struct RestorePosing {
+    bool value;
+    ~RestorePosing() { engine::anim::Animator::SetPosing(value); }
+  } restorePosing{wasPosing};
 
   engine::core::SceneManager::LoadImmediate(scenePath);
   // A launcher scene picks its map by the clock; a headless match picks by its seed instead, so

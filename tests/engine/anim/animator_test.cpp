@@ -200,6 +200,21 @@ TEST_F(AnimatorTest, APartDestroyedAfterTheFirstStepIsLeftAloneAndTheOthersStill
   EXPECT_NEAR(legs->transform().localPosition().x, 1.0f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, WithPosingOffTheStatesStillStepButTheRigStaysWhereItIs) {
+  Animator::SetPosing(false);
+  animator->SetTrigger("Fire");
+  animator->SetLayerWeight(1, 1.0f);
+  animator->Step(0.01f);
+  animator->Step(0.06f);
+  const bool firing = animator->GetCurrentAnimatorStateInfo(1).IsName("UpperBody.Fire");
+  const float armY = ArmPosition().y;
+  Animator::SetPosing(true);
+  EXPECT_TRUE(firing);
+  EXPECT_EQ(armY, 0.0f);
+  animator->Step(0.0f);
+  EXPECT_NEAR(ArmPosition().y, 1.0f, 1e-5f);
+}
+
 TEST(AnimationClipTest, RotationKeysTurnTheWayTheirEulerAnglesGo) {
   // 60 to -150 degrees about X: the Euler keys swing down through 0, the long way round, where
   // a plain slerp between the two would go up over the top. Keys may come in any order.

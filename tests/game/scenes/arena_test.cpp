@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
 #include "engine/math/rounding.h"
@@ -366,6 +367,7 @@ TEST_F(ArenaTest, HeadlessAnnihilationPlaysToTheScoreTarget) {
   ASSERT_EQ(headless::RunHeadlessMatch(options, result, message),
             headless::HeadlessMatchStatus::Finished)
       << message;
+  EXPECT_TRUE(engine::anim::Animator::posing()) << "the match left rigs unposed after it";
   EXPECT_TRUE(result.finished);
   EXPECT_EQ(result.seed, 4);
   EXPECT_EQ(result.scenePath, kFoundryScene);
