@@ -81,6 +81,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   c->gameObject_ = this;
   c->order_ = c->executionOrder();
   components_.push_back(std::move(component));
+  ForgetLookups();
   Runtime::OnComponentAttached(c);
   if (activeInHierarchy_ && !destroyed_) Runtime::QueueAwake(c);
   return c;
@@ -95,7 +96,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::PropagateActive(bool becameActive) {
-  std::vector<GameObject*> changed;
+  detail::ScratchList<GameObject*> changedList;
+  std::vector<GameObject*>& changed = *changedList;
   if (becameActive) {
     VisitHierarchy(
         [&](GameObject* g) {
@@ -117,7 +119,8 @@ void GameObject::PropagateActive(bool becameActive) {
         true);
   }
   Runtime::OnHierarchyChanged();
-  std::vector<Component*> comps;
+  detail::ScratchList<Component*> compList;
+  std::vector<Component*>& comps = *compList;
   for (GameObject* g : changed)
     for (auto& c : g->components_)
       if (!c->destroyed_) comps.push_back(c.get());
@@ -143,6 +146,7 @@ void GameObject::Destroy(Object* object) {
   c->destroyed_ = true;
   c->Retire();
   GameObject* owner = c->gameObject_;
+  owner->ForgetLookups();
   auto& list = owner->components_;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == c) {
@@ -157,7 +161,8 @@ void GameObject::Destroy(Object* object) {
 void GameObject::DestroyTree() {
   if (destroyed_) return;
   if (activeInHierarchy_) PropagateActive(false);
-  std::vector<GameObject*> tree;
+  detail::ScratchList<GameObject*> treeList;
+  std::vector<GameObject*>& tree = *treeList;
   VisitHierarchy(
       [&](GameObject* g) {
         if (g->destroyed_) return false;
@@ -178,6 +183,7 @@ void GameObject::DestroyTree() {
       c->destroyed_ = true;
       c->Retire();
     }
+    g->ForgetLookups();
     g->Retire();
   }
   DetachFromParent();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -189,6 +190,14 @@ class GameObject final : public Object {
   explicit GameObject(std::string name);
 
   Component* AttachComponent(std::unique_ptr<Component> component);
+  // What GetComponent found for a type (nullptr: none), until the components change: per-frame
+  // code asks the same object for the same types over and over, and a dynamic_cast per
+  // component each time adds up.
+  struct Lookup {
+    const std::type_info* type;
+    void* found;
+  };
+  void ForgetLookups() { lookups_.clear(); }
   void PropagateActive(bool becameActive);
   void DestroyTree();
   void DetachFromParent();
@@ -202,6 +211,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // set on roots only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<Lookup> lookups_;
 };
 
 // Copies one component onto another object (Instantiate); nullptr when the type cannot be
@@ -222,6 +232,36 @@ class ConstructionScope {
 // ---- template definitions ----
 
 namespace detail {
+// A cleared vector lent for the length of a scope: walks of the hierarchy need a list of
+// their own (they nest through callbacks) and would otherwise allocate one each time.
+template <class T>
+class ScratchList {
+ public:
+  ScratchList() {
+    auto& spare = Spare();
+    if (!spare.empty()) {
+      list_ = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
+  ~ScratchList() {
+    list_.clear();
+    Spare().push_back(std::move(list_));
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<T>& operator*() { return list_; }
+  std::vector<T>* operator->() { return &list_; }
+
+ private:
+  // Never destroyed: lists may still be lent while the process exits.
+  static std::vector<std::vector<T>>& Spare() {
+    static auto* spare = new std::vector<std::vector<T>>();
+    return *spare;
+  }
+  std::vector<T> list_;
+};
+
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c) {
   return std::make_unique<T>(static_cast<const T&>(c));
@@ -256,11 +296,20 @@ T* GameObject::GetOrAddComponent() {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  const std::type_info* type = &typeid(T);
+  for (const Lookup& l : lookups_) {
+    if (l.type == type) return static_cast<T*>(l.found);
+  }
+  T* found = nullptr;
   for (auto& c : components_) {
     if (c->destroyed_) continue;
-    if (T* t = detail::CastComponent<T>(c.get())) return t;
+    if (T* t = detail::CastComponent<T>(c.get())) {
+      found = t;
+      break;
+    }
   }
-  return nullptr;
+  lookups_.push_back({type, static_cast<void*>(found)});
+  return found;
 }
 
 template <class T>
@@ -285,8 +334,9 @@ void GameObject::VisitHierarchy(F&& visit, bool includeInactive) {
   if (!includeInactive && !activeInHierarchy_) return;
   if (!visit(this)) return;
   // Children may be re-parented by the visitor; walk a copy.
-  auto children = transform_.children_;
-  for (GameObject* child : children) {
+  detail::ScratchList<GameObject*> children;
+  children->assign(transform_.children_.begin(), transform_.children_.end());
+  for (GameObject* child : *children) {
     if (child->destroyed_) continue;
     child->VisitHierarchy(visit, includeInactive);
   }

@@ -6,12 +6,6 @@
 
 namespace engine::core {
 
-// The table outlives every object, including those still alive when the process exits, so
-// it is never destroyed.
-std::vector<ObjectTable::Entry>& ObjectTable::entries() {
-  static auto* e = new std::vector<Entry>(1);  // slot 0 is never used: a default Ref is null
-  return *e;
-}
 std::vector<uint32_t>& ObjectTable::freeSlots() {
   static auto* f = new std::vector<uint32_t>();
   return *f;

@@ -22,9 +22,10 @@ class ObjectTable {
   };
   static void Register(Object* object, uint32_t& slot, uint32_t& generation);
   static void Unregister(uint32_t slot);
+  // Every handle check comes here, so it stays inline.
   static bool IsLive(uint32_t slot, uint32_t generation) {
-    return slot < entries().size() && entries()[slot].generation == generation &&
-           entries()[slot].object != nullptr;
+    const std::vector<Entry>& e = entries();
+    return slot < e.size() && e[slot].generation == generation && e[slot].object != nullptr;
   }
   static Object* Get(uint32_t slot, uint32_t generation) {
     return IsLive(slot, generation) ? entries()[slot].object : nullptr;
@@ -32,7 +33,12 @@ class ObjectTable {
   static size_t LiveCount();
 
  private:
-  static std::vector<Entry>& entries();
+  // The table outlives every object, including those still alive when the process exits, so
+  // it is never destroyed.
+  static std::vector<Entry>& entries() {
+    static auto* e = new std::vector<Entry>(1);  // slot 0 is never used: a default Ref is null
+    return *e;
+  }
   static std::vector<uint32_t>& freeSlots();
 };
 

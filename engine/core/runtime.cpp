@@ -24,6 +24,7 @@ struct Hook {
   FramePhase phase;
   int order;
   std::function<void()> fn;
+  bool removed = false;
 };
 
 struct TimeState {
@@ -50,13 +51,22 @@ struct State {
   std::vector<Component*> pending;  // not yet merged into the per-frame lists
   std::vector<Component*> startQueue;
   uint64_t serial = 0;
+  // Lists that may hold a component that must leave them (ComponentLists bits): only a
+  // disable, a destroy or a base callback reporting itself puts one there, so the end of a
+  // frame where none of that happened scans nothing.
+  unsigned staleLists = 0;
 
   int constructionDepth = 0;
   std::vector<Component*> deferred;
 
+  // Sorted by phase, then order, then addition. While hooks run the list stays as it is (a hook
+  // may add or remove hooks): additions wait in `addedHooks`, removals only mark, and both
+  // settle when the outermost run ends.
   std::vector<Hook> hooks;
+  std::vector<Hook> addedHooks;
+  int hooksRunning = 0;
+  bool hooksRemoved = false;
   int nextHookId = 1;
-  bool hooksDirty = false;
 
   TimeState time;
   bool dev = false;
@@ -101,6 +111,20 @@ void Guard(const Component* c, const char* what, F&& f) {
 // Component order access lives outside the anonymous namespace (friend of Component).
 class ComponentLists {
  public:
+  static constexpr unsigned kUpdate = 1;
+  static constexpr unsigned kLate = 2;
+  static constexpr unsigned kFixed = 4;
+  static constexpr unsigned kEndOfFrame = 8;
+  static constexpr unsigned kGui = 16;
+  static constexpr unsigned kBookkeeping =
+      32;  // every component, those waiting to merge, start or wake
+  static constexpr unsigned kAll = 63;
+  // The per-frame lists a component may be in.
+  static unsigned ListsOf(const Component* c) {
+    return (c->wantsUpdate_ ? kUpdate : 0u) | (c->wantsLateUpdate_ ? kLate : 0u) |
+           (c->wantsFixedUpdate_ ? kFixed : 0u) | (c->wantsEndOfFrame_ ? kEndOfFrame : 0u) |
+           (c->wantsGui_ ? kGui : 0u);
+  }
   static bool Less(const Component* a, const Component* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
   }
@@ -135,13 +159,14 @@ class ComponentLists {
     }
   }
   template <class Call>
-  static void Run(std::vector<Component*>& list, bool Component::*wants, const char* what,
-                  Call call) {
+  static void Run(std::vector<Component*>& list, bool Component::*wants, unsigned bit,
+                  const char* what, Call call) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = list[i];
       if (c->destroyed_ || !c->enableCalled_ || !c->started_ || !(c->*wants)) continue;
       Guard(c, what, [&] { call(c); });
+      if (!(c->*wants)) S().staleLists |= bit;  // the base version ran: it leaves the list
     }
   }
   // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
@@ -162,15 +187,20 @@ class ComponentLists {
   }
   static void CompactAll() {
     State& s = S();
-    Compact(s.update, &Component::wantsUpdate_);
-    Compact(s.late, &Component::wantsLateUpdate_);
-    Compact(s.fixed, &Component::wantsFixedUpdate_);
-    Compact(s.endOfFrame, &Component::wantsEndOfFrame_);
-    Compact(s.gui, &Component::wantsGui_);
-    Drop(s.all);
-    Drop(s.pending);
-    Drop(s.startQueue);
-    Drop(s.deferred);
+    const unsigned stale = s.staleLists;
+    if (stale == 0) return;
+    s.staleLists = 0;
+    if (stale & kUpdate) Compact(s.update, &Component::wantsUpdate_);
+    if (stale & kLate) Compact(s.late, &Component::wantsLateUpdate_);
+    if (stale & kFixed) Compact(s.fixed, &Component::wantsFixedUpdate_);
+    if (stale & kEndOfFrame) Compact(s.endOfFrame, &Component::wantsEndOfFrame_);
+    if (stale & kGui) Compact(s.gui, &Component::wantsGui_);
+    if (stale & kBookkeeping) {
+      Drop(s.all);
+      Drop(s.pending);
+      Drop(s.startQueue);
+      Drop(s.deferred);
+    }
   }
   static void QueueStart(Component* c) {
     if (!c->started_) S().startQueue.push_back(c);
@@ -239,36 +269,60 @@ void Time::SetUtcNowOverride(std::function<double()> clock) {
 
 // ---------------------------------------------------------------- Runtime
 
+namespace {
+
+void InsertHook(std::vector<Hook>& hooks, Hook h) {
+  auto it = std::upper_bound(hooks.begin(), hooks.end(), h, [](const Hook& a, const Hook& b) {
+    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+  });
+  hooks.insert(it, std::move(h));
+}
+
+void SettleHooks(State& s) {
+  std::erase_if(s.hooks, [](const Hook& h) { return h.removed; });
+  for (Hook& h : s.addedHooks) InsertHook(s.hooks, std::move(h));
+  s.addedHooks.clear();
+  s.hooksRemoved = false;
+}
+
+}  // namespace
+
 int Runtime::AddHook(FramePhase phase, std::function<void()> hook, int order) {
   State& s = S();
   int id = s.nextHookId++;
   Hook h{id, phase, order, std::move(hook)};
-  auto it = std::upper_bound(s.hooks.begin(), s.hooks.end(), h, [](const Hook& a, const Hook& b) {
-    return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-  });
-  s.hooks.insert(it, std::move(h));
+  if (s.hooksRunning > 0) {
+    s.addedHooks.push_back(std::move(h));
+  } else {
+    InsertHook(s.hooks, std::move(h));
+  }
   return id;
 }
 
 void Runtime::RemoveHook(int id) {
-  auto& hooks = S().hooks;
-  hooks.erase(
-      std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }),
-      hooks.end());
+  State& s = S();
+  std::erase_if(s.addedHooks, [id](const Hook& h) { return h.id == id; });
+  for (Hook& h : s.hooks) {
+    if (h.id == id) h.removed = true;
+  }
+  s.hooksRemoved = true;
+  if (s.hooksRunning == 0) SettleHooks(s);
 }
 
+// Hooks added while the phase runs wait for its next run; one removed while it runs is not
+// called again.
 void Runtime::RunHooks(FramePhase phase) {
-  // Copy: a hook may add or remove hooks.
-  std::vector<std::function<void()>> run;
-  for (auto& h : S().hooks)
-    if (h.phase == phase) run.push_back(h.fn);
-  for (auto& fn : run) {
+  State& s = S();
+  ++s.hooksRunning;
+  for (const Hook& h : s.hooks) {
+    if (h.phase != phase || h.removed) continue;
     try {
-      fn();
+      h.fn();
     } catch (const std::exception& e) {
       Log::Error("Engine", std::string("frame hook threw: ") + e.what());
     }
   }
+  if (--s.hooksRunning == 0 && (!s.addedHooks.empty() || s.hooksRemoved)) SettleHooks(s);
 }
 
 void Runtime::OnHierarchyChanged() {
@@ -356,10 +410,14 @@ std::unique_ptr<GameObject> Runtime::Release(GameObject* object) {
   return owned;
 }
 void Runtime::Bury(std::unique_ptr<GameObject> object) {
-  if (object) S().graveObjects.push_back(std::move(object));
+  if (!object) return;
+  S().graveObjects.push_back(std::move(object));
+  S().staleLists = ComponentLists::kAll;
 }
 void Runtime::Bury(std::unique_ptr<Component> component) {
-  if (component) S().graveComponents.push_back(std::move(component));
+  if (!component) return;
+  S().graveComponents.push_back(std::move(component));
+  S().staleLists = ComponentLists::kAll;
 }
 
 void Runtime::OnComponentAttached(Component* c) {
@@ -412,6 +470,7 @@ void Runtime::CallOnEnable(Component* c) {
 void Runtime::CallOnDisable(Component* c) {
   if (!c->enableCalled_) return;
   c->enableCalled_ = false;
+  S().staleLists |= ComponentLists::ListsOf(c);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -442,8 +501,8 @@ void Runtime::RunFrame(double realDelta) {
     while (t.accumulator + 1e-9 >= t.fixedDelta && guard++ < 64) {
       t.inFixed = true;
       t.fixedTime += t.fixedDelta;
-      ComponentLists::Run(s.fixed, &Component::wantsFixedUpdate_, "FixedUpdate",
-                          [](Component* c) { c->FixedUpdate(); });
+      ComponentLists::Run(s.fixed, &Component::wantsFixedUpdate_, ComponentLists::kFixed,
+                          "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
       RunHooks(FramePhase::PhysicsStep);
       RunHooks(FramePhase::AfterPhysicsStep);
       t.inFixed = false;
@@ -455,13 +514,13 @@ void Runtime::RunFrame(double realDelta) {
   // 3. Start, then Update
   ComponentLists::Merge();
   ComponentLists::StartPass();
-  ComponentLists::Run(s.update, &Component::wantsUpdate_, "Update",
+  ComponentLists::Run(s.update, &Component::wantsUpdate_, ComponentLists::kUpdate, "Update",
                       [](Component* c) { c->Update(); });
   // 4. routines
   RoutineScheduler::ResumeFrame();
   // 5. LateUpdate
   ComponentLists::Merge();
-  ComponentLists::Run(s.late, &Component::wantsLateUpdate_, "LateUpdate",
+  ComponentLists::Run(s.late, &Component::wantsLateUpdate_, ComponentLists::kLate, "LateUpdate",
                       [](Component* c) { c->LateUpdate(); });
   // 6. tasks and network completions
   RunHooks(FramePhase::Tasks);
@@ -470,8 +529,8 @@ void Runtime::RunFrame(double realDelta) {
   // 8. end of frame
   RoutineScheduler::ResumeEndOfFrame();
   ComponentLists::Merge();
-  ComponentLists::Run(s.endOfFrame, &Component::wantsEndOfFrame_, "EndOfFrame",
-                      [](Component* c) { c->EndOfFrame(); });
+  ComponentLists::Run(s.endOfFrame, &Component::wantsEndOfFrame_, ComponentLists::kEndOfFrame,
+                      "EndOfFrame", [](Component* c) { c->EndOfFrame(); });
   RunHooks(FramePhase::EndOfFrame);
   // 9. deferred destruction
   ComponentLists::CompactAll();
@@ -484,7 +543,8 @@ void Runtime::RunFrame(double realDelta) {
 
 void Runtime::RunGuiPass() {
   ComponentLists::Merge();
-  ComponentLists::Run(S().gui, &Component::wantsGui_, "OnGUI", [](Component* c) { c->OnGUI(); });
+  ComponentLists::Run(S().gui, &Component::wantsGui_, ComponentLists::kGui, "OnGUI",
+                      [](Component* c) { c->OnGUI(); });
 }
 
 void Runtime::Reset() {
@@ -512,6 +572,7 @@ void Runtime::Reset() {
   s.pending.clear();
   s.startQueue.clear();
   s.deferred.clear();
+  s.staleLists = 0;
   s.constructionDepth = 0;
   s.time = TimeState{};
   s.quit = false;

@@ -29,7 +29,10 @@ class Recorder : public Component {
     updates++;
     Note("Update");
   }
-  void LateUpdate() override { Note("LateUpdate"); }
+  void LateUpdate() override {
+    lateUpdates++;
+    Note("LateUpdate");
+  }
   void FixedUpdate() override {
     fixedUpdates++;
     Note("FixedUpdate");
@@ -37,6 +40,7 @@ class Recorder : public Component {
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
   int updates = 0;
+  int lateUpdates = 0;
   int fixedUpdates = 0;
 
  private:

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "fixture.h"
 
@@ -306,6 +307,108 @@ TEST_F(LifecycleTest, InterfaceLookupAndRefs) {
   EXPECT_EQ(ref->Value(), 7);
   GameObject::Destroy(go);
   EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, LookupsFollowComponentsComingAndGoing) {
+  // Answers are remembered per object and type until its components change.
+  struct ISource {
+    virtual ~ISource() = default;
+  };
+  struct Source : Component, ISource {};
+  auto* go = GameObject::Create("A");
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(go->GetComponent<ISource>(), nullptr);
+  auto* first = go->AddComponent<Recorder>();
+  auto* source = go->AddComponent<Source>();
+  EXPECT_EQ(go->GetComponent<Recorder>(), first);
+  EXPECT_EQ(go->GetComponent<ISource>(), static_cast<ISource*>(source));
+  EXPECT_EQ(go->GetComponent<Component>(), first);
+  auto* second = go->AddComponent<Recorder>();
+  EXPECT_EQ(go->GetComponent<Recorder>(), first);
+  GameObject::Destroy(first);
+  EXPECT_EQ(go->GetComponent<Recorder>(), second);
+  EXPECT_EQ(go->GetComponent<Component>(), source);
+  GameObject::Destroy(source);
+  EXPECT_EQ(go->GetComponent<ISource>(), nullptr);
+  GameObject::Destroy(go);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr) << "a destroyed object holds nothing";
+}
+
+TEST_F(LifecycleTest, ComponentsLeavingAndRejoiningTheListsUpdateOncePerFrame) {
+  // Lists are tidied only after something left them; whatever the order of comings and
+  // goings, every component updates exactly once per frame it is on.
+  struct Idle : Component {};  // leaves the update list after its first call
+  auto* a = GameObject::Create("A")->AddComponent<Recorder>();
+  auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+  GameObject::Create("Idle")->AddComponent<Idle>();
+  FrameDriver::Step(0.001);
+  struct Frame {
+    std::function<void()> change;
+    int a, b;
+  } frames[] = {
+      {[] {}, 2, 2},
+      {[&] { a->SetEnabled(false); }, 2, 3},
+      {[&] { a->SetEnabled(true); }, 3, 4},
+      {[&] {
+         b->gameObject()->SetActive(false);
+         b->gameObject()->SetActive(true);
+       },
+       4, 5},
+      {[&] {
+         a->SetEnabled(false);
+         GameObject::Create("C")->AddComponent<Recorder>();
+       },
+       4, 6},
+      {[&] {
+         a->SetEnabled(true);
+         a->SetEnabled(false);
+         a->SetEnabled(true);
+       },
+       5, 7},
+      {[] {}, 6, 8},
+  };
+  int frame = 0;
+  for (const Frame& f : frames) {
+    f.change();
+    FrameDriver::Step(0.001);
+    EXPECT_EQ(a->updates, f.a) << "frame " << frame;
+    EXPECT_EQ(a->lateUpdates, f.a) << "frame " << frame;
+    EXPECT_EQ(b->updates, f.b) << "frame " << frame;
+    EXPECT_EQ(b->lateUpdates, f.b) << "frame " << frame;
+    ++frame;
+  }
+}
+
+TEST_F(LifecycleTest, HooksAddedOrRemovedWhileHooksRunTakeEffectInOrder) {
+  // A hook that removes a later one of its phase stops it at once; one added for a later phase
+  // runs in the same frame, one added for its own phase from the next run on.
+  Journal calls;
+  int late = -1;
+  int added = -1;
+  std::vector<int> ids;
+  ids.push_back(Runtime::AddHook(FramePhase::Tasks, [&] {
+    calls.push_back("first");
+    if (late >= 0) {
+      Runtime::RemoveHook(late);
+      late = -1;
+    }
+    if (added < 0) {
+      added = Runtime::AddHook(FramePhase::Tasks, [&] { calls.push_back("added"); });
+      ids.push_back(added);
+      ids.push_back(Runtime::AddHook(FramePhase::Render, [&] { calls.push_back("render"); }));
+    }
+  }));
+  late = Runtime::AddHook(FramePhase::Tasks, [&] { calls.push_back("late"); });
+  ids.push_back(late);
+  FrameDriver::Step(0.001);
+  EXPECT_EQ(calls, (Journal{"first", "render"}));
+  calls.clear();
+  FrameDriver::Step(0.001);
+  EXPECT_EQ(calls, (Journal{"first", "added", "render"}));
+  for (int id : ids) Runtime::RemoveHook(id);
+  calls.clear();
+  FrameDriver::Step(0.001);
+  EXPECT_EQ(calls, Journal{});
 }
 
 TEST_F(LifecycleTest, ReparentingUnderInactiveParentDisablesAndKeepsWorldPlacement) {
