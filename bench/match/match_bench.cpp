@@ -3,13 +3,21 @@
 // its end from a fresh scene load. The figure that
 // matters is "sim_s_per_wall_s": simulated seconds of match per second of real time;
 // "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
+//
+// Heap allocations are counted in every frame once a match is 5 s in: "allocs_per_frame" is
+// every operator new of the process (the game and the engine; the physics library allocates
+// through its own hook), "physics_allocs_per_frame" what the physics library allocates.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/core/core.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/game.h"
 #include "game/headless/headless_match.h"
@@ -18,13 +26,40 @@ namespace {
 
 using brasswold::common::GameModeKind;
 
+constexpr double kSteadyAfterSeconds = 5.0;
+bool g_counting = false;
+int64_t g_allocs = 0;
+int64_t g_physicsAllocs = 0;
+int64_t g_countedFrames = 0;
+
+void* PhysicsAlloc(size_t size) {
+  if (g_counting) ++g_physicsAllocs;
+  return std::malloc(size);
+}
+void PhysicsFree(void* p) {
+  std::free(p);
+}
+
 void RegisterOnce() {
   static const bool registered = [] {
+    btAlignedAllocSetCustom(PhysicsAlloc, PhysicsFree);
     engine::core::Runtime::SetHeadless(true);
     brasswold::RegisterGame();
     engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::Reset);
     engine::core::StartupHooks::Run(engine::core::StartupHooks::Stage::BeforeFirstScene);
     engine::core::Log::SetStderrLevel(engine::core::LogLevel::Error);
+    // From the first phase of a steady frame to its last: what the runner does between frames
+    // is not the game's.
+    engine::core::Runtime::AddHook(
+        engine::core::FramePhase::PlatformEvents,
+        [] { g_counting = engine::core::Time::time() >= kSteadyAfterSeconds; }, -1000000);
+    engine::core::Runtime::AddHook(
+        engine::core::FramePhase::FrameEnd,
+        [] {
+          if (g_counting) ++g_countedFrames;
+          g_counting = false;
+        },
+        1000000);
     return true;
   }();
   (void)registered;
@@ -37,6 +72,7 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   double wall = 0;
   int64_t frames = 0;
   int32_t seed = 1;
+  g_allocs = g_physicsAllocs = g_countedFrames = 0;
   for (auto _ : state) {
     brasswold::headless::HeadlessMatchOptions options;
     options.mode = mode;
@@ -62,6 +98,9 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   state.counters["frames_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["match_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
+  const double counted = g_countedFrames > 0 ? static_cast<double>(g_countedFrames) : 1.0;
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocs) / counted;
+  state.counters["physics_allocs_per_frame"] = static_cast<double>(g_physicsAllocs) / counted;
 }
 
 void BM_AnnihilationSixBots(benchmark::State& state) {
@@ -85,3 +124,28 @@ BENCHMARK(BM_BattleRoyaleTenBots)->Unit(benchmark::kMillisecond)->Iterations(8);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// Counting versions of the global allocation functions (the nothrow and aligned forms end up
+// here or in malloc, and everything is released with free). GCC sees a new released by free
+// wherever these are inlined into a caller.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocs;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

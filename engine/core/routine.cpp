@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -25,8 +24,9 @@ struct RoutineState {
 };
 
 struct SchedulerState {
-  std::vector<std::unique_ptr<RoutineState>> routines;
-  std::unordered_map<uint64_t, RoutineState*> byId;
+  std::vector<std::unique_ptr<RoutineState>> routines;  // by id: ids only grow
+  std::vector<std::unique_ptr<RoutineState>> spare;     // collected, for the next starts
+  size_t live = 0;
   uint64_t nextId = 1;
   uint64_t serial = 1;
 };
@@ -36,12 +36,38 @@ SchedulerState& R() {
   return s;
 }
 
+RoutineState* Find(uint64_t id) {
+  auto& v = R().routines;
+  auto it =
+      std::lower_bound(v.begin(), v.end(), id, [](const auto& s, uint64_t x) { return s->id < x; });
+  return it != v.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 void Finish(RoutineState* s) {
   if (s->finished) return;
   s->finished = true;
   if (s->handle) s->handle.destroy();
   s->handle = {};
-  R().byId.erase(s->id);
+  R().live--;
+}
+
+// Frames by size class, each class a list threaded through its free frames. Sanitizer builds
+// leave recycling out so that a use after the end of a routine is still caught.
+constexpr size_t kFrameGrain = 64;
+constexpr size_t kPooledFrameLimit = 4096;
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kPooledFrameLimit / kFrameGrain + 1] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleFrames = false;
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+
+size_t FrameClass(size_t size) {
+  return (size + kFrameGrain - 1) / kFrameGrain;
 }
 
 std::string OwnerName(const RoutineState* s) {
@@ -114,6 +140,27 @@ void Pass(bool endOfFrame) {
 
 }  // namespace
 
+void* Routine::promise_type::operator new(std::size_t size) {
+  const size_t cls = FrameClass(size);
+  if (!kRecycleFrames || cls * kFrameGrain > kPooledFrameLimit) return ::operator new(size);
+  if (FreeFrame* frame = g_freeFrames[cls]) {
+    g_freeFrames[cls] = frame->next;
+    return frame;
+  }
+  return ::operator new(cls* kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const size_t cls = FrameClass(size);
+  if (!kRecycleFrames || cls * kFrameGrain > kPooledFrameLimit) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* free = static_cast<FreeFrame*>(frame);
+  free->next = g_freeFrames[cls];
+  g_freeFrames[cls] = free;
+}
+
 bool RoutineHandle::IsRunning() const {
   return RoutineScheduler::IsRunning(*this);
 }
@@ -146,12 +193,19 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     return {};
   }
   SchedulerState& st = R();
-  auto state = std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> state;
+  if (st.spare.empty()) {
+    state = std::make_unique<RoutineState>();
+  } else {
+    state = std::move(st.spare.back());
+    st.spare.pop_back();
+    *state = RoutineState{};
+  }
   RoutineState* s = state.get();
   s->id = st.nextId++;
   s->owner = owner;
   s->handle = routine.Release();
-  st.byId[s->id] = s;
+  st.live++;
   st.routines.push_back(std::move(state));
   RoutineHandle handle(s->id);
   RunSegment(s);
@@ -159,10 +213,8 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-  auto& byId = R().byId;
-  auto it = byId.find(handle.id());
-  if (it == byId.end()) return;
-  RoutineState* s = it->second;
+  RoutineState* s = Find(handle.id());
+  if (!s || s->finished) return;
   s->stopped = true;
   // A routine that stops itself is freed once it suspends.
   if (!s->running) Finish(s);
@@ -177,13 +229,12 @@ void RoutineScheduler::StopAll(Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) {
-  auto& byId = R().byId;
-  auto it = byId.find(handle.id());
-  return it != byId.end() && !it->second->stopped && !it->second->finished;
+  const RoutineState* s = Find(handle.id());
+  return s && !s->stopped && !s->finished;
 }
 
 size_t RoutineScheduler::runningCount() {
-  return R().byId.size();
+  return R().live;
 }
 
 void RoutineScheduler::ResumeFrame() {
@@ -194,8 +245,17 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::Collect() {
-  auto& v = R().routines;
-  v.erase(std::remove_if(v.begin(), v.end(), [](const auto& s) { return s->finished; }), v.end());
+  SchedulerState& st = R();
+  auto& v = st.routines;
+  size_t kept = 0;
+  for (auto& s : v) {
+    if (s->finished) {
+      st.spare.push_back(std::move(s));
+    } else {
+      v[kept++] = std::move(s);
+    }
+  }
+  v.resize(kept);
 }
 
 void RoutineScheduler::Reset() {

@@ -135,8 +135,9 @@ class ComponentLists {
   static void Merge() {
     State& s = S();
     if (s.pending.empty()) return;
-    auto pending = std::move(s.pending);
-    s.pending.clear();
+    detail::ScratchList<Component*> pendingList;
+    std::vector<Component*>& pending = *pendingList;
+    pending.swap(s.pending);
     for (Component* c : pending) {
       if (c->destroyed_) continue;
       if (c->wantsUpdate_) Insert(s.update, c);
@@ -149,9 +150,10 @@ class ComponentLists {
   static void StartPass() {
     State& s = S();
     if (s.startQueue.empty()) return;
-    auto queue = std::move(s.startQueue);
-    s.startQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), &Less);
+    detail::ScratchList<Component*> queueList;
+    std::vector<Component*>& queue = *queueList;
+    queue.swap(s.startQueue);
+    std::sort(queue.begin(), queue.end(), &Less);  // serials are unique: a total order
     for (Component* c : queue) {
       if (c->destroyed_ || c->started_ || !c->enableCalled_) continue;
       c->started_ = true;
@@ -597,8 +599,9 @@ ConstructionScope::~ConstructionScope() {
   State& s = S();
   if (--s.constructionDepth > 0) return;
   while (!s.deferred.empty()) {
-    auto batch = std::move(s.deferred);
-    s.deferred.clear();
+    detail::ScratchList<Component*> batchList;
+    std::vector<Component*>& batch = *batchList;
+    batch.swap(s.deferred);
     ComponentLists::ProcessActivation(batch);
   }
 }
