@@ -135,17 +135,6 @@ bool ObjectMayAccept(const btCollisionObject* o, LayerMask mask, bool triggers) 
   return Accepts(r->collider, mask, triggers);
 }
 
-// Calls `visit` with each collider a broadphase object stands for: a body's children, or the
-// collider itself.
-template <typename Visit>
-void ForEachSlot(const Record* r, Visit&& visit) {
-  if (r->kind == Record::Kind::Body) {
-    for (ColliderSlot* child : r->body->children) visit(child);
-  } else {
-    visit(r->collider);
-  }
-}
-
 bool HitLess(const QueryHit& x, const QueryHit& y) {
   if (x.distance != y.distance) return x.distance < y.distance;
   return x.serial < y.serial;
@@ -164,28 +153,6 @@ class LayerFilter : public btOverlapFilterCallback {
     if (ra->kind == Record::Kind::Trigger || rb->kind == Record::Kind::Trigger) return false;
     return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
   }
-};
-
-// Collects the Bullet objects whose bounds a ray (grown by a box around it) passes.
-class RayCandidates : public btBroadphaseRayCallback {
- public:
-  RayCandidates(std::vector<const btCollisionObject*>& out, Vector3 direction, float length)
-      : out_(out) {
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
-    }
-    m_signs[0] = m_rayDirectionInverse[0] < 0;
-    m_signs[1] = m_rayDirectionInverse[1] < 0;
-    m_signs[2] = m_rayDirectionInverse[2] < 0;
-    m_lambda_max = length;
-  }
-  bool process(const btBroadphaseProxy* proxy) override {
-    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-
- private:
-  std::vector<const btCollisionObject*>& out_;
 };
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
@@ -234,18 +201,6 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* skip_;
 };
 
-class AabbCollector : public btBroadphaseAabbCallback {
- public:
-  explicit AabbCollector(std::vector<const btCollisionObject*>& out) : out_(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
-  }
-
- private:
-  std::vector<const btCollisionObject*>& out_;
-};
-
 Rigidbody* FindBody(const Collider* c) {
   for (core::GameObject* g = c->gameObject(); g; g = g->parent()) {
     for (const auto& comp : g->components()) {
@@ -255,13 +210,6 @@ Rigidbody* FindBody(const Collider* c) {
     }
   }
   return nullptr;
-}
-
-void Candidates(btBroadphaseInterface* bp, const Bounds& b,
-                std::vector<const btCollisionObject*>& out) {
-  out.clear();
-  AabbCollector collector(out);
-  bp->aabbTest(Bt(b.min()), Bt(b.max()), collector);
 }
 
 }  // namespace
@@ -395,6 +343,7 @@ void World::Register(Collider* c) {
   cs->owner = c;
   cs->index = colliders_.size();
   cs->record.collider = cs;
+  cs->grid.slot = cs;
   colliders_.push_back(cs);
   c->slot_ = cs;
   AddWatch(c->gameObject(), cs, nullptr);
@@ -414,6 +363,7 @@ void World::Deactivate(Collider* c) {
   cs->attached = nullptr;
   cs->pendingResolve = true;
   cs->active = false;
+  grid_.Remove(cs->grid);
   DropPairs(c->serial());
 }
 
@@ -431,6 +381,7 @@ void World::Unregister(Collider* c) {
     RebuildBody(b);
   }
   if (cs->objectInWorld) RemoveOwnObject(cs);
+  grid_.Remove(cs->grid);
   RemoveWatch(c->gameObject(), cs, nullptr);
   DropPairs(c->serial());
   ColliderSlot* last = colliders_.back();
@@ -589,6 +540,7 @@ void World::ProcessCollider(ColliderSlot* cs) {
   Collider* c = cs->owner;
   WorldShape ws = c->worldShape();
   cs->shape = ws;
+  grid_.Place(cs->grid, ShapeBounds(ws));
   bool shapeChanged = false;
   ShapeKey key = KeyOf(*c, ws);
   if (!cs->btShape || !SameShape(cs->key, key)) {
@@ -864,25 +816,18 @@ void World::DispatchTriggers() {
     if (!t->active || t->body || !t->objectInWorld || t->record.kind != Record::Kind::Trigger) {
       continue;
     }
-    Bounds tb = ShapeBounds(t->shape);
-    Candidates(broadphase_.get(), tb, candidates_);
-    uint64_t ts = t->owner->serial();
-    for (const btCollisionObject* o : candidates_) {
-      Record* r = RecordOf(o);
-      if (!r || r == &t->record) continue;
-      auto consider = [&](ColliderSlot* other) {
-        if (!other->active) return;
-        uint64_t os = other->owner->serial();
-        // Two triggers find each other twice; the lower serial keeps the pair.
-        if (other->owner->isTrigger() && os < ts) return;
-        if (t->attached && other->attached == t->attached) return;
-        if (!ShapeBounds(other->shape).Intersects(tb)) return;
-        if (!Overlaps(t->shape, other->shape)) return;
-        currentPairs_.push_back({std::min(ts, os), std::max(ts, os), core::Ref<Collider>(t->owner),
-                                 core::Ref<Collider>(other->owner)});
-      };
-      ForEachSlot(r, consider);
-    }
+    const Bounds tb = ShapeBounds(t->shape);
+    const uint64_t ts = t->owner->serial();
+    grid_.Box(tb, [&](ColliderSlot* other) {
+      if (other == t || !other->active) return;
+      uint64_t os = other->owner->serial();
+      // Two triggers find each other twice; the lower serial keeps the pair.
+      if (other->owner->isTrigger() && os < ts) return;
+      if (t->attached && other->attached == t->attached) return;
+      if (!Overlaps(t->shape, other->shape)) return;
+      currentPairs_.push_back({std::min(ts, os), std::max(ts, os), core::Ref<Collider>(t->owner),
+                               core::Ref<Collider>(other->owner)});
+    });
   }
   auto less = [](const Pair& x, const Pair& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; };
   std::sort(currentPairs_.begin(), currentPairs_.end(), less);
@@ -1020,10 +965,6 @@ int World::Cast(Vector3 origin, float radius, Vector3 direction, float maxDistan
   direction /= len;
   float length = maxDistance;
   if (!ClipToWorld(origin, direction, radius, length)) return 0;
-  candidates_.clear();
-  RayCandidates collect(candidates_, direction, length);
-  broadphase_->rayTest(Bt(origin), Bt(origin + direction * length), collect, Bt(Vector3(-radius)),
-                       Bt(Vector3(radius)));
   const WorldShape start = MakeSphere(origin, std::max(0.0f, radius - kStartInsideTolerance));
   auto consider = [&](ColliderSlot* cs) {
     if (!Accepts(cs, mask, triggers)) return;
@@ -1040,11 +981,7 @@ int World::Cast(Vector3 origin, float radius, Vector3 direction, float maxDistan
     }
     hits_.push_back({cs->owner, cs->owner->serial(), point, normal, t});
   };
-  for (const btCollisionObject* o : candidates_) {
-    Record* r = RecordOf(o);
-    if (!r) continue;
-    ForEachSlot(r, consider);
-  }
+  grid_.Segment(origin, direction, length, radius, consider);
   std::sort(hits_.begin(), hits_.end(), HitLess);
   return static_cast<int>(hits_.size());
 }
@@ -1053,21 +990,13 @@ int World::Overlap(const WorldShape& query, LayerMask mask, bool triggers, bool 
   found_.clear();
   Sync();
   if (mask == 0) return 0;
-  Bounds qb = ShapeBounds(query);
-  Candidates(broadphase_.get(), qb, candidates_);
   foundSlots_.clear();
-  auto consider = [&](ColliderSlot* cs) {
+  grid_.Box(ShapeBounds(query), [&](ColliderSlot* cs) {
+    if (firstOnly && !foundSlots_.empty()) return;
     if (!Accepts(cs, mask, triggers)) return;
-    if (!ShapeBounds(cs->shape).Intersects(qb)) return;
     if (!Overlaps(query, cs->shape)) return;
     foundSlots_.push_back(cs);
-  };
-  for (const btCollisionObject* o : candidates_) {
-    Record* r = RecordOf(o);
-    if (!r) continue;
-    ForEachSlot(r, consider);
-    if (firstOnly && !foundSlots_.empty()) break;
-  }
+  });
   std::sort(foundSlots_.begin(), foundSlots_.end(),
             [](const ColliderSlot* x, const ColliderSlot* y) {
               return x->owner->serial() < y->owner->serial();

@@ -29,6 +29,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/geometry.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/query_grid.h"
 #include "engine/physics/raycast_hit.h"
 
 namespace engine::core {
@@ -79,6 +80,7 @@ struct ColliderSlot {
   bool pendingResolve = true;
   bool dirty = false;
   bool active = true;
+  GridEntry grid;  // where the queries find it
 };
 
 struct BodySlot {
@@ -221,9 +223,9 @@ class World {
   std::vector<Listener> listeners_;
   bool dispatching_ = false;
 
+  QueryGrid grid_;
   std::vector<QueryHit> hits_;
   std::vector<Collider*> found_;
-  std::vector<const btCollisionObject*> candidates_;
   std::vector<ColliderSlot*> foundSlots_;
   std::vector<Collider*> below_;
 };

@@ -1,0 +1,126 @@
+// The queries find every collider the exact geometry says they should, in a scattered scene of
+// every shape, size and placement (negative coordinates, a floor wider than anything, parts of
+// moving bodies, colliders moved between queries, casts wider than the search expects).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/math/random.h"
+#include "engine/math/vector_math.h"
+#include "engine/physics/geometry.h"
+#include "tests/engine/physics/fixture.h"
+
+namespace engine::physics::testing {
+namespace {
+
+struct Expected {
+  std::string name;
+  float distance;
+};
+
+class QuerySearchTest : public PhysicsTest {
+ protected:
+  void Scatter(math::Random& random) {
+    auto uniform = [&](float lo, float hi) {
+      return lo + (hi - lo) * static_cast<float>(random.NextDouble());
+    };
+    colliders.push_back(Box("Floor", {0, -0.5f, 0}, {300, 1, 300}));
+    for (int i = 0; i < 400; ++i) {
+      const Vector3 at(uniform(-70, 70), uniform(-1, 3), uniform(-70, 70));
+      const std::string name = "C" + std::to_string(i);
+      Collider* c;
+      switch (i % 3) {
+        case 0:
+          c = Box(name, at,
+                  {uniform(0.2f, i % 2 ? 9.0f : 1.0f), uniform(0.2f, 3), uniform(0.2f, 2)});
+          break;
+        case 1:
+          c = Sphere(name, at, uniform(0.1f, 2.5f));
+          break;
+        default:
+          c = Capsule(name, at, uniform(0.1f, 1), uniform(0.5f, 6));
+          break;
+      }
+      c->transform().SetRotation(math::Euler(uniform(0, 360), uniform(0, 360), uniform(0, 360)));
+      if (i % 17 == 0) c->SetIsTrigger(true);
+      if (i % 23 == 0) c->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+      colliders.push_back(c);
+    }
+  }
+  // Every collider the exact tests say the cast meets, nearest first.
+  std::vector<Expected> Expect(Vector3 origin, Vector3 direction, float radius, float reach) {
+    std::vector<Expected> out;
+    const detail::WorldShape start =
+        detail::MakeSphere(origin, std::max(0.0f, radius - kStartInsideTolerance));
+    for (Collider* c : colliders) {
+      const detail::WorldShape s = c->worldShape();
+      float t;
+      Vector3 point;
+      Vector3 normal;
+      if (radius == 0) {
+        if (detail::ContainsPoint(s, origin, kStartInsideTolerance)) continue;
+        if (!detail::RayCast(s, origin, direction, reach, t, normal)) continue;
+      } else {
+        if (detail::Overlaps(start, s)) continue;
+        if (!detail::SphereCast(s, radius, origin, direction, reach, t, point, normal)) continue;
+      }
+      out.push_back({NameOf(c), t});
+    }
+    std::sort(out.begin(), out.end(), [](const Expected& a, const Expected& b) {
+      return a.distance != b.distance ? a.distance < b.distance : a.name < b.name;
+    });
+    return out;
+  }
+  std::vector<Collider*> colliders;
+};
+
+TEST_F(QuerySearchTest, CastsAndOverlapsMissNothingTheGeometryMeets) {
+  math::Random random(20260);
+  Scatter(random);
+  auto uniform = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(random.NextDouble());
+  };
+  const float radii[] = {0.0f, 0.35f, 0.99f, 1.9f};
+  for (int round = 0; round < 4; ++round) {
+    for (int q = 0; q < 500; ++q) {
+      const Vector3 origin(uniform(-90, 90), uniform(0.2f, 2), uniform(-90, 90));
+      Vector3 direction(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
+      if (q % 10 == 0) direction = Vector3(q % 20 == 0 ? 1.0f : 0.0f, 0, q % 20 == 0 ? 0.0f : -1);
+      if (q % 25 == 0) direction = Vector3(0, -1, 0);
+      direction = math::Normalized(direction);
+      const float reach = q % 7 == 0 ? kInfinity : uniform(1, 160);
+      const float radius = radii[q % 4];
+      std::vector<RaycastHit> got(256);
+      const int n = radius == 0
+                        ? Physics::RaycastNonAlloc(origin, direction, got, reach)
+                        : Physics::SphereCastNonAlloc(origin, radius, direction, got, reach);
+      // The direction the query itself goes: it normalises what it is given once more.
+      const Vector3 exact = direction / glm::length(direction);
+      const std::vector<Expected> want = Expect(origin, exact, radius, reach);
+      ASSERT_EQ(static_cast<size_t>(n), want.size()) << "round " << round << " query " << q;
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].distance, want[i].distance) << "round " << round << " query " << q;
+      }
+
+      std::array<Collider*, 256> found{};
+      const float r = uniform(0.1f, 12);
+      const int k = Physics::OverlapSphereNonAlloc(origin, r, found);
+      size_t overlapping = 0;
+      for (Collider* c : colliders) {
+        overlapping += detail::Overlaps(detail::MakeSphere(origin, r), c->worldShape()) ? 1 : 0;
+      }
+      ASSERT_EQ(static_cast<size_t>(k), overlapping) << "round " << round << " overlap " << q;
+    }
+    // Everything but the floor moves, some of it far, before the next round.
+    for (size_t i = 1; i < colliders.size(); ++i) {
+      core::Transform& t = colliders[i]->transform();
+      t.SetPosition(t.position() + Vector3(uniform(-30, 30), 0, uniform(-30, 30)));
+    }
+    core::FrameDriver::Step(0.02);
+  }
+}
+
+}  // namespace
+}  // namespace engine::physics::testing
