@@ -43,7 +43,8 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
     f(*this);
     return;
   }
-  std::vector<ParticleSystem*> systems;
+  core::detail::ScratchList<ParticleSystem*> list;
+  std::vector<ParticleSystem*>& systems = *list;
   gameObject()->GetComponentsInChildren(systems, false);
   if (std::find(systems.begin(), systems.end(), this) == systems.end())
     systems.insert(systems.begin(), this);
@@ -54,7 +55,8 @@ template <class F>
 bool ParticleSystem::AnyOf(bool withChildren, F&& f) const {
   if (f(*this)) return true;
   if (!withChildren) return false;
-  std::vector<ParticleSystem*> systems;
+  core::detail::ScratchList<ParticleSystem*> list;
+  std::vector<ParticleSystem*>& systems = *list;
   gameObject()->GetComponentsInChildren(systems, false);
   for (ParticleSystem* s : systems)
     if (s != this && f(*s)) return true;
