@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 #include "game/cover/bush_stealth.h"
@@ -123,11 +124,7 @@ void BushStealthWorld::RefreshPresentation() {
 }
 
 void BushStealthWorld::LateUpdate() {
-  RefreshPresentation();
-}
-
-void BushStealthWorld::EndOfFrame() {
-  RefreshPresentation();
+  if (!engine::core::Runtime::headless()) RefreshPresentation();
 }
 
 std::shared_ptr<Material> BushStealthWorld::MakeTranslucentCopy(

@@ -3,9 +3,10 @@
 // every grass tile of the controller's scene (a mesh holder whose mesh is listed as gameplay
 // grass) into a concealing volume, registers the tile's renderer for grass fading, and gives
 // every combatant of the roster its configured concealment. Late in every frame, before the
-// frame is drawn, and again at its end, it refreshes what the local player sees of every
-// combatant, then the grass: what is drawn is what the frame's positions and lives say, with no
-// frame of delay (an enemy walking up sees into the bush in the very frame it arrives).
+// frame is drawn, it refreshes what the local player sees of every combatant, then the grass:
+// what is drawn is what the frame's positions and lives say, with no frame of delay (an enemy
+// walking up sees into the bush in the very frame it arrives). A headless run draws nothing and
+// skips it.
 //
 // It answers the two distance questions of concealment (flat distance only: heights never
 // matter), names the local observer (the match's player combatant), and owns the translucent
@@ -86,7 +87,6 @@ class BushStealthWorld : public engine::core::Component {
   // After every other component's late update.
   int executionOrder() const override { return 1000; }
   void LateUpdate() override;
-  void EndOfFrame() override;
   void OnDestroy() override;
 
  private:

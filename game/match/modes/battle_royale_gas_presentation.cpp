@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "game/match/modes/battle_royale_settings.h"
@@ -48,17 +49,17 @@ void BattleRoyaleGasPresentation::AddCloud(Vector3 position, float size, float a
 void BattleRoyaleGasPresentation::Refresh(const BattleRoyaleSettings* settings, Vector2 half,
                                           bool force, bool closing) {
   engine::render::BillboardBatch* batch = clouds_.get();
-  if (!batch || !settings) return;
+  // Nothing is drawn in a headless run.
+  if (!batch || !settings || engine::core::Runtime::headless()) return;
   const double now = engine::core::Time::unscaledTime();
   if (!force && closing == wasClosing_ && now < nextRefresh_) return;
   wasClosing_ = closing;
   nextRefresh_ = now + 0.1;
 
   const Vector2 center = settings->Center();
-  engine::render::MaterialPropertyBlock block;
-  batch->GetPropertyBlock(block);
-  block.SetVector(kSafeRectangleProperty, engine::Vector4(center.x, center.y, half.x, half.y));
-  batch->SetPropertyBlock(block);
+  batch->GetPropertyBlock(block_);
+  block_.SetVector(kSafeRectangleProperty, engine::Vector4(center.x, center.y, half.x, half.y));
+  batch->SetPropertyBlock(block_);
 
   const Vector2 initial = settings->InitialHalfExtents();
   visibleCloudCount_ = 0;

@@ -3,7 +3,7 @@
 // everything outside the safe rectangle, plus a denser row along each of its edges. The clouds
 // are placed from a fixed pattern and handed to a billboard batch; nothing is simulated. Real
 // rebuilds are limited to ten per second of real time, so the clouds keep breathing while the
-// game is paused.
+// game is paused. A headless run draws nothing and builds nothing.
 
 #include <array>
 #include <cstdint>
@@ -12,12 +12,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/types.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
-
-namespace engine::render {
-class Material;
-}
 
 namespace brasswold::match::modes {
 
@@ -41,6 +38,7 @@ class BattleRoyaleGasPresentation : public engine::core::Component {
   void AddCloud(engine::Vector3 position, float size, float alpha, float seed, float realTime);
 
   std::array<engine::render::BillboardInstance, kMaximumClouds> particles_{};
+  engine::render::MaterialPropertyBlock block_;  // kept: refilled on every refresh
   engine::core::Ref<engine::render::BillboardBatch> clouds_;
   double nextRefresh_ = 0;
   bool wasClosing_ = false;
