@@ -104,6 +104,8 @@ void BotTankCommandSource::Awake() {
   uint32_t hash = 2166136261u;
   for (unsigned char c : gameObject()->name()) hash = (hash ^ c) * 16777619u;
   aimPhase_ = static_cast<int32_t>(hash & 0x7fffffffu);
+  // Room for a route across any arena, so that planning in the match allocates nothing.
+  navigationPath_.reserve(kRouteCapacity);
 }
 
 Vector3 BotTankCommandSource::CurrentWaypoint() const {

@@ -73,6 +73,7 @@ class BotTankCommandSource : public engine::core::Component,
   static constexpr float kSightHeight = 0.55f;
   static constexpr float kProbeHeight = 0.5f;
   static constexpr float kProbeRadius = 0.35f;
+  static constexpr size_t kRouteCapacity = 256;  // waypoints
   static constexpr float kBlockerHeight = 0.8f;
   static constexpr float kBlockerRadius = 0.4f;
   static constexpr float kAimHeight = 0.45f;

@@ -1,5 +1,7 @@
 #include "game/characters/attack_pattern.h"
 
+#include <algorithm>
+
 #include "game/combat/health.h"
 
 namespace brasswold::characters {
@@ -11,11 +13,13 @@ uint64_t IdentityOf(const combat::Health& target) {
 }  // namespace
 
 bool DisplacedTargetSet::Contains(const combat::Health& target) const {
-  return ids_.count(IdentityOf(target)) != 0;
+  return std::find(ids_.begin(), ids_.end(), IdentityOf(target)) != ids_.end();
 }
 
 bool DisplacedTargetSet::Add(const combat::Health& target) {
-  return ids_.insert(IdentityOf(target)).second;
+  if (Contains(target)) return false;
+  ids_.push_back(IdentityOf(target));
+  return true;
 }
 
 void AttackPattern::DescribeFields(engine::assets::FieldList<AttackPattern>& f) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/assets/field_list.h"
 #include "engine/core/scene.h"
@@ -66,9 +66,10 @@ class DisplacedTargetSet {
   // True when the target was not in the set yet.
   bool Add(const combat::Health& target);
   size_t size() const { return ids_.size(); }
+  void Clear() { ids_.clear(); }
 
  private:
-  std::unordered_set<uint64_t> ids_;
+  std::vector<uint64_t> ids_;  // a handful: a flat list, kept for the next execution
 };
 
 // Plain record; no field is clamped when authored (the using code clamps where it reads).

@@ -10,8 +10,11 @@
 // kBufferSize results) is saturated: its result cannot be trusted and the operation takes its
 // conservative answer, given with each operation.
 
+#include <algorithm>
+#include <initializer_list>
 #include <span>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/math/types.h"
@@ -27,8 +30,29 @@ namespace brasswold::combat {
 
 class Health;
 
-// Targets already struck by one shot, trace or sweep, by identity.
-using HealthSet = std::unordered_set<const Health*>;
+// Targets already struck by one shot, trace or sweep, by identity. A shot strikes a handful at
+// most: a flat list looks them up as fast as a hash would and, once grown, allocates nothing
+// for the next shot.
+class HealthSet {
+ public:
+  HealthSet() = default;
+  HealthSet(std::initializer_list<const Health*> targets) : targets_(targets) {}
+  // True in `second` when the target was not in the set yet.
+  std::pair<const Health*, bool> insert(const Health* target) {
+    if (count(target)) return {target, false};
+    targets_.push_back(target);
+    return {target, true};
+  }
+  size_t count(const Health* target) const {
+    return std::find(targets_.begin(), targets_.end(), target) != targets_.end() ? 1 : 0;
+  }
+  size_t size() const { return targets_.size(); }
+  void clear() { targets_.clear(); }
+  void reserve(size_t n) { targets_.reserve(n); }
+
+ private:
+  std::vector<const Health*> targets_;
+};
 
 class CharacterCombatQuery {
  public:

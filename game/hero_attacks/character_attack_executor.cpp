@@ -216,8 +216,7 @@ bool CharacterAttackExecutor::TryExecute(const characters::AttackPattern* patter
   } else if (const auto& definition = weapon->Definition()) {
     copy.Presentation = definition->VfxProfile();
   }
-  copy.DisplacedTargets =
-      copy.displacement != 0.0f ? std::make_shared<characters::DisplacedTargetSet>() : nullptr;
+  copy.DisplacedTargets = copy.displacement != 0.0f ? FreshDisplacedTargets() : nullptr;
 
   if (!ultimate) {
     if (combat::CharacterCombatEffects* effects = effects_.get())
@@ -234,8 +233,7 @@ bool CharacterAttackExecutor::TryExecute(const characters::AttackPattern* patter
         loadouts ? loadouts->Current().get() : nullptr;
     const auto* combatant = GetComponent<match::MatchCombatant>();
     if (loadout && loadout->Hero() && combatant && combatant->IsPlayerControlled()) {
-      copy.damage *= progression::LocalHeroProgression::PowerMultiplier(
-          progression::LocalHeroProgression::PowerLevel(loadout->Hero()->Id()));
+      copy.damage *= PlayerPowerMultiplier(*loadout->Hero());
     }
   }
 
@@ -366,6 +364,28 @@ bool CharacterAttackExecutor::PerformSpecial(Sequence& sequence) {
       return true;
   }
   return true;
+}
+
+std::shared_ptr<characters::DisplacedTargetSet> CharacterAttackExecutor::FreshDisplacedTargets() {
+  if (displacedTargets_ && displacedTargets_.use_count() == 1) {
+    displacedTargets_->Clear();
+  } else {
+    displacedTargets_ = std::make_shared<characters::DisplacedTargetSet>();
+  }
+  return displacedTargets_;
+}
+
+float CharacterAttackExecutor::PlayerPowerMultiplier(const characters::HeroDefinition& hero) {
+  if (!progressionSubscription_.active()) {
+    progressionSubscription_ =
+        progression::LocalHeroProgression::Changed().Subscribe([this] { powerHero_ = nullptr; });
+  }
+  if (powerHero_ != &hero) {
+    powerHero_ = &hero;
+    powerMultiplier_ = progression::LocalHeroProgression::PowerMultiplier(
+        progression::LocalHeroProgression::PowerLevel(hero.Id()));
+  }
+  return powerMultiplier_;
 }
 
 void CharacterAttackExecutor::FinishSequence() {

@@ -30,6 +30,9 @@
 #include "game/combat/character_combat_query.h"
 #include "game/combat/tank_weapon.h"
 
+namespace brasswold::characters {
+class HeroDefinition;
+}
 namespace brasswold::vfx {
 class CombatVfxPool;
 class PooledCombatVfx;
@@ -125,6 +128,11 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   void HandleInputCancelled();
   bool IsDead() const;
   engine::core::GameObject* Combatant() const;
+  // An empty set for a new execution: the previous one's once nothing holds it any more.
+  std::shared_ptr<characters::DisplacedTargetSet> FreshDisplacedTargets();
+  // The player's power bonus for the hero, read from the stored progression once per hero
+  // and again after progression changes (the reading builds keys and looks the catalog up).
+  float PlayerPowerMultiplier(const characters::HeroDefinition& hero);
 
   std::array<engine::physics::RaycastHit, kHitCapacity> hits_{};
   std::array<engine::physics::Collider*, kOverlapCapacity> overlaps_{};
@@ -141,6 +149,10 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   // Raised by every cancel: a sequence started under an older value performs nothing more.
   uint64_t epoch_ = 0;
   engine::core::Subscription cancelSubscription_;
+  std::shared_ptr<characters::DisplacedTargetSet> displacedTargets_;
+  const characters::HeroDefinition* powerHero_ = nullptr;
+  float powerMultiplier_ = 1.0f;
+  engine::core::Subscription progressionSubscription_;
 };
 
 // Installs the hero attack rules into the weapon and the hero projectiles (idempotent).

@@ -230,8 +230,10 @@ void BattleRoyaleGameMode::PoisonTick() {
   const float damage =
       settings_->PoisonDamageStart() +
       (settings_->PoisonDamageEnd() - settings_->PoisonDamageStart()) * ClosingProgress();
-  // A copy: deaths inside the tick must not disturb the walk over the roster.
-  const MatchController::Roster roster = match->Combatants();
+  // A copy: deaths inside the tick must not disturb the walk over the roster. It reuses the
+  // previous tick's storage.
+  auto& roster = poisonRoster_;
+  roster.assign(match->Combatants().begin(), match->Combatants().end());
   inPoisonTick_ = true;
   survivorCheckPending_ = false;
   for (const auto& ref : roster) {

@@ -96,6 +96,7 @@ class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleR
   float poisonAccumulator_ = 0;
   engine::Vector2 safeHalfExtents_{0, 0};
   bool inPoisonTick_ = false;
+  std::vector<engine::core::Ref<MatchCombatant>> poisonRoster_;  // the poison tick's walk
   bool survivorCheckPending_ = false;
 };
 
