@@ -4,9 +4,10 @@
 // matters is "sim_s_per_wall_s": simulated seconds of match per second of real time;
 // "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
 //
-// Heap allocations are counted in every frame once a match is 5 s in: "allocs_per_frame" is
-// every operator new of the process (the game and the engine; the physics library allocates
-// through its own hook), "physics_allocs_per_frame" what the physics library allocates.
+// Heap allocations are counted in every frame of play once a match is 5 s in (the match's end
+// and what follows are not play): "allocs_per_frame" is every operator new of the process (the
+// game and the engine; the physics library allocates through its own hook),
+// "physics_allocs_per_frame" what the physics library allocates.
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "game/frontend/frontend_session_state.h"
 #include "game/game.h"
 #include "game/headless/headless_match.h"
+#include "game/match/match_controller.h"
 
 namespace {
 
@@ -31,6 +33,14 @@ bool g_counting = false;
 int64_t g_allocs = 0;
 int64_t g_physicsAllocs = 0;
 int64_t g_countedFrames = 0;
+engine::core::Ref<brasswold::match::MatchController> g_match;
+
+bool InSteadyPlay() {
+  if (engine::core::Time::time() < kSteadyAfterSeconds) return false;
+  if (!g_match) g_match = engine::core::FindFirstObjectByType<brasswold::match::MatchController>();
+  const brasswold::match::MatchController* match = g_match.get();
+  return match && match->State() == brasswold::match::MatchState::Playing;
+}
 
 void* PhysicsAlloc(size_t size) {
   if (g_counting) ++g_physicsAllocs;
@@ -51,8 +61,7 @@ void RegisterOnce() {
     // From the first phase of a steady frame to its last: what the runner does between frames
     // is not the game's.
     engine::core::Runtime::AddHook(
-        engine::core::FramePhase::PlatformEvents,
-        [] { g_counting = engine::core::Time::time() >= kSteadyAfterSeconds; }, -1000000);
+        engine::core::FramePhase::PlatformEvents, [] { g_counting = InSteadyPlay(); }, -1000000);
     engine::core::Runtime::AddHook(
         engine::core::FramePhase::FrameEnd,
         [] {

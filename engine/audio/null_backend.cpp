@@ -49,7 +49,7 @@ void NullAudioBackend::Play(int voice, const std::shared_ptr<const AudioClip>& c
   v.params = params;
   v.playing = clip->frames() > 0;
   v.endTime = EndOf(*clip, params.pitch);
-  Record(MakeRecord(*clip, params, owner));
+  Record(*clip, params, owner);
   peakVoices_ = std::max(peakVoices_, playingVoices());
 }
 
@@ -73,10 +73,9 @@ bool NullAudioBackend::IsPlaying(int voice) {
 void NullAudioBackend::PlayOneShot(const std::shared_ptr<const AudioClip>& clip,
                                    const VoiceParams& params, const VoiceOwner& owner) {
   if (!clip) return;
-  PlayRecord record = MakeRecord(*clip, params, owner);
+  PlayRecord& record = Record(*clip, params, owner);
   record.oneShot = true;
   record.loop = false;
-  Record(std::move(record));
 }
 
 void NullAudioBackend::SetListener(const ListenerParams& listener) {
@@ -88,7 +87,7 @@ void NullAudioBackend::StopAll() {
 }
 
 void NullAudioBackend::ClearRecord() {
-  plays_.clear();
+  plays_.Clear();
   totalPlays_ = 0;
   peakVoices_ = 0;
 }
@@ -105,9 +104,23 @@ const VoiceParams* NullAudioBackend::voiceParams(int voice) const {
   return &voices_[static_cast<size_t>(voice)].params;
 }
 
-PlayRecord NullAudioBackend::MakeRecord(const AudioClip& clip, const VoiceParams& params,
-                                        const VoiceOwner& owner) const {
-  PlayRecord r;
+PlayRecord& PlayLog::Append() {
+  // Slots a Clear left behind come first, then the log grows to its capacity (with its head
+  // still at the start), then the oldest record gives way.
+  if (size_ < ring_.size()) return ring_[(head_ + size_++) % ring_.size()];
+  if (ring_.size() < capacity_) {
+    ++size_;
+    return ring_.emplace_back();
+  }
+  PlayRecord& oldest = ring_[head_];
+  head_ = (head_ + 1) % ring_.size();
+  return oldest;
+}
+
+PlayRecord& NullAudioBackend::Record(const AudioClip& clip, const VoiceParams& params,
+                                     const VoiceOwner& owner) {
+  ++totalPlays_;
+  PlayRecord& r = plays_.Append();
   r.frame = core::Time::frameCount();
   r.time = Now();
   r.clip = clip.name();
@@ -116,20 +129,17 @@ PlayRecord NullAudioBackend::MakeRecord(const AudioClip& clip, const VoiceParams
   r.position = params.position;
   r.spatial = params.spatial;
   r.loop = params.loop;
+  r.oneShot = false;
   r.gain = params.gain;
   r.pitch = params.pitch;
   r.heardGain = params.gain * listener_.gain;
   if (params.spatial) {
     r.distance = glm::length(params.position - listener_.position);
     r.heardGain *= DistanceAttenuation(r.distance, params.minDistance, params.maxDistance);
+  } else {
+    r.distance = 0.0f;
   }
   return r;
-}
-
-void NullAudioBackend::Record(PlayRecord record) {
-  if (plays_.size() >= kRecordCapacity) plays_.pop_front();
-  plays_.push_back(std::move(record));
-  ++totalPlays_;
 }
 
 }  // namespace engine::audio

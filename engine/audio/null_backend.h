@@ -5,8 +5,9 @@
 // play is recorded with what the listener would hear, so tests and tools can read the
 // decisions the game made.
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,61 @@ struct PlayRecord {
   float heardGain = 0.0f;  // gain × master volume × distance attenuation
 };
 
+// The latest plays, oldest first, held in storage kept from the first play on: once the log has
+// wrapped, recording a play reuses the oldest one's record (and its strings) and allocates
+// nothing.
+class PlayLog {
+ public:
+  explicit PlayLog(size_t capacity) : capacity_(capacity) {}
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const PlayRecord& operator[](size_t i) const { return ring_[(head_ + i) % ring_.size()]; }
+  const PlayRecord& front() const { return (*this)[0]; }
+  const PlayRecord& back() const { return (*this)[size_ - 1]; }
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PlayRecord;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PlayRecord*;
+    using reference = const PlayRecord&;
+    Iterator(const PlayLog* log, size_t i) : log_(log), i_(i) {}
+    reference operator*() const { return (*log_)[i_]; }
+    pointer operator->() const { return &(*log_)[i_]; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++i_;
+      return was;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    const PlayLog* log_;
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size_); }
+
+  // The record for a new play: a fresh one, or the oldest's once the log is full.
+  PlayRecord& Append();
+  void Clear() {
+    head_ = 0;
+    size_ = 0;
+  }
+
+ private:
+  std::vector<PlayRecord> ring_;
+  size_t capacity_;
+  size_t head_ = 0;
+  size_t size_ = 0;
+};
+
 class NullAudioBackend final : public AudioBackend {
  public:
   // The record keeps the latest plays only, so a long run does not grow without bound.
@@ -47,7 +103,7 @@ class NullAudioBackend final : public AudioBackend {
   void SetListener(const ListenerParams& listener) override;
   void StopAll() override;
 
-  const std::deque<PlayRecord>& plays() const { return plays_; }
+  const PlayLog& plays() const { return plays_; }
   // Plays ever recorded, also those the record has let go.
   uint64_t totalPlays() const { return totalPlays_; }
   void ClearRecord();
@@ -66,13 +122,12 @@ class NullAudioBackend final : public AudioBackend {
     VoiceParams params;
   };
 
-  PlayRecord MakeRecord(const AudioClip& clip, const VoiceParams& params,
-                        const VoiceOwner& owner) const;
-  void Record(PlayRecord record);
+  // Records a play in the log and returns its record.
+  PlayRecord& Record(const AudioClip& clip, const VoiceParams& params, const VoiceOwner& owner);
 
   std::vector<Voice> voices_;
   std::vector<int> free_;
-  std::deque<PlayRecord> plays_;
+  PlayLog plays_{kRecordCapacity};
   uint64_t totalPlays_ = 0;
   int peakVoices_ = 0;
   ListenerParams listener_;

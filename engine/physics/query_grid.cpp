@@ -4,11 +4,15 @@
 
 namespace engine::physics::detail {
 
-void QueryGrid::Place(GridEntry& entry, const Bounds& bounds) {
+void QueryGrid::Place(GridEntry& entry, const Bounds& bounds, bool settled) {
   const Vector3 mn = bounds.min() - Vector3(kMargin);
   const Vector3 mx = bounds.max() + Vector3(kMargin);
   const int x0 = Index(mn.x), x1 = Index(mx.x), z0 = Index(mn.z), z1 = Index(mx.z);
   entry.bounds = bounds;
+  if (settled && static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) <= kWideColumns) {
+    const int reach = static_cast<int>(std::ceil(kPreparedMargin / kColumn));
+    Prepare(x0 - reach, z0 - reach, x1 + reach, z1 + reach);
+  }
   if (entry.filed && x0 == entry.x0 && x1 == entry.x1 && z0 == entry.z0 && z1 == entry.z1) return;
   Remove(entry);
   entry.filed = true;
@@ -23,6 +27,24 @@ void QueryGrid::Place(GridEntry& entry, const Bounds& bounds) {
   }
   for (int x = x0; x <= x1; ++x) {
     for (int z = z0; z <= z1; ++z) columns_[Key(x, z)].push_back(&entry);
+  }
+}
+
+void QueryGrid::Prepare(int x0, int z0, int x1, int z1) {
+  if (prepared_) {
+    if (x0 >= prepX0_ && z0 >= prepZ0_ && x1 <= prepX1_ && z1 <= prepZ1_) return;
+    x0 = std::min(x0, prepX0_);
+    z0 = std::min(z0, prepZ0_);
+    x1 = std::max(x1, prepX1_);
+    z1 = std::max(z1, prepZ1_);
+  }
+  prepared_ = true;
+  prepX0_ = x0;
+  prepZ0_ = z0;
+  prepX1_ = x1;
+  prepZ1_ = z1;
+  for (int x = x0; x <= x1; ++x) {
+    for (int z = z0; z <= z1; ++z) columns_[Key(x, z)].reserve(4);
   }
 }
 

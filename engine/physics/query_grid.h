@@ -5,8 +5,11 @@
 // kMargin, cover. Arenas are flat and bots cast long, low rays across them: Bullet's tree
 // answered those by visiting most of itself, where the grid walks only the columns a ray
 // crosses. Colliders covering more than kWideColumns columns (floors) are kept aside and
-// offered to every query. Each collider is offered once per query, and only when its own
-// bounds (grown by the cast's radius) meet the query: the exact tests decide the rest.
+// offered to every query. The columns around the settled colliders (kPreparedMargin beyond
+// them) are made as those are filed, so that shots and bodies moving in play find their
+// columns there and file themselves without allocating. Each collider is offered once per query,
+// and only when its own bounds (grown by the cast's radius) meet the query: the exact tests decide
+// the rest.
 
 #include <cmath>
 #include <cstdint>
@@ -36,9 +39,11 @@ class QueryGrid {
   static constexpr float kColumn = 4.0f;  // metres
   static constexpr float kMargin = 1.0f;  // casts up to this radius walk the centre line only
   static constexpr int kWideColumns = 256;
+  static constexpr float kPreparedMargin = 24.0f;
 
-  // Files the entry where `bounds` lies (again, after a move), or takes it out.
-  void Place(GridEntry& entry, const Bounds& bounds);
+  // Files the entry where `bounds` lies (again, after a move), or takes it out. A settled
+  // collider is one that stays where it is (static).
+  void Place(GridEntry& entry, const Bounds& bounds, bool settled);
   void Remove(GridEntry& entry);
 
   // Offers each collider whose bounds, grown by `radius`, the segment from `origin` along the
@@ -61,6 +66,7 @@ class QueryGrid {
   }
   static bool SegmentMeets(const Bounds& b, Vector3 origin, Vector3 inverse, float length,
                            float grow);
+  void Prepare(int x0, int z0, int x1, int z1);
   template <class Visit>
   void Offer(GridEntry* e, Visit& visit) {
     if (e->stamp == stamp_) return;
@@ -71,6 +77,8 @@ class QueryGrid {
   std::unordered_map<uint64_t, Column> columns_;
   std::vector<GridEntry*> wide_;
   uint32_t stamp_ = 0;
+  bool prepared_ = false;
+  int prepX0_ = 0, prepZ0_ = 0, prepX1_ = -1, prepZ1_ = -1;
 };
 
 template <class Visit>

@@ -540,7 +540,6 @@ void World::ProcessCollider(ColliderSlot* cs) {
   Collider* c = cs->owner;
   WorldShape ws = c->worldShape();
   cs->shape = ws;
-  grid_.Place(cs->grid, ShapeBounds(ws));
   bool shapeChanged = false;
   ShapeKey key = KeyOf(*c, ws);
   if (!cs->btShape || !SameShape(cs->key, key)) {
@@ -553,6 +552,7 @@ void World::ProcessCollider(ColliderSlot* cs) {
   if (cs->pendingResolve || cs->resolvedVersion != core::Runtime::hierarchyVersion()) {
     Resolve(cs);
   }
+  grid_.Place(cs->grid, ShapeBounds(ws), !cs->body && cs->record.kind == Record::Kind::Static);
   btTransform pose = PoseOf(ws);
   if (BodySlot* b = cs->body) {
     const core::Transform& bt = b->owner->transform();

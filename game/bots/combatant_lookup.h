@@ -26,6 +26,7 @@ class CombatantLookup {
       if (key == object) return combatant;
     }
     match::MatchCombatant* combatant = object->GetComponentInParent<match::MatchCombatant>(true);
+    if (entries_.capacity() < kCapacity) entries_.reserve(kCapacity);  // grown once, kept
     if (entries_.size() < kCapacity) entries_.emplace_back(object, combatant);
     return combatant;
   }

@@ -39,7 +39,8 @@ class RemoteContent {
   // one of type T; else the fallback itself (none stays none). T needs a name().
   template <class T>
   static std::shared_ptr<T> Resolve(const std::shared_ptr<T>& fallback) {
-    if (!fallback) return fallback;
+    // Every sound played passes here: without overrides it builds no key.
+    if (!fallback || AssetCount() == 0) return fallback;
     std::shared_ptr<void> found = Find(TypeNameOf<T>(), fallback->name(), typeid(T));
     if (!found) return fallback;
     return std::static_pointer_cast<T>(found);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
@@ -187,6 +188,33 @@ TEST_F(SourceTest, AResetStopsEverythingAndForgetsTheRecordAndTheMasterVolume) {
   EXPECT_TRUE(record_->plays().empty());
   EXPECT_EQ(record_->playingVoices(), 0);
   EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+}
+
+TEST(PlayLogTest, KeepsTheLatestPlaysInOrderThroughWrapsAndClears) {
+  PlayLog log(3);
+  auto frames = [&log] {
+    std::vector<uint64_t> out;
+    for (const PlayRecord& r : log) out.push_back(r.frame);
+    return out;
+  };
+  for (uint64_t f = 1; f <= 5; ++f) log.Append().frame = f;
+  EXPECT_EQ(frames(), (std::vector<uint64_t>{3, 4, 5}));
+  EXPECT_EQ(log.front().frame, 3u);
+  EXPECT_EQ(log.back().frame, 5u);
+  log.Clear();
+  EXPECT_TRUE(log.empty());
+  log.Append().frame = 6;
+  EXPECT_EQ(frames(), (std::vector<uint64_t>{6}));
+  for (uint64_t f = 7; f <= 10; ++f) log.Append().frame = f;
+  EXPECT_EQ(frames(), (std::vector<uint64_t>{8, 9, 10}));
+
+  PlayLog partial(5);  // cleared before it ever filled
+  for (uint64_t f = 1; f <= 2; ++f) partial.Append().frame = f;
+  partial.Clear();
+  for (uint64_t f = 3; f <= 6; ++f) partial.Append().frame = f;
+  std::vector<uint64_t> out;
+  for (const PlayRecord& r : partial) out.push_back(r.frame);
+  EXPECT_EQ(out, (std::vector<uint64_t>{3, 4, 5, 6}));
 }
 
 }  // namespace
