@@ -39,7 +39,7 @@ bool InSteadyPlay() {
   if (engine::core::Time::time() < kSteadyAfterSeconds) return false;
   if (!g_match) g_match = engine::core::FindFirstObjectByType<brasswold::match::MatchController>();
   const brasswold::match::MatchController* match = g_match.get();
-  return match && match->State() == brasswold::match::MatchState::Playing;
+  return match && match->State() == brasswold::common::MatchState::Playing;
 }
 
 void* PhysicsAlloc(size_t size) {
