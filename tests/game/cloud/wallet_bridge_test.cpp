@@ -150,8 +150,9 @@ TEST_F(WalletBridge, RepliesCountOnlyFromTheAttachedPlugInForTheOpenIdAndTheAcco
 
   app_->Deliver("QuellmarkCloudAccount", reply(engine::net::NewHexId()));  // another id
   app_->Deliver("QuellmarkCloudAccount", reply(""));                       // no id
-  app_->Deliver("QuellmarkCloudAccount", reply(id.substr(0, 31) + "0"));   // a near miss
-  app_->Deliver("SomeOtherObject", reply(id));                             // another receiver
+  // A near miss: the last digit changed (whatever the random id ends in).
+  app_->Deliver("QuellmarkCloudAccount", reply(id.substr(0, 31) + (id.back() == '0' ? "1" : "0")));
+  app_->Deliver("SomeOtherObject", reply(id));  // another receiver
   // A plug-in the bridge let go of cannot answer for the one it holds now.
   auto stale = std::make_shared<TestWalletApp>();
   bridge_->SetPlugin(stale);
