@@ -550,6 +550,8 @@ TEST_F(ArenaTest, AMatchPlayedWithoutHeroesIsNotTakenForTheOneAskedFor) {
   std::string message;
   const headless::HeadlessMatchStatus status = headless::RunHeadlessMatch(options, result, message);
   characters::CharacterCatalog::ResetCache();
+  // The hero and its loadout hold each other; let go of the cycle built here.
+  recruit->Configure("recruit", "Recruit", characters::HeroRarity::Rare, nullptr);
   EXPECT_EQ(status, headless::HeadlessMatchStatus::NotAsAsked);
   EXPECT_NE(message.find("played without a hero for "), std::string::npos) << message;
   EXPECT_NE(message.find(", Bot 5"), std::string::npos) << message;
