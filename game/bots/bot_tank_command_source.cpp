@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/core/time.h"
@@ -197,8 +198,17 @@ void BotTankCommandSource::Update() {
 }
 
 void BotTankCommandSource::EvaluateCommands() {
-  const double now = Time::time();
-  // 1. This frame's decisions start empty; the aim point keeps its last value.
+  BotFrame frame = BeginFrame();
+  ChooseTarget(frame);
+  const BotDestination destination = ChooseDestination(frame);
+  Steer(frame, destination);
+  AnswerHurtAllies();
+  const std::optional<float> targetDistance = Aim(frame);
+  if (targetDistance) Fire(frame, *targetDistance);
+}
+
+BotTankCommandSource::BotFrame BotTankCommandSource::BeginFrame() {
+  // This frame's decisions start empty; the aim point keeps its last value.
   targetDetected_ = hasLineOfSight_ = fireHeld_ = ultimatePressed_ = false;
   move_ = {0, 0};
   moveIntent_ = BotMoveIntent::Idle;
@@ -206,57 +216,59 @@ void BotTankCommandSource::EvaluateCommands() {
   followedRoute_ = sidestepped_ = false;
   combatants_.Clear();
   checkedTarget_ = nullptr;
-  const Vector3 own = transform().position();
 
-  // 2. A target that died, hid, left or turned friendly is dropped and a refresh forced.
+  BotFrame frame;
+  frame.now = Time::time();
+  frame.own = transform().position();
+  frame.self = self_.get();
+  frame.teams = teamSystem_.get();
+  frame.cells = cellSpawner_.get();
+  // The objective rule sets, seen through their views.
+  const match::MatchController* controller = Controller();
+  match::GameModeBase* activeMode = controller ? controller->ActiveMode() : nullptr;
+  frame.reactorRush = activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
+  frame.battleRoyale = activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;
+  return frame;
+}
+
+void BotTankCommandSource::ChooseTarget(BotFrame& frame) {
+  // A target that died, hid, left or turned friendly is dropped and a refresh forced.
   if (target_.generationTaken() != 0 && !IsValidCombatTarget(target_.get())) {
     target_ = nullptr;
-    aimWorldPosition_ = own;
+    aimWorldPosition_ = frame.own;
     targetRefreshRemaining_ = 0.0f;
   }
+  RefreshMatchTargetsIfNeeded(frame.reactorRush);
 
-  // 4. The objective rule sets, seen through their views.
-  match::MatchCombatant* self = self_.get();
-  match::MatchController* controller = Controller();
-  match::GameModeBase* activeMode = controller ? controller->ActiveMode() : nullptr;
-  IBotReactorRushRules* reactorRush =
-      activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
-  IBotBattleRoyaleRules* battleRoyale =
-      activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;
-  match::TeamSystem* teams = teamSystem_.get();
-  IBotEnergyCellSource* cells = cellSpawner_.get();
-
-  // 3.
-  RefreshMatchTargetsIfNeeded(reactorRush);
-
-  // 5. Battle Royale: flee the gas, collect cubes, fight close enemies, break crates.
-  bool gasApproaching = false;
-  GameObject* cube = nullptr;
-  if (battleRoyale) {
-    gasApproaching = battleRoyale->IsGasApproaching(own, kGasMargin);
-    if (!gasApproaching) {
-      cube = battleRoyale->FindNearestCubeObject(own, kCubeRange);
-      match::MatchCombatant* close =
-          teams && self ? teams->FindClosestLivingEnemy(self, true) : nullptr;
-      if (close && math::SqrMagnitude(close->transform().position() - own) < kCloseEnemySquared) {
-        target_ = close->gameObject();
-        targetCombatant_ = close;
-      } else if (!cube) {
-        if (GameObject* crate = battleRoyale->FindNearestCrateObject(own, kCrateRange)) {
-          target_ = crate;
-          targetCombatant_ = nullptr;
-        }
-      }
+  // Battle Royale: flee the gas, collect cubes, fight close enemies, break crates.
+  IBotBattleRoyaleRules* battleRoyale = frame.battleRoyale;
+  if (!battleRoyale) return;
+  frame.gasApproaching = battleRoyale->IsGasApproaching(frame.own, kGasMargin);
+  if (frame.gasApproaching) return;
+  frame.cube = battleRoyale->FindNearestCubeObject(frame.own, kCubeRange);
+  match::MatchCombatant* close =
+      frame.teams && frame.self ? frame.teams->FindClosestLivingEnemy(frame.self, true) : nullptr;
+  if (close && math::SqrMagnitude(close->transform().position() - frame.own) < kCloseEnemySquared) {
+    target_ = close->gameObject();
+    targetCombatant_ = close;
+  } else if (!frame.cube) {
+    if (GameObject* crate = battleRoyale->FindNearestCrateObject(frame.own, kCrateRange)) {
+      target_ = crate;
+      targetCombatant_ = nullptr;
     }
   }
+}
 
-  // 6.-9. Reactor Rush: who controls, and whom to protect or hunt.
+BotTankCommandSource::BotDestination BotTankCommandSource::ChooseDestination(
+    const BotFrame& frame) {
+  // Reactor Rush: who controls, and whom to protect or hunt.
+  match::MatchCombatant* self = frame.self;
   const common::TeamId ownTeam = self ? self->Team() : common::TeamId::None;
   bool teamControlling = false;
   bool enemyControlling = false;
-  if (reactorRush) {
-    teamControlling = reactorRush->IsTeamControlling(ownTeam);
-    const auto controlling = reactorRush->ControllingTeam();
+  if (frame.reactorRush) {
+    teamControlling = frame.reactorRush->IsTeamControlling(ownTeam);
+    const auto controlling = frame.reactorRush->ControllingTeam();
     enemyControlling = controlling.has_value() && *controlling != ownTeam;
   }
   isEvadingAsCarrier_ = self && CarriedCount(self) > 0 && teamControlling;
@@ -264,133 +276,157 @@ void BotTankCommandSource::EvaluateCommands() {
   isProtectingCarrier_ = !isEvadingAsCarrier_ && carrier &&
                          (teamControlling || CarriedCount(carrier) >= HighCarryThreshold);
   GameObject* target = target_.get();
-  isPrioritizingEnemyCarrier_ = reactorRush && target && CarriedCount(combatants_.Find(target)) > 0;
+  isPrioritizingEnemyCarrier_ =
+      frame.reactorRush && target && CarriedCount(combatants_.Find(target)) > 0;
 
-  // 10. The destination, the first that applies.
+  // The first that applies.
   GameObject* objectiveCell = objectiveCell_.get();
+  IBotEnergyCellSource* cells = frame.cells;
   const bool cellAvailable = objectiveCell && cells && cells->IsCellAvailable(objectiveCell);
-  GameObject* destination = nullptr;
-  bool objective = gasApproaching || cube || isProtectingCarrier_ || isEvadingAsCarrier_;
-  if (gasApproaching) {
-    destination = battleRoyale->GasRetreatPoint();
-  } else if (cube) {
-    destination = cube;
+  BotDestination destination;
+  destination.objective =
+      frame.gasApproaching || frame.cube || isProtectingCarrier_ || isEvadingAsCarrier_;
+  if (frame.gasApproaching) {
+    destination.object = frame.battleRoyale->GasRetreatPoint();
+  } else if (frame.cube) {
+    destination.object = frame.cube;
   } else if (enemyControlling && isPrioritizingEnemyCarrier_) {
-    destination = target;
+    destination.object = target;
   } else if (isEvadingAsCarrier_) {
-    match::MatchCombatant* ally = teams ? teams->FindClosestLivingAlly(self) : nullptr;
-    destination = ally ? ally->gameObject() : nullptr;
+    match::MatchCombatant* ally = frame.teams ? frame.teams->FindClosestLivingAlly(self) : nullptr;
+    destination.object = ally ? ally->gameObject() : nullptr;
   } else if (isProtectingCarrier_) {
-    destination = carrier->gameObject();
+    destination.object = carrier->gameObject();
   } else if (cellAvailable) {
-    destination = objectiveCell;
-    objective = true;
+    destination.object = objectiveCell;
+    destination.objective = true;
   } else {
-    destination = target;
+    destination.object = target;
   }
-  if (!destination && reactorRush && cells) {
-    destination = cells->CellSpawnOrigin();
-    if (destination) objective = true;
-  }
-
-  // 11. Direction and flat distance.
-  Vector3 direction(0.0f);
-  float distance = 0.0f;
-  if (destination && destination->activeInHierarchy()) {
-    const Vector3 offset = Flat(destination->transform().position() - own);
-    distance = math::Magnitude(offset);
-    direction = distance > kNear ? offset / distance : offset;
+  if (!destination.object && frame.reactorRush && cells) {
+    destination.object = cells->CellSpawnOrigin();
+    if (destination.object) destination.objective = true;
   }
 
-  // 13. Movement.
-  if (distance > kNear) {
-    Vector3 moveVector(0.0f);
-    if (isEvadingAsCarrier_ && IsValidCombatTarget(target)) {
-      const Vector3 away = Flat(own - target->transform().position());
-      const float awayLength = math::Magnitude(away);
-      if (awayLength * awayLength > kNear && awayLength < kEvadeFactor * desiredCombatRange_) {
-        moveVector = away / awayLength;
-        moveIntent_ = BotMoveIntent::Evade;
-      } else if (distance > desiredCombatRange_) {
-        moveVector = direction;
-        moveIntent_ = BotMoveIntent::Approach;
-      } else {
-        moveIntent_ = BotMoveIntent::HoldWithAlly;
-      }
-    } else if (isProtectingCarrier_ && distance <= kEscortDistance) {
-      moveIntent_ = BotMoveIntent::HoldWithAlly;
-    } else {
-      moveVector = direction;
+  // Direction and flat distance.
+  if (destination.object && destination.object->activeInHierarchy()) {
+    const Vector3 offset = Flat(destination.object->transform().position() - frame.own);
+    destination.distance = math::Magnitude(offset);
+    destination.direction = destination.distance > kNear ? offset / destination.distance : offset;
+  }
+  return destination;
+}
+
+void BotTankCommandSource::Steer(const BotFrame& frame, const BotDestination& destination) {
+  if (!(destination.distance > kNear)) return;
+  Vector3 moveVector = ChooseMove(frame, destination);
+  moveVector = Navigate(frame, destination, moveVector);
+  if (math::SqrMagnitude(moveVector) > 1.0f) moveVector = math::Normalized(moveVector);
+  move_ = Vector2(moveVector.x, moveVector.z);
+}
+
+Vector3 BotTankCommandSource::ChooseMove(const BotFrame& frame, const BotDestination& destination) {
+  const Vector3 direction = destination.direction;
+  const float distance = destination.distance;
+  GameObject* target = target_.get();
+  if (isEvadingAsCarrier_ && IsValidCombatTarget(target)) {
+    const Vector3 away = Flat(frame.own - target->transform().position());
+    const float awayLength = math::Magnitude(away);
+    if (awayLength * awayLength > kNear && awayLength < kEvadeFactor * desiredCombatRange_) {
+      moveIntent_ = BotMoveIntent::Evade;
+      return away / awayLength;
+    }
+    if (distance > desiredCombatRange_) {
       moveIntent_ = BotMoveIntent::Approach;
-      // A crate in reach is shot standing: spacing and strafing answer a foe that shoots back,
-      // and backing from a crate pressed bots into the walls behind them.
-      const bool foe = combatants_.Find(destination) != nullptr;
-      if (!objective && !foe && distance <= desiredCombatRange_ + rangeTolerance_) {
-        moveVector = Vector3(0.0f);
-        moveIntent_ = BotMoveIntent::Idle;
-      } else if (!objective && distance <= desiredCombatRange_ + rangeTolerance_) {
-        const float minimum =
-            heroProfile_ ? heroProfile_->MinimumDistance() : desiredCombatRange_ - rangeTolerance_;
-        if (distance < minimum) {
-          moveVector = -direction;
-          moveIntent_ = BotMoveIntent::BackOff;
-        } else {
-          const float side = std::sin(kStrafeFrequency * now) >= 0.0 ? 1.0f : -1.0f;
-          moveVector = kStrafeStrength * side * Vector3(direction.z, 0.0f, -direction.x);
-          moveIntent_ = BotMoveIntent::Strafe;
-        }
-      }
-      // Out of shots with a foe in reach: back away while the magazine refills.
-      if (heroProfile_ && !objective && self && foe) {
-        const combat::TankWeapon* weapon = self->Weapon();
-        if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance) {
-          moveVector = -direction;
-          moveIntent_ = BotMoveIntent::ReloadRetreat;
-        }
-      }
+      return direction;
     }
+    moveIntent_ = BotMoveIntent::HoldWithAlly;
+    return Vector3(0.0f);
+  }
+  if (isProtectingCarrier_ && distance <= kEscortDistance) {
+    moveIntent_ = BotMoveIntent::HoldWithAlly;
+    return Vector3(0.0f);
+  }
 
-    if (distance > kRouteMinimumDistance && HasNavigationBlocker(destination)) {
-      const RouteResult route = TryRoute(destination);
-      if (route.found) {
-        moveVector = route.direction;
-        followedRoute_ = true;
-      } else {
-        moveVector = AvoidObstacle(moveVector, direction, destination);
-      }
+  Vector3 moveVector = direction;
+  moveIntent_ = BotMoveIntent::Approach;
+  // A crate in reach is shot standing: spacing and strafing answer a foe that shoots back,
+  // and backing from a crate pressed bots into the walls behind them.
+  const bool foe = combatants_.Find(destination.object) != nullptr;
+  const bool objective = destination.objective;
+  if (!objective && !foe && distance <= desiredCombatRange_ + rangeTolerance_) {
+    moveVector = Vector3(0.0f);
+    moveIntent_ = BotMoveIntent::Idle;
+  } else if (!objective && distance <= desiredCombatRange_ + rangeTolerance_) {
+    const float minimum =
+        heroProfile_ ? heroProfile_->MinimumDistance() : desiredCombatRange_ - rangeTolerance_;
+    if (distance < minimum) {
+      moveVector = -direction;
+      moveIntent_ = BotMoveIntent::BackOff;
     } else {
-      ClearRoute();
-      moveVector = AvoidObstacle(moveVector, direction, destination);
+      const float side = std::sin(kStrafeFrequency * frame.now) >= 0.0 ? 1.0f : -1.0f;
+      moveVector = kStrafeStrength * side * Vector3(direction.z, 0.0f, -direction.x);
+      moveIntent_ = BotMoveIntent::Strafe;
     }
-    // The probes take no combatant for an obstacle and miss some corners, so a bot can press
-    // on where it cannot go; once the stuck watch says so, it breaks away sideways a moment.
-    // It backs off aslant, so that neither a body nor the inside of a corner holds it.
-    if (now < breakAwayUntil_ && math::SqrMagnitude(direction) > kNear) {
-      const Vector3 side = glm::cross(engine::math::kUp, direction) * unstuckDirection_;
-      moveVector = math::Normalized(side - 0.5f * direction);
-    }
-    if (math::SqrMagnitude(moveVector) > 1.0f) moveVector = math::Normalized(moveVector);
-    move_ = Vector2(moveVector.x, moveVector.z);
   }
+  // Out of shots with a foe in reach: back away while the magazine refills.
+  if (heroProfile_ && !objective && frame.self && foe) {
+    const combat::TankWeapon* weapon = frame.self->Weapon();
+    if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance) {
+      moveVector = -direction;
+      moveIntent_ = BotMoveIntent::ReloadRetreat;
+    }
+  }
+  return moveVector;
+}
 
-  // 14. A healing ultimate answers hurt allies whatever the target.
+Vector3 BotTankCommandSource::Navigate(const BotFrame& frame, const BotDestination& destination,
+                                       Vector3 moveVector) {
+  GameObject* object = destination.object;
+  const Vector3 direction = destination.direction;
+  if (destination.distance > kRouteMinimumDistance && HasNavigationBlocker(object)) {
+    const RouteResult route = TryRoute(object);
+    if (route.found) {
+      moveVector = route.direction;
+      followedRoute_ = true;
+    } else {
+      moveVector = AvoidObstacle(moveVector, direction, object);
+    }
+  } else {
+    ClearRoute();
+    moveVector = AvoidObstacle(moveVector, direction, object);
+  }
+  // The probes take no combatant for an obstacle and miss some corners, so a bot can press
+  // on where it cannot go; once the stuck watch says so, it breaks away sideways a moment.
+  // It backs off aslant, so that neither a body nor the inside of a corner holds it.
+  if (frame.now < breakAwayUntil_ && math::SqrMagnitude(direction) > kNear) {
+    const Vector3 side = glm::cross(engine::math::kUp, direction) * unstuckDirection_;
+    moveVector = math::Normalized(side - 0.5f * direction);
+  }
+  return moveVector;
+}
+
+void BotTankCommandSource::AnswerHurtAllies() {
+  // A healing ultimate answers hurt allies whatever the target.
   abilities::TankAbilityController* abilityController = AbilityController();
-  if (heroProfile_ && abilityController && abilityController->IsUltimateReady()) {
-    const auto& ultimate = abilityController->UltimateDefinition();
-    const characters::AttackPattern* pattern = ultimate ? ultimate->Pattern() : nullptr;
-    if (pattern && !pattern->directional && pattern->healing > 0.0f) {
-      ultimatePressed_ = NeedsHealing(pattern->radius);
-    }
+  if (!heroProfile_ || !abilityController || !abilityController->IsUltimateReady()) return;
+  const auto& ultimate = abilityController->UltimateDefinition();
+  const characters::AttackPattern* pattern = ultimate ? ultimate->Pattern() : nullptr;
+  if (pattern && !pattern->directional && pattern->healing > 0.0f) {
+    ultimatePressed_ = NeedsHealing(pattern->radius);
   }
+}
 
-  // 15. Combat.
-  target = target_.get();
+std::optional<float> BotTankCommandSource::Aim(const BotFrame& frame) {
+  const Vector3 own = frame.own;
+  const double now = frame.now;
+  GameObject* target = target_.get();
   const float targetDistance =
       target ? math::Magnitude(Flat(target->transform().position() - own)) : 0.0f;
   if (!IsValidCombatTarget(target) || !(targetDistance > kNear) ||
       targetDistance > detectionRange_) {
     sampledTarget_ = nullptr;
-    return;
+    return std::nullopt;
   }
   targetDetected_ = true;
   const Vector3 aimPoint = target->transform().position() + Vector3(0.0f, kAimHeight, 0.0f);
@@ -399,25 +435,27 @@ void BotTankCommandSource::EvaluateCommands() {
   const characters::BotCombatProfile* profile = heroProfile_.get();
   if (!profile) {
     aimWorldPosition_ = aimPoint;
-  } else {
-    if (sampledTarget_.get() != target) {
-      sampledTarget_ = target;
-      nextAimSample_ = 0.0;
-      fireReadyAt_ = now + profile->ReactionDelay();
-    }
-    if (!hasLineOfSight_) fireReadyAt_ = now + profile->ReactionDelay();
-    if (now >= nextAimSample_ && hasLineOfSight_) {
-      nextAimSample_ = now + profile->AimSampleInterval();
-      // Each bot's error swings on its own phase.
-      const int32_t k = aimPhase_ % 97;
-      const float angle =
-          static_cast<float>(std::sin(2.3 * now + k * 0.37)) * profile->AimErrorDegrees();
-      lastAimError_ = angle;
-      aimWorldPosition_ =
-          own + engine::math::AngleAxis(angle, engine::math::kUp) * (aimPoint - own);
-    }
+    return targetDistance;
   }
+  if (sampledTarget_.get() != target) {
+    sampledTarget_ = target;
+    nextAimSample_ = 0.0;
+    fireReadyAt_ = now + profile->ReactionDelay();
+  }
+  if (!hasLineOfSight_) fireReadyAt_ = now + profile->ReactionDelay();
+  if (now >= nextAimSample_ && hasLineOfSight_) {
+    nextAimSample_ = now + profile->AimSampleInterval();
+    // Each bot's error swings on its own phase.
+    const int32_t k = aimPhase_ % 97;
+    const float angle =
+        static_cast<float>(std::sin(2.3 * now + k * 0.37)) * profile->AimErrorDegrees();
+    lastAimError_ = angle;
+    aimWorldPosition_ = own + engine::math::AngleAxis(angle, engine::math::kUp) * (aimPoint - own);
+  }
+  return targetDistance;
+}
 
+void BotTankCommandSource::Fire(const BotFrame& frame, float targetDistance) {
   const GameObject* reference = aimForward_ ? aimForward_.get() : gameObject();
   const Vector3 toAim = Flat(aimWorldPosition_ - reference->transform().position());
   float alignment = 1.0f;
@@ -426,12 +464,13 @@ void BotTankCommandSource::EvaluateCommands() {
   }
 
   fireHeld_ = hasLineOfSight_ && alignment >= fireAlignment_;
-  if (profile) {
-    const combat::TankWeapon* weapon = self ? self->Weapon() : nullptr;
-    fireHeld_ = fireHeld_ && now >= fireReadyAt_ && weapon && weapon->CanFire() &&
+  if (heroProfile_) {
+    const combat::TankWeapon* weapon = frame.self ? frame.self->Weapon() : nullptr;
+    fireHeld_ = fireHeld_ && frame.now >= fireReadyAt_ && weapon && weapon->CanFire() &&
                 targetDistance <= weapon->Range();
   }
 
+  const abilities::TankAbilityController* abilityController = AbilityController();
   if (!abilityController || !abilityController->IsUltimateReady()) return;
   ultimatePressed_ = DecideUltimate(targetDistance, alignment);
 }

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -145,7 +146,7 @@ class BotTankCommandSource : public engine::core::Component,
   void ConfigureMatch(match::TeamSystem* teams, match::MatchCombatant* combatant,
                       IBotEnergyCellSource* energyCells, float pickupPriorityRange);
   void SetTargetRefreshInterval(float seconds) { targetRefreshInterval_ = seconds; }
-  // The decision loop; run by the per-frame step.
+  // The decision loop, run by the per-frame step: target, destination, steering, aim, fire.
   void EvaluateCommands();
 
   void Awake() override;
@@ -156,10 +157,43 @@ class BotTankCommandSource : public engine::core::Component,
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
+  // What one decision sees of the match.
+  struct BotFrame {
+    double now = 0.0;
+    engine::Vector3 own{0, 0, 0};
+    match::MatchCombatant* self = nullptr;
+    match::TeamSystem* teams = nullptr;
+    IBotEnergyCellSource* cells = nullptr;
+    IBotReactorRushRules* reactorRush = nullptr;
+    IBotBattleRoyaleRules* battleRoyale = nullptr;
+    // Battle Royale: the gas closes in / the power cube to collect.
+    bool gasApproaching = false;
+    GameObject* cube = nullptr;
+  };
+  struct BotDestination {
+    GameObject* object = nullptr;
+    // An objective is gone to, not fought: no spacing, strafing or retreat on the way.
+    bool objective = false;
+    engine::Vector3 direction{0, 0, 0};  // flat, unit; zero when on it or without one
+    float distance = 0.0f;               // flat
+  };
   struct RouteResult {
     bool found = false;
     engine::Vector3 direction{0, 0, 0};
   };
+
+  // The steps of a decision, in order.
+  BotFrame BeginFrame();
+  void ChooseTarget(BotFrame& frame);
+  BotDestination ChooseDestination(const BotFrame& frame);
+  void Steer(const BotFrame& frame, const BotDestination& destination);
+  engine::Vector3 ChooseMove(const BotFrame& frame, const BotDestination& destination);
+  engine::Vector3 Navigate(const BotFrame& frame, const BotDestination& destination,
+                           engine::Vector3 moveVector);
+  void AnswerHurtAllies();
+  // The flat distance of a target within detection range, aimed at; none without one.
+  std::optional<float> Aim(const BotFrame& frame);
+  void Fire(const BotFrame& frame, float targetDistance);
 
   bool IsValidCombatTarget(const GameObject* candidate);
   bool CheckCombatTarget(const GameObject* candidate);
