@@ -44,6 +44,10 @@ std::string_view MainMenuController::DisplayNameFor(GameModeKind mode) {
   return "Battle Royale";
 }
 
+void MainMenuController::Awake() {
+  premiumDialog = gameObject()->GetComponentInChildren<GoldPassDialog>(true);
+}
+
 void MainMenuController::OnEnable() {
   wiring_ += GameLocalization::Changed().Subscribe([this] { RefreshLanguage(); });
   if (match_ui::MatchLoadingController* loading = matchLoading.get())
@@ -295,6 +299,14 @@ void MainMenuController::Focus(engine::ui::Selectable* target) {
 }
 
 void MainMenuController::HandleEscape() {
+  // The checkout dialog opens over any screen and holds everything beneath while it shows.
+  if (GoldPassDialog* dialog = premiumDialog.get(); dialog && dialog->IsVisible()) {
+    if (input::EscapePress::Pressed()) {
+      input::EscapePress::Consume();
+      dialog->Dismiss();
+    }
+    return;
+  }
   if (!input::EscapePress::Pressed()) return;
   if (SettingsController* screen = settings.get(); screen && screen->IsVisible()) {
     // An open name editor takes this press itself, whichever of us asks first.

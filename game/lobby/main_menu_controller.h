@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/common/match_types.h"
+#include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_route.h"
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/season_pass_controller.h"
@@ -59,6 +60,8 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<SettingsController> settings;
   engine::core::Ref<engine::ui::Button> seasonPassButton;
   engine::core::Ref<SeasonPassController> seasonPass;
+  // Found at creation: the first checkout dialog among the children, inactive ones included.
+  engine::core::Ref<GoldPassDialog> premiumDialog;
 
   const std::string& SelectedTankId() const { return selectedTankId; }
   common::GameModeKind SelectedMode() const { return selectedMode; }
@@ -99,6 +102,7 @@ class MainMenuController : public engine::core::Component {
   void ReturnToLobbyFromSeasonPass();
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/sprites.h"
+#include "game/lobby/gold_pass_dialog_screen.h"
 #include "game/lobby/hero_collection_screen.h"
 #include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/lobby_mobile_scale.h"
@@ -421,6 +422,8 @@ void BuildMainMenuScene(engine::core::Scene&) {
   SeasonPassController* seasonPass = BuildSeasonPassScreen(root);
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
+  // Over every screen that opens it.
+  seasonPass->premiumDialog = BuildGoldPassDialog(root);
   // Every label of the menu follows the language, also those code fills in English.
   root->AddComponent<localization::UiLocalizationRoot>();
 

@@ -75,6 +75,12 @@ void SeasonPassController::OnEnable() {
     if (back) wiring_ += back->onClick().Subscribe([this] { Back(); });
   if (engine::ui::Button* b = claimAllButton.get())
     wiring_ += b->onClick().Subscribe([this] { ClaimAll(); });
+  if (engine::ui::Button* b = activateButton.get())
+    wiring_ += b->onClick().Subscribe([this] { ShowPremium(); });
+  // The dialog gives back the controls it held as they were when it opened; what changed
+  // meanwhile (a Gold Pass bought) must show again.
+  if (GoldPassDialog* dialog = premiumDialog.get())
+    wiring_ += dialog->Closed().Subscribe([this] { Refresh(); });
   wiring_ += LocalHeroProgression::Changed().Subscribe([this] { Refresh(); });
   wiring_ += GameLocalization::Changed().Subscribe([this] { Refresh(); });
   lastClaim_.reset();
@@ -85,9 +91,14 @@ void SeasonPassController::OnEnable() {
 
 void SeasonPassController::OnDisable() {
   wiring_.Clear();
+  if (GoldPassDialog* dialog = premiumDialog.get()) dialog->Close();
 }
 
 void SeasonPassController::Back() {
+  if (GoldPassDialog* dialog = premiumDialog.get(); dialog && dialog->IsVisible()) {
+    dialog->Dismiss();
+    return;
+  }
   gameObject()->SetActive(false);
   if (onBack_) onBack_();
 }
@@ -128,10 +139,13 @@ void SeasonPassController::Refresh() {
     bar->SetValue(perTier > 0 ? float(inTier) / float(perTier) : 0.f);
   Put(freeLabel, GameLocalization::T("FREE PASS"));
   Put(goldLabel, GameLocalization::T("GOLD PASS"));
-  // The Gold Pass is bought through its checkout dialog; until the lobby has one, the button
-  // only says whether the pass is held.
-  if (engine::ui::Button* b = activateButton.get()) b->SetInteractable(false);
+  if (engine::ui::Button* b = activateButton.get()) b->SetInteractable(!progress.hasGoldPass);
   Put(activateLabel, GameLocalization::T(progress.hasGoldPass ? "GOLD PASS ACTIVE" : "UNLOCK"));
+  // The server's price once the account knows it; the fixed one only until then.
+  if (const GoldPassDialog* dialog = premiumDialog.get())
+    Put(premiumPrice, dialog->PriceLabel());
+  else
+    Put(premiumPrice, GoldPassDialog::kDemoPrice);
   Put(freeActiveHint, GameLocalization::T("AUTOMATICALLY ACTIVE"));
   Put(goldPremiumHint, GameLocalization::T("PREMIUM"));
   Put(coinsLabel, engine::text::CurrentCulture::Grouped(LocalHeroProgression::Coins()));
@@ -213,6 +227,10 @@ engine::core::Task<void> SeasonPassController::RunClaimAll(
   screen->lastClaimAll_ = count;
   screen->lastClaim_.reset();
   screen->RefreshFeedback();
+}
+
+void SeasonPassController::ShowPremium() {
+  if (GoldPassDialog* dialog = premiumDialog.get()) dialog->Show();
 }
 
 void SeasonPassController::ShowClaim(const progression::SeasonClaimResult& result) {

@@ -16,6 +16,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
+#include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/season_reward_card.h"
 #include "game/progression/season_claim_result.h"
 #include "game/progression/season_definition.h"
@@ -31,6 +32,7 @@ class SeasonPassController : public engine::core::Component {
   engine::core::Ref<engine::ui::Text> claimAllLabel;
   engine::core::Ref<engine::ui::Button> activateButton;
   engine::core::Ref<engine::ui::Text> activateLabel;
+  engine::core::Ref<GoldPassDialog> premiumDialog;
   engine::core::Ref<engine::ui::Text> premiumPrice;
   engine::core::Ref<engine::ui::Text> freeActiveHint;
   engine::core::Ref<engine::ui::Text> goldPremiumHint;
@@ -77,6 +79,7 @@ class SeasonPassController : public engine::core::Component {
   void RefreshCards();
   void ClaimAll();
   void ShowClaim(const progression::SeasonClaimResult& result);
+  void ShowPremium();
 
   std::function<void()> onBack_;
   std::optional<progression::SeasonClaimResult> lastClaim_;
