@@ -3,7 +3,9 @@
 
 The figures are the match runner's own (--json): the longest time any bot wanted to move yet
 stayed within half a metre of one spot, and the time bots spent retreating to reload against
-the time they spent firing. Exits 1 when a bot stood stuck longer than the limit.
+the time they spent fighting (a target in sight and weapon range: shooting, between shots and
+while the magazine refills) and the frames they held fire. Exits 1 when a bot stood stuck
+longer than the limit or when a mode's bots spent longer retreating than fighting.
 
 usage: bot_play_report.py BRASSWOLD [--seeds A..B] [--modes m1,m2] [--limit S] [--jobs N]
 """
@@ -47,9 +49,9 @@ def main():
             results = list(pool.map(lambda j: play(args.game, j[0], j[1], data_root), jobs))
 
     print(f"{'mode':<14}{'matches':>8}{'worst stuck s':>15}  {'worst match':<28}"
-          f"{'retreat s':>10}{'firing s':>10}")
+          f"{'retreat s':>10}{'fighting s':>11}{'firing s':>10}")
     for mode in modes:
-        worst, where, retreat, firing, played = 0.0, "", 0.0, 0.0, 0
+        worst, where, retreat, fighting, firing, played = 0.0, "", 0.0, 0.0, 0.0, 0
         for m, seed, result, error in results:
             if m != mode:
                 continue
@@ -65,9 +67,11 @@ def main():
                 play_figures = c.get("play")
                 if play_figures:
                     retreat += play_figures["reloadRetreatSeconds"]
+                    fighting += play_figures["fightingSeconds"]
                     firing += play_figures["firingSeconds"]
-        print(f"{mode:<14}{played:>8}{worst:>15.2f}  {where:<28}{retreat:>10.1f}{firing:>10.1f}")
-        if worst > args.limit:
+        print(f"{mode:<14}{played:>8}{worst:>15.2f}  {where:<28}{retreat:>10.1f}"
+              f"{fighting:>11.1f}{firing:>10.1f}")
+        if worst > args.limit or retreat > fighting:
             failures += 1
     return 1 if failures else 0
 

@@ -369,10 +369,15 @@ Vector3 BotTankCommandSource::ChooseMove(const BotFrame& frame, const BotDestina
       moveIntent_ = BotMoveIntent::Strafe;
     }
   }
-  // Out of shots with a foe in reach: back away while the magazine refills.
-  if (heroProfile_ && !objective && frame.self && foe) {
+  // Out of shots with a foe in reach: give ground while the magazine refills, but only back to
+  // the preferred distance and only from a foe in sight. A magazine refills a shot at a time,
+  // so a bot that walked on to the edge of its weapon's reach, or away from a foe behind a
+  // wall, spent nearly all of every exchange walking away instead of fighting.
+  if (heroProfile_ && !objective && frame.self && foe && distance < desiredCombatRange_) {
     const combat::TankWeapon* weapon = frame.self->Weapon();
-    if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance) {
+    if (weapon && weapon->CurrentAmmo() == 0 && weapon->Range() > distance &&
+        CheckLineOfSight(destination.object->transform().position() + Vector3(0, kAimHeight, 0),
+                         destination.object)) {
       moveVector = -direction;
       moveIntent_ = BotMoveIntent::ReloadRetreat;
     }

@@ -17,6 +17,7 @@
 #include "game/bots/character_roster_rotation.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/frontend/match_scene_routing.h"
@@ -173,6 +174,13 @@ void Sample(Watch& w, double now, double dt) {
       Vector3 offset = target->transform().position() - position;
       offset.y = 0.0f;
       const float distance = math::Magnitude(offset);
+      // Fighting counts the whole exchange, not only the frames a shot leaves: between the
+      // shots and while the magazine refills, as long as the bot stays on its target.
+      const combat::TankWeapon* weapon = c->Weapon();
+      if (bot->HasLineOfSight() && weapon && distance <= weapon->Range() &&
+          bot->MoveIntent() != bots::BotMoveIntent::ReloadRetreat) {
+        f.fightingSeconds += dt;
+      }
       const float slack = std::max(1.5f, bot->RangeTolerance());
       if (std::fabs(distance - bot->DesiredCombatRange()) <= slack) f.inRangeSeconds += dt;
     }
@@ -590,6 +598,7 @@ std::string FormatHeadlessResultJson(const HeadlessMatchResult& r) {
                  {"backOffSeconds", Round(p.backOffSeconds, 2)},
                  {"reloadRetreatSeconds", Round(p.reloadRetreatSeconds, 2)},
                  {"firingSeconds", Round(p.firingSeconds, 2)},
+                 {"fightingSeconds", Round(p.fightingSeconds, 2)},
                  {"engagedSeconds", Round(p.engagedSeconds, 2)},
                  {"inRangeSeconds", Round(p.inRangeSeconds, 2)},
                  {"routePlans", p.routePlans},

@@ -47,9 +47,10 @@ struct BotPlayFigures {
   double strafeSeconds = 0.0;
   double backOffSeconds = 0.0;
   double reloadRetreatSeconds = 0.0;
-  double firingSeconds = 0.0;
-  double inRangeSeconds = 0.0;  // target within preferred distance +- 1.5 m
-  double engagedSeconds = 0.0;  // with a target in detection range
+  double firingSeconds = 0.0;    // frames in which the bot held fire
+  double fightingSeconds = 0.0;  // target in sight and weapon range, not reload-retreating
+  double inRangeSeconds = 0.0;   // target within preferred distance +- 1.5 m
+  double engagedSeconds = 0.0;   // with a target in detection range
   int32_t routePlans = 0;
   int32_t stuckFound = 0;            // the bot's own stuck watch fired
   int32_t ultimates = 0;             // the meter emptied by an ultimate

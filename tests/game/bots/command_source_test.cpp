@@ -104,23 +104,55 @@ TEST_F(CommandSourceTest, HeroKeepsItsDistance) {
   }
 }
 
-TEST_F(CommandSourceTest, HeroRetreatsToReloadOnlyWithTheTargetInWeaponRange) {
+// Out of shots, the recruit (preferred 7 m, minimum 4 m, weapon range 10 m) gives ground only
+// back to its preferred distance: beyond it an empty bot keeps its spacing move, since walking
+// on to the edge of its reach spent a whole refill walking away from the fight.
+TEST_F(CommandSourceTest, HeroRetreatsToReloadOnlyBackToItsPreferredDistance) {
   BotTankCommandSource* bot = Bot("Hero", {0, 0, 0}, TeamId::Blue);
   // Out of reach while the magazine is emptied, so that the bot does not shoot it itself.
   match::MatchCombatant* enemy = Lean("Enemy", {0, 0, 100}, TeamId::Red);
   Bind();
   auto* weapon = bot->GetComponent<combat::TankWeapon>();
   EmptyMagazine(weapon);
-  for (float distance : {6.0f, 9.5f, 12.0f}) {
-    SCOPED_TRACE(distance);
-    enemy->transform().SetPosition({0, 0, distance});
+  ASSERT_FLOAT_EQ(weapon->Range(), 10.0f);
+  struct Case {
+    float distance;
+    BotMoveIntent intent;
+    float forward;  // the move along the line to the target
+  };
+  const Case cases[] = {
+      {3.0f, BotMoveIntent::ReloadRetreat, -1.0f},  // nearer than the minimum
+      {6.0f, BotMoveIntent::ReloadRetreat, -1.0f},
+      {7.3f, BotMoveIntent::Strafe, 0.0f},  // at the preferred distance: holds and strafes
+      {9.5f, BotMoveIntent::Approach, 1.0f},
+      {12.0f, BotMoveIntent::Approach, 1.0f},  // beyond the weapon's reach
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    enemy->transform().SetPosition({0, 0, c.distance});
     bot->SetTarget(enemy->gameObject());
     bot->EvaluateCommands();
-    const bool inRange = distance < weapon->Range();
-    EXPECT_EQ(bot->MoveIntent(), inRange ? BotMoveIntent::ReloadRetreat : BotMoveIntent::Approach);
-    EXPECT_NEAR(bot->Move().y, inRange ? -1.0f : 1.0f, 1e-4f);
+    EXPECT_EQ(bot->MoveIntent(), c.intent);
+    EXPECT_NEAR(bot->Move().y, c.forward, 1e-4f);
     EXPECT_FALSE(bot->FireHeld());
   }
+}
+
+// Walking away from a foe behind a wall keeps the bot out of the fight for nothing: it cannot
+// shoot back, and the refill comes the same wherever the bot stands.
+TEST_F(CommandSourceTest, HeroDoesNotRetreatToReloadFromAFoeOutOfSight) {
+  BotTankCommandSource* bot = Bot("Hero", {0, 0, 0}, TeamId::Blue);
+  match::MatchCombatant* enemy = Lean("Enemy", {0, 0, 100}, TeamId::Red);
+  Bind();
+  EmptyMagazine(bot->GetComponent<combat::TankWeapon>());
+  enemy->transform().SetPosition({0, 0, 6});
+  bot->SetTarget(enemy->gameObject());
+  bot->EvaluateCommands();
+  ASSERT_EQ(bot->MoveIntent(), BotMoveIntent::ReloadRetreat);
+  Block("Wall", {0, 0, 3}, {4, 2.4f, 0.5f});
+  bot->EvaluateCommands();
+  EXPECT_FALSE(bot->HasLineOfSight());
+  EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Strafe);
 }
 
 TEST_F(CommandSourceTest, PlainTankHoldsItsBandAimsExactlyAndNeverRetreatsToReload) {
