@@ -226,9 +226,13 @@ engine::core::Task<void> GoldPassDialog::RunFlow(engine::core::Ref<GoldPassDialo
     case Flow::MigrateFresh:
       co_await service->MigrateAsync(flow == Flow::MigrateImport);
       break;
-    case Flow::Purchase:
-      co_await service->BuyAsync(CloudAccountService::ProductId(self ? self->OfferId() : ""));
+    case Flow::Purchase: {
+      // Named before the await: this compiler mishandles temporaries that live across one.
+      const std::string offerId = self ? self->OfferId() : std::string();
+      std::optional<std::string> product = CloudAccountService::ProductId(offerId);
+      co_await service->BuyAsync(std::move(product));
       break;
+    }
     case Flow::Recover:
       co_await service->RecoverPaymentsAsync();
       if (GoldPassDialog* dialog = self.get(); dialog && dialog->IsVisible()) dialog->Refresh();

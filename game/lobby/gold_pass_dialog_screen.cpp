@@ -193,6 +193,7 @@ GoldPassDialog* BuildGoldPassDialog(GameObject* root) {
   shade->rectTransform()->SetStretch();
   GameObject* d = shade->gameObject();
   auto* fade = d->AddComponent<ui::CanvasGroup>();
+  fade->SetAlpha(0);  // the first opening fades in like every other
   ui::Image* panel = controls::CreatePanel("Panel", d, theme.panel);
   panel->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1760, 1120});
   GameObject* p = panel->gameObject();
