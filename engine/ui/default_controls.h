@@ -50,6 +50,8 @@ struct UiTheme {
   // choice in force.
   Color settingsChoiceLit = Color(1, 1, 1, 1);
   Color settingsChoiceUnlit = Color(0.65f, 0.65f, 0.65f, 1);
+  // A shop tab's label while another section is shown.
+  Color shopTabIdle = Color(84 / 255.f, 198 / 255.f, 1, 1);
   // The power-up purple of the match screens.
   Color powerUpColor = Color32(210, 111, 255);
   // The tint of an opponent's card frame.

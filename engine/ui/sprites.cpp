@@ -122,6 +122,12 @@ float IconSdf(std::string_view name, Vector2 p) {
     return Union(body, shackle);
   }
   if (name == "gem") return Polygon(p, {{32, 6}, {56, 34}, {44, 52}, {20, 52}, {8, 34}});
+  if (name == "chest") {
+    const float lid = RoundBox(p, {32, 44}, {24, 9}, 6);
+    const float body = RoundBox(p, {32, 23}, {24, 14}, 3);
+    const float seam = RoundBox(p, {32, 36}, {27, 1.5f}, 0);
+    return Union(Subtract(Union(lid, body), seam), RoundBox(p, {32, 33}, {4, 6}, 1));
+  }
   if (name == "coin") {
     float disc = Disc(p, kC, 26);
     float groove = std::fabs(Disc(p, kC, 19)) - 2;
@@ -164,9 +170,9 @@ float IconSdf(std::string_view name, Vector2 p) {
 
 const std::vector<const char*>& IconNames() {
   static const std::vector<const char*> names = {
-      "pause", "play",   "close",      "check",       "star",     "lock",  "gem",
-      "coin",  "gear",   "arrow_left", "arrow_right", "plus",     "minus", "heart",
-      "bolt",  "shield", "joystick",   "target",      "arrowhead"};
+      "pause", "play",   "close",      "check",       "star",      "lock",  "gem",
+      "coin",  "gear",   "arrow_left", "arrow_right", "plus",      "minus", "heart",
+      "bolt",  "shield", "joystick",   "target",      "arrowhead", "chest"};
   return names;
 }
 

@@ -61,6 +61,8 @@ void MainMenuController::OnEnable() {
     wiring_ += button->onClick().Subscribe([this] { RequestSettings(); });
   if (engine::ui::Button* button = seasonPassButton.get())
     wiring_ += button->onClick().Subscribe([this] { OpenSeasonPass(); });
+  if (engine::ui::Button* button = shopButton.get())
+    wiring_ += button->onClick().Subscribe([this] { OpenShop(); });
   if (ModeSelectController* select = modeSelect.get()) {
     wiring_ += select->BackRequested().Subscribe([this] { ReturnToLobby(); });
     wiring_ += select->ContinueRequested().Subscribe(
@@ -106,6 +108,7 @@ engine::core::Routine MainMenuController::StartUp() {
   if (SettingsController* screen = settings.get()) screen->Hide();
   if (TankSelectionController* collection = tankCollection.get()) collection->Hide();
   if (SeasonPassController* pass = seasonPass.get()) pass->Hide();
+  if (ShopController* screen = shop.get()) screen->Hide();
   if (match_ui::MatchLoadingController* loading = matchLoading.get()) loading->Hide();
   ShowTank(selectedTankId);
   RefreshLobbyModeHint();
@@ -285,6 +288,17 @@ void MainMenuController::ReturnToLobbyFromSeasonPass() {
   Focus(seasonPassButton.get());
 }
 
+void MainMenuController::OpenShop() {
+  ShopController* screen = shop.get();
+  if (!screen) return;
+  SetLobbyVisible(false);
+  screen->Show([this] {
+    SetLobbyVisible(true);
+    ShowTank(selectedTankId);
+  });
+  RequestRoute(MainMenuRoute::Shop);
+}
+
 void MainMenuController::SetLobbyVisible(bool visible) {
   for (const auto& object : lobbyScreenObjects)
     if (GameObject* o = object.get()) o->SetActive(visible);
@@ -308,6 +322,11 @@ void MainMenuController::HandleEscape() {
     return;
   }
   if (!input::EscapePress::Pressed()) return;
+  if (ShopController* screen = shop.get(); screen && screen->IsVisible()) {
+    input::EscapePress::Consume();
+    screen->Back();
+    return;
+  }
   if (SettingsController* screen = settings.get(); screen && screen->IsVisible()) {
     // An open name editor takes this press itself, whichever of us asks first.
     if (screen->IsEditingName()) return;

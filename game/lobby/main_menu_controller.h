@@ -25,6 +25,7 @@
 #include "game/lobby/mode_select_controller.h"
 #include "game/lobby/season_pass_controller.h"
 #include "game/lobby/settings_controller.h"
+#include "game/lobby/shop_controller.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/lobby/tank_selection_controller.h"
 #include "game/match_ui/match_loading_controller.h"
@@ -62,6 +63,8 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<SeasonPassController> seasonPass;
   // Found at creation: the first checkout dialog among the children, inactive ones included.
   engine::core::Ref<GoldPassDialog> premiumDialog;
+  engine::core::Ref<engine::ui::Button> shopButton;
+  engine::core::Ref<ShopController> shop;
 
   const std::string& SelectedTankId() const { return selectedTankId; }
   common::GameModeKind SelectedMode() const { return selectedMode; }
@@ -100,6 +103,9 @@ class MainMenuController : public engine::core::Component {
   // The route to the season pass and its way back.
   void OpenSeasonPass();
   void ReturnToLobbyFromSeasonPass();
+
+  // The route to the shop; its way back shows the lobby with the hero.
+  void OpenShop();
 
  protected:
   void Awake() override;

@@ -23,6 +23,7 @@
 #include "game/lobby/progression_info_popup.h"
 #include "game/lobby/season_pass_screen.h"
 #include "game/lobby/settings_screen.h"
+#include "game/lobby/shop_screen.h"
 #include "game/lobby/tank_menu_preview_controller.h"
 #include "game/lobby/tank_selection_controller.h"
 #include "game/lobby/tank_thumbnail_renderer.h"
@@ -399,6 +400,14 @@ ui::Button* BuildSeasonPassButton(GameObject* root) {
   return button;
 }
 
+// The way to the shop, under the season pass button.
+ui::Button* BuildShopButton(GameObject* root) {
+  ui::Button* button = widgets::CreateButton("Button_Shop", root, "SHOP", {220, 60});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -184}, {220, 60});
+  button->gameObject()->AddComponent<LobbyMobileScale>();
+  return button;
+}
+
 }  // namespace
 
 void BuildMainMenuScene(engine::core::Scene&) {
@@ -417,9 +426,11 @@ void BuildMainMenuScene(engine::core::Scene&) {
   BuildProgressionInfo(root, lobby.heroPlate);
   ui::Button* settingsButton = BuildSettingsButton(root);
   ui::Button* seasonPassButton = BuildSeasonPassButton(root);
+  ui::Button* shopButton = BuildShopButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
   TankSelectionController* collection = BuildHeroCollection(root);
   SeasonPassController* seasonPass = BuildSeasonPassScreen(root);
+  ShopController* shop = BuildShopScreen(root);
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
   // Over every screen that opens it.
@@ -438,10 +449,16 @@ void BuildMainMenuScene(engine::core::Scene&) {
   menu->tankCollection = collection;
   menu->seasonPassButton = seasonPassButton;
   menu->seasonPass = seasonPass;
+  menu->shopButton = shopButton;
+  menu->shop = shop;
   menu->tankPreviewButton = lobby.previewButton;
   menu->inventoryButton = lobby.heroesButton;
-  menu->lobbyScreenObjects = {lobby.heroPlate, lobby.actions, profile->gameObject(),
-                              settingsButton->gameObject(), seasonPassButton->gameObject()};
+  menu->lobbyScreenObjects = {lobby.heroPlate,
+                              lobby.actions,
+                              profile->gameObject(),
+                              settingsButton->gameObject(),
+                              seasonPassButton->gameObject(),
+                              shopButton->gameObject()};
   menu->tankPreviewRoot = stage;
   menu->lobbyModeHintLabel = lobby.modeHint;
   menu->matchLoading = loading;

@@ -34,7 +34,7 @@ TEST_F(GuestCommands, RunTheLocalRulesAndCompleteAtOnce) {
   Preferences::SetInt(Key("Hero.recruit.Power"), 11);
   Preferences::SetInt(Key("Coins"), 100000);
   EXPECT_FALSE(Done(ProgressionCommands::Upgrade("recruit"))) << "MAX";
-  EXPECT_EQ(Done(ProgressionCommands::Shop("gems-small", false)), ShopPurchaseResult::ComingSoon);
+  EXPECT_EQ(Done(ProgressionCommands::Shop("gems-220", false)), ShopPurchaseResult::ComingSoon);
   Preferences::SetInt(Key("HeroCredits"), 100);
   EXPECT_TRUE(Done(ProgressionCommands::Unlock("scout", HeroUnlockCurrency::HeroCredits)));
   EXPECT_TRUE(LocalHeroProgression::IsUnlocked("scout"));
@@ -77,7 +77,7 @@ TEST_F(AccountCommands, EachCommandSendsItsActionAndInput) {
   EXPECT_TRUE(Done(ProgressionCommands::Upgrade("bear")));
   EXPECT_FALSE(Done(ProgressionCommands::Upgrade("bear"))) << "no answer: false";
   EXPECT_EQ(Done(ProgressionCommands::Shop("chest-epic", true)), ShopPurchaseResult::Purchased);
-  EXPECT_EQ(Done(ProgressionCommands::Shop("gems-small", false)), ShopPurchaseResult::Purchased)
+  EXPECT_EQ(Done(ProgressionCommands::Shop("gems-220", false)), ShopPurchaseResult::Purchased)
       << "the server decides, even for offers sold for dollars here";
   ASSERT_EQ(client_->actions.size(), 5u);
   EXPECT_EQ(client_->actions[0].type, "unlock");
