@@ -15,12 +15,13 @@
 #include "game/cloud/backend_records.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/cloud_snapshot.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace {
 
 using brasswold::fuzz::Broken;
 namespace cloud = brasswold::cloud;
+namespace common = brasswold::common;
 
 bool IsMachineCode(std::string_view code) {
   if (code.size() < 3 || code.size() > 64) return false;
@@ -34,14 +35,14 @@ template <class R>
 void CheckRoundTrip(std::string_view text, const char* what) {
   R record;
   try {
-    record = cloud::FromJsonText<R>(text, what);
+    record = common::FromJsonText<R>(text, what);
   } catch (const std::exception&) {
     return;  // refused: the pipeline reports it as a failure without a code
   }
-  const std::string written = cloud::ToJsonText(record);
+  const std::string written = common::ToJsonText(record);
   std::string again;
   try {
-    again = cloud::ToJsonText(cloud::FromJsonText<R>(written, what));
+    again = common::ToJsonText(common::FromJsonText<R>(written, what));
   } catch (const std::exception& e) {
     Broken(std::string(what) + " does not read back once written: " + e.what() + "\n" + written);
   }

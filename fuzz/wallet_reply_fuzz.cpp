@@ -17,13 +17,14 @@
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/platform_wallet_service.h"
 #include "game/cloud/wallet_plugin.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 #include "game/game.h"
 
 namespace {
 
 using brasswold::fuzz::Broken;
 namespace cloud = brasswold::cloud;
+namespace common = brasswold::common;
 
 // A plug-in that only remembers the open request's id and hands replies in when told.
 class CapturingPlugin final : public cloud::IWalletPlugin {
@@ -79,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readable = false;
   }
   if (reply) {
-    const std::string written = cloud::ToJsonText(*reply);
+    const std::string written = common::ToJsonText(*reply);
     auto again = cloud::PlatformWalletService::ParseReply(written);
-    if (!again || cloud::ToJsonText(*again) != written)
+    if (!again || common::ToJsonText(*again) != written)
       Broken("a reply changes when written and read:\n" + written);
   }
   try {

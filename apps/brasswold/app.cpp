@@ -239,9 +239,9 @@ int Run(const Options& options) {
   }
   if (options.controls) {
     const std::string& c = *options.controls;
-    settings::GameSettings::UseControlsForThisRun(c == "mobile" ? input::PlayerInputMode::Mobile
-                                                  : c == "pc"   ? input::PlayerInputMode::PC
-                                                                : input::PlayerInputMode::Auto);
+    settings::GameSettings::UseControlsForThisRun(c == "mobile" ? settings::PlayerInputMode::Mobile
+                                                  : c == "pc"   ? settings::PlayerInputMode::PC
+                                                                : settings::PlayerInputMode::Auto);
   }
   if (options.mode && !frontend::FrontendSessionState::NormalizeTankId(HeroOf(options))) {
     std::fprintf(stderr, "brasswold: %s\n", UnknownHeroError(HeroOf(options)).c_str());

@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/math/vector_math.h"
-#include "game/audio/combat_audio_emitter.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
@@ -37,7 +37,7 @@ void RocketBarrageLauncher::RemapReferences(const engine::core::RefRemap& map) {
 
 void RocketBarrageLauncher::Configure(GameObject* muzzleNode, combat::ProjectilePool* pool,
                                       GameObject* projectileOwner, vfx::CombatVfxPool* effects,
-                                      audio::CombatAudioEmitter* audio, bool allowFriendlyFire,
+                                      combat::ICombatSound* audio, bool allowFriendlyFire,
                                       combat::TankWeapon* sourceWeapon) {
   muzzle = muzzleNode;
   projectilePool = pool;

@@ -12,10 +12,8 @@
 #include "engine/math/types.h"
 #include "game/characters/ability_definition.h"
 
-namespace brasswold::audio {
-class CombatAudioEmitter;
-}
 namespace brasswold::combat {
+class ICombatSound;
 class ProjectilePool;
 class TankWeapon;
 }  // namespace brasswold::combat
@@ -38,7 +36,7 @@ class RocketBarrageLauncher : public engine::core::Component {
   // Owner of every rocket (damage source, ultimate meter); the launcher's own object when unset.
   engine::core::Ref<GameObject> owner;
   engine::core::Ref<vfx::CombatVfxPool> vfxPool;
-  engine::core::Ref<audio::CombatAudioEmitter> audioEmitter;
+  engine::core::Ref<combat::ICombatSound> audioEmitter;
   // Friendly fire of the rockets, unless a weapon below decides it.
   bool friendlyFireEnabled = true;
   engine::core::Ref<combat::TankWeapon> friendlyFireSource;
@@ -60,8 +58,8 @@ class RocketBarrageLauncher : public engine::core::Component {
   // flight comes back at once.
   void Cancel(bool releaseActiveProjectiles);
   void Configure(GameObject* muzzleNode, combat::ProjectilePool* pool, GameObject* projectileOwner,
-                 vfx::CombatVfxPool* effects, audio::CombatAudioEmitter* audio,
-                 bool allowFriendlyFire, combat::TankWeapon* sourceWeapon);
+                 vfx::CombatVfxPool* effects, combat::ICombatSound* audio, bool allowFriendlyFire,
+                 combat::TankWeapon* sourceWeapon);
 
   // The direction of rocket k (0-based) of n, turned about the up axis from the fan's centre.
   static engine::Vector3 FanDirection(engine::Vector3 centre, float spreadDegrees, int k, int n);

@@ -6,8 +6,8 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "game/abilities/rocket_barrage_launcher.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/combat/character_combat_effects.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
@@ -323,7 +323,7 @@ void TankAbilityController::SetDefinitions(DefinitionPtr tactical, DefinitionPtr
   ResetState();
   tacticalDefinition_ = std::move(tactical);
   ultimateDefinition_ = std::move(ultimate);
-  if (auto* audio = GetComponent<audio::CombatAudioEmitter>())
+  if (auto* audio = GetComponent<combat::ICombatSound>())
     audio->SetUltimateProfile(ultimateDefinition_);
   if (auto* pool = GetComponent<vfx::CombatVfxPool>()) {
     pool->WarmProfile(ultimateDefinition_ ? ultimateDefinition_->VfxProfile().get() : nullptr);
@@ -356,7 +356,7 @@ void TankAbilityController::RefreshIndicator() {
 }
 
 void TankAbilityController::PlayUltimateSound() {
-  if (auto* audio = GetComponent<audio::CombatAudioEmitter>()) audio->PlayUltimate();
+  if (auto* audio = GetComponent<combat::ICombatSound>()) audio->PlayUltimate();
 }
 
 }  // namespace brasswold::abilities

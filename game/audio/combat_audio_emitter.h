@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/math/types.h"
+#include "game/combat/combat_sound.h"
 #include "game/common/audio_clip.h"
 
 namespace engine::audio {
@@ -41,7 +42,7 @@ struct UltimateVfxProfile;
 
 namespace brasswold::audio {
 
-class CombatAudioEmitter : public engine::core::Component {
+class CombatAudioEmitter : public engine::core::Component, public combat::ICombatSound {
  public:
   static constexpr double kImpactInterval = 0.07;
   static constexpr double kEmissionInterval = 0.055;
@@ -61,9 +62,9 @@ class CombatAudioEmitter : public engine::core::Component {
   void Configure(engine::audio::AudioSource* source, common::AudioClipPtr fire,
                  common::AudioClipPtr impact, common::AudioClipPtr destruction);
   // The weapon whose attack and impact clips replace the defaults.
-  void SetWeaponProfile(std::shared_ptr<const characters::WeaponDefinition> weapon);
+  void SetWeaponProfile(std::shared_ptr<const characters::WeaponDefinition> weapon) override;
   // The ultimate whose activation and impact clips are used.
-  void SetUltimateProfile(std::shared_ptr<const characters::AbilityDefinition> ability);
+  void SetUltimateProfile(std::shared_ptr<const characters::AbilityDefinition> ability) override;
   const std::shared_ptr<const characters::WeaponDefinition>& WeaponProfile() const {
     return weaponProfile_;
   }
@@ -72,21 +73,21 @@ class CombatAudioEmitter : public engine::core::Component {
   }
 
   // The weapon's attack clip, else the default fire clip, at the emitter.
-  void PlayFire();
+  void PlayFire() override;
   // Throttled; an ultimate hit prefers the ultimate's impact clip, then the weapon's, then
   // the default.
-  void PlayImpact(engine::Vector3 position, bool ultimate);
+  void PlayImpact(engine::Vector3 position, bool ultimate) override;
   void PlayImpact();
   // Nothing for no target; else a hit at the target's position.
-  void PlayTargetImpact(const combat::Health* target, bool ultimate);
+  void PlayTargetImpact(const combat::Health* target, bool ultimate) override;
   void PlayDestruction();
-  void PlayReload();
-  void PlayWallImpact(engine::Vector3 position);
+  void PlayReload() override;
+  void PlayWallImpact(engine::Vector3 position) override;
   // The ultimate's activation clip; nothing without an ultimate.
-  void PlayUltimate();
+  void PlayUltimate() override;
   // Throttled; nothing for no profile.
-  void PlayUltimateEmission(const characters::UltimateVfxProfile* profile);
-  void PlayUltimateFinish(const characters::UltimateVfxProfile* profile);
+  void PlayUltimateEmission(const characters::UltimateVfxProfile* profile) override;
+  void PlayUltimateFinish(const characters::UltimateVfxProfile* profile) override;
 
   // What a hit would play now, before the throttle (none: nothing).
   common::AudioClipPtr ImpactClipFor(bool ultimate) const;

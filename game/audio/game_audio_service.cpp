@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/selectable.h"
 #include "game/audio/combat_audio_emitter.h"
+#include "game/common/match_sounds.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
@@ -22,6 +23,25 @@
 namespace brasswold::audio {
 
 namespace {
+// The match's cues, played by whichever service is live (none: silent).
+class ServiceMatchSounds final : public common::IMatchSounds {
+ public:
+  void PlayDamage(engine::Vector3 at, bool local) override {
+    GameAudioService::PlayDamage(at, local);
+  }
+  void PlayWallImpact(engine::Vector3 at, bool local) override {
+    GameAudioService::PlayWallImpact(at, local);
+  }
+  void PlayDeath(engine::Vector3 at, bool local) override {
+    GameAudioService::PlayDeath(at, local);
+  }
+  void PlayRespawn(engine::Vector3 at, bool local) override {
+    GameAudioService::PlayRespawn(at, local);
+  }
+  void PlayKill(engine::Vector3 at) override { GameAudioService::PlayKill(at); }
+  void PlayGem(engine::Vector3 at, bool local) override { GameAudioService::PlayGem(at, local); }
+};
+ServiceMatchSounds serviceMatchSounds;
 
 using engine::audio::AudioListener;
 using engine::audio::AudioSource;
@@ -360,6 +380,7 @@ void GameAudioService::Awake() {
     return;
   }
   instance_ = this;
+  common::MatchSounds::Install(&serviceMatchSounds);
   engine::core::SceneManager::DontDestroyOnLoad(gameObject());
   library_ = engine::assets::Resources::Load<GameAudioLibrary>(GameAudioLibrary::kResourcePath);
   auto sfx = library_ ? library_->SfxGroup() : nullptr;

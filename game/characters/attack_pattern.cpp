@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-#include "game/combat/health.h"
+#include "engine/core/object.h"
 
 namespace brasswold::characters {
 
 namespace {
-uint64_t IdentityOf(const combat::Health& target) {
+uint64_t IdentityOf(const engine::core::Object& target) {
   return (static_cast<uint64_t>(target.instanceId()) << 32) | target.generation();
 }
 }  // namespace
 
-bool DisplacedTargetSet::Contains(const combat::Health& target) const {
+bool DisplacedTargetSet::Contains(const engine::core::Object& target) const {
   return std::find(ids_.begin(), ids_.end(), IdentityOf(target)) != ids_.end();
 }
 
-bool DisplacedTargetSet::Add(const combat::Health& target) {
+bool DisplacedTargetSet::Add(const engine::core::Object& target) {
   if (Contains(target)) return false;
   ids_.push_back(IdentityOf(target));
   return true;

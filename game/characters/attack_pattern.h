@@ -14,9 +14,9 @@ namespace brasswold::characters {
 struct UltimateVfxProfile;
 }  // namespace brasswold::characters
 
-namespace brasswold::combat {
-class Health;
-}  // namespace brasswold::combat
+namespace engine::core {
+class Object;
+}  // namespace engine::core
 
 namespace brasswold::characters {
 
@@ -62,9 +62,10 @@ inline engine::assets::EnumNames<SpecialAction> DescribeEnum(SpecialAction) {
 // destroyed target is never mistaken for a new one.
 class DisplacedTargetSet {
  public:
-  bool Contains(const combat::Health& target) const;
+  // The target is the displaced combatant's health (any object serves as its identity).
+  bool Contains(const engine::core::Object& target) const;
   // True when the target was not in the set yet.
-  bool Add(const combat::Health& target);
+  bool Add(const engine::core::Object& target);
   size_t size() const { return ids_.size(); }
   void Clear() { ids_.clear(); }
 

@@ -39,8 +39,8 @@
 #include "game/cloud/cloud_snapshot.h"
 #include "game/cloud/purchase_stage.h"
 #include "game/cloud/wallet_interfaces.h"
-#include "game/cloud/wire_json.h"
 #include "game/common/match_types.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
@@ -126,7 +126,7 @@ class CloudAccountService : public engine::core::Component {
                                 bool authenticated);
   template <class T, engine::assets::DescribedRecord B>
   engine::core::Task<T> Post(std::string path, const B& body, bool authenticated = true) {
-    return Request<T>(std::move(path), ToJsonText(body), authenticated);
+    return Request<T>(std::move(path), common::ToJsonText(body), authenticated);
   }
   // The machine code of a failure answer: the server's `error` when it is 3 to 64 characters
   // of A to Z and underscore, else by status (404, 401, anything else).
@@ -342,7 +342,7 @@ engine::core::Task<T> CloudAccountService::Request(std::string path,
       TraceRequestSucceeded(path, false);
       co_return;
     } else {
-      T answer = FromJsonText<T>(text, StageOf(path));
+      T answer = common::FromJsonText<T>(text, StageOf(path));
       bool rpcReturned = false;
       if constexpr (std::is_base_of_v<CloudPaymentResult, T>)
         rpcReturned = answer.broadcastRpcReturned;

@@ -61,8 +61,8 @@ Task<std::optional<CloudActionResult>> CloudAccountService::RunAction(std::strin
   std::optional<CloudActionResult> result;
   std::exception_ptr failure;
   try {
-    if (pendingAction_ &&
-        (pendingType_ != type || ToJsonText(input) != ToJsonText(pendingAction_->input)))
+    if (pendingAction_ && (pendingType_ != type ||
+                           common::ToJsonText(input) != common::ToJsonText(pendingAction_->input)))
       throw CloudException("RETRY_PENDING_ACTION");
     pendingType_ = type;
     if (!pendingAction_)

@@ -63,7 +63,7 @@ std::optional<CloudPaymentRecovery> CloudAccountService::ReadRecovery() {
 }
 
 void CloudAccountService::SaveProof(const CloudPaymentRecovery& proof) {
-  Preferences::SetString(PendingPaymentKey(snapshot_->wallet), ToJsonText(proof));
+  Preferences::SetString(PendingPaymentKey(snapshot_->wallet), common::ToJsonText(proof));
   Preferences::Save();
 }
 

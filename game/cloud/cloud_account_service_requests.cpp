@@ -75,7 +75,7 @@ std::string CloudAccountService::StageOf(std::string_view path) {
 
 std::string CloudAccountService::ResponseError(int64_t status, std::string_view text) {
   try {
-    const auto answer = FromJsonText<CloudError>(text, "failure answer");
+    const auto answer = common::FromJsonText<CloudError>(text, "failure answer");
     if (IsServerCode(answer.error)) return answer.error;
   } catch (const std::exception&) {
     // Not a failure record: the status decides.

@@ -1,11 +1,11 @@
 #include "game/cloud/cloud_profile.h"
 
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
 void CloudHero::DescribeFields(engine::assets::FieldList<CloudHero>& f) {
-  TextField(f, "id", &CloudHero::id);
+  common::TextField(f, "id", &CloudHero::id);
   f.Bool("unlocked", &CloudHero::unlocked);
   f.Int("powerLevel", &CloudHero::powerLevel, 1);
 }
@@ -30,9 +30,9 @@ void CloudProfile::DescribeFields(engine::assets::FieldList<CloudProfile>& f) {
   f.Int("coins", &CloudProfile::coins);
   f.Int("gems", &CloudProfile::gems);
   f.Int("heroCredits", &CloudProfile::heroCredits);
-  TextField(f, "displayName", &CloudProfile::displayName, "Player");
-  TextField(f, "locale", &CloudProfile::locale, "en");
-  TextField(f, "selectedHero", &CloudProfile::selectedHero, "recruit");
+  common::TextField(f, "displayName", &CloudProfile::displayName, "Player");
+  common::TextField(f, "locale", &CloudProfile::locale, "en");
+  common::TextField(f, "selectedHero", &CloudProfile::selectedHero, "recruit");
   f.Add("heroes", &CloudProfile::heroes, std::nullopt);
   f.OptionalRecord("season", &CloudProfile::season);
   f.Record("storedChests", &CloudProfile::storedChests);

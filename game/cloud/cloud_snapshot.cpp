@@ -7,8 +7,8 @@ void CloudActionResult::DescribeFields(engine::assets::FieldList<CloudActionResu
   f.Bool("converted", &CloudActionResult::converted);
   f.Int("amount", &CloudActionResult::amount);
   f.Int("count", &CloudActionResult::count);
-  TextField(f, "kind", &CloudActionResult::kind);
-  TextField(f, "heroId", &CloudActionResult::heroId);
+  common::TextField(f, "kind", &CloudActionResult::kind);
+  common::TextField(f, "heroId", &CloudActionResult::heroId);
 }
 
 void CloudReward::DescribeFields(engine::assets::FieldList<CloudReward>& f) {

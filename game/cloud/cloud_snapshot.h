@@ -10,7 +10,7 @@
 #include "engine/assets/field_list.h"
 #include "game/cloud/cloud_profile.h"
 #include "game/cloud/match_progress_reward.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
@@ -52,7 +52,7 @@ struct CloudSnapshot {
   // Records that extend the snapshot (the login answer, a payment result) declare these first.
   template <class T>
   static void DescribeSnapshotFields(engine::assets::FieldList<T>& f) {
-    TextField<T>(f, "wallet", &T::wallet);
+    common::TextField<T>(f, "wallet", &T::wallet);
     f.Int("revision", &T::revision);
     f.Bool("localMigrationCompleted", &T::localMigrationCompleted);
     f.template Add<std::optional<CloudProfile>>("profile", &T::profile, std::nullopt);

@@ -1,7 +1,7 @@
 #include "game/cloud/desktop_wallet_plugin.h"
 
 #include "game/cloud/platform_wallet_service.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
@@ -9,7 +9,7 @@ std::string DesktopWalletPlugin::UnavailableReply(const std::string& id) {
   PlatformWalletService::Reply reply;
   reply.id = id;
   reply.error = kUnavailableCode;
-  return ToJsonText(reply);
+  return common::ToJsonText(reply);
 }
 
 void DesktopWalletPlugin::Request(const std::string& objectName, const std::string& id,

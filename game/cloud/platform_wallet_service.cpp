@@ -14,7 +14,7 @@
 #include "game/cloud/cloud_exception.h"
 #include "game/cloud/desktop_wallet_plugin.h"
 #include "game/cloud/payment_diagnostics.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 #include "game/updates/remote_content.h"
 #include "game/updates/update_bootstrap.h"
 
@@ -48,28 +48,28 @@ std::vector<uint8_t> DecodeValue(const Reply& reply) {
 // ---- records
 
 void PlatformWalletService::Reply::DescribeFields(engine::assets::FieldList<Reply>& f) {
-  TextField(f, "id", &Reply::id);
-  TextField(f, "value", &Reply::value);
-  TextField(f, "wallet", &Reply::wallet);
-  TextField(f, "error", &Reply::error);
-  TextField(f, "challengeId", &Reply::challengeId);
+  common::TextField(f, "id", &Reply::id);
+  common::TextField(f, "value", &Reply::value);
+  common::TextField(f, "wallet", &Reply::wallet);
+  common::TextField(f, "error", &Reply::error);
+  common::TextField(f, "challengeId", &Reply::challengeId);
 }
 
 void PlatformWalletService::LoginRequest::DescribeFields(
     engine::assets::FieldList<LoginRequest>& f) {
-  TextField(f, "origin", &LoginRequest::origin);
-  TextField(f, "expectedWallet", &LoginRequest::expectedWallet);
-  TextField(f, "contentVersion", &LoginRequest::contentVersion);
+  common::TextField(f, "origin", &LoginRequest::origin);
+  common::TextField(f, "expectedWallet", &LoginRequest::expectedWallet);
+  common::TextField(f, "contentVersion", &LoginRequest::contentVersion);
   f.Int("nativeCode", &LoginRequest::nativeCode);
   f.Int("catalogVersion", &LoginRequest::catalogVersion);
-  TextField(f, "expectedDomain", &LoginRequest::expectedDomain);
-  TextField(f, "messagePrefix", &LoginRequest::messagePrefix);
+  common::TextField(f, "expectedDomain", &LoginRequest::expectedDomain);
+  common::TextField(f, "messagePrefix", &LoginRequest::messagePrefix);
 }
 
 void PlatformWalletService::NativeEntry::DescribeFields(engine::assets::FieldList<NativeEntry>& f) {
   f.Int64("sequence", &NativeEntry::sequence);
-  TextField(f, "stage", &NativeEntry::stage);
-  TextField(f, "code", &NativeEntry::code);
+  common::TextField(f, "stage", &NativeEntry::stage);
+  common::TextField(f, "code", &NativeEntry::code);
   f.Int("bytes", &NativeEntry::bytes);
 }
 
@@ -280,7 +280,7 @@ Task<WalletLoginProof> Login(ChannelPtr channel, std::string apiOrigin, std::str
     request.catalogVersion = updates::RemoteContent::CatalogVersion();
     request.expectedDomain = std::move(expected.domain);
     request.messagePrefix = std::move(expected.messagePrefix);
-    const Reply reply = co_await RunRequest(channel, "login", ToJsonText(request));
+    const Reply reply = co_await RunRequest(channel, "login", common::ToJsonText(request));
     if (reply.wallet.empty() || reply.challengeId.empty() || reply.value.empty())
       throw CloudException("INVALID_CHALLENGE");
     channel->wallet = reply.wallet;
@@ -379,7 +379,7 @@ std::optional<CloudPaymentRecovery> PlatformWalletService::ReadSignedPurchase(
     const std::string& wallet) {
   const std::optional<std::string> text = channel_->Plugin().SignedPurchase(wallet);
   if (!text || text->empty()) return std::nullopt;
-  return FromJsonText<CloudPaymentRecovery>(*text, "signed purchase");
+  return common::FromJsonText<CloudPaymentRecovery>(*text, "signed purchase");
 }
 
 void PlatformWalletService::ClearSignedPurchase(const std::string& orderId) {

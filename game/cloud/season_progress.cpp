@@ -1,11 +1,11 @@
 #include "game/cloud/season_progress.h"
 
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
 void SeasonProgress::DescribeFields(engine::assets::FieldList<SeasonProgress>& f) {
-  TextField(f, "seasonId", &SeasonProgress::seasonId);
+  common::TextField(f, "seasonId", &SeasonProgress::seasonId);
   f.Int("passXp", &SeasonProgress::passXp);
   f.Int("currentTier", &SeasonProgress::currentTier);
   f.Array("claimedFreeRewardIds", &SeasonProgress::claimedFreeRewardIds);

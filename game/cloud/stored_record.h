@@ -10,7 +10,7 @@
 
 #include "engine/assets/data_asset.h"
 #include "engine/platform/preferences.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::cloud {
 
@@ -35,7 +35,7 @@ std::optional<R> ReadStoredRecord(std::string_view key) {
   }
   if (text.empty()) return std::nullopt;
   try {
-    return FromJsonText<R>(text, std::string(key));
+    return common::FromJsonText<R>(text, std::string(key));
   } catch (const engine::assets::AssetError& e) {
     SetAsideUnreadable(key, e.what());
     return std::nullopt;

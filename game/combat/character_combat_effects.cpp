@@ -6,9 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/types.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/character_combat_query.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -127,7 +127,7 @@ void CharacterCombatEffects::Present(const std::shared_ptr<characters::UltimateV
                            owner->transform().position() + engine::Vector3(0, 0.5f, 0),
                            math::Identity(), 0.3f, 1.0f, owner, combatantRef.get(), nullptr);
     }
-    if (auto* emitter = owner->GetComponent<audio::CombatAudioEmitter>()) {
+    if (auto* emitter = owner->GetComponent<combat::ICombatSound>()) {
       emitter->PlayUltimateFinish(finishProfile.get());
     }
   };

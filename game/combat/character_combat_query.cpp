@@ -9,9 +9,9 @@
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/characters/attack_pattern.h"
 #include "game/combat/character_combat_effects.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/ultimate_charge.h"
@@ -124,7 +124,7 @@ float CharacterCombatQuery::Damage(GameObject* owner, Health* target,
   if (!(dealt > 0.0f)) return 0.0f;
 
   if (owner) {
-    if (auto* emitter = owner->GetComponent<audio::CombatAudioEmitter>()) {
+    if (auto* emitter = owner->GetComponent<combat::ICombatSound>()) {
       emitter->PlayTargetImpact(targetRef.get(), !chargesUlt);
     }
     if (chargesUlt) {

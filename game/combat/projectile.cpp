@@ -8,8 +8,8 @@
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/characters/ultimate_vfx_profile.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/health.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/common/match_link.h"
@@ -85,7 +85,7 @@ void Projectile::Awake() {
 void Projectile::Launch(Vector3 position, Vector3 direction, float projectileSpeed,
                         float projectileDamage, float projectileLifetime,
                         GameObject* projectileOwner, ReleaseAction onRelease, float radius,
-                        vfx::CombatVfxPool* effects, audio::CombatAudioEmitter* audio,
+                        vfx::CombatVfxPool* effects, combat::ICombatSound* audio,
                         bool allowFriendlyFire) {
   const Vector3 forward = math::Magnitude(direction) < kDirectionEpsilon
                               ? Vector3(0, 0, 0)
@@ -122,7 +122,7 @@ void Projectile::LaunchCharacter(Vector3 position, Vector3 direction,
   pierced_.clear();
   if (source) {
     vfxPool_ = source->GetComponent<vfx::CombatVfxPool>();
-    audioEmitter_ = source->GetComponent<audio::CombatAudioEmitter>();
+    audioEmitter_ = source->GetComponent<combat::ICombatSound>();
   }
 
   launchPosition_ = position;

@@ -25,9 +25,9 @@
 #include "game/combat/character_combat_query.h"
 #include "game/common/match_types.h"
 
-namespace brasswold::audio {
-class CombatAudioEmitter;
-}
+namespace brasswold::combat {
+class ICombatSound;
+}  // namespace brasswold::combat
 namespace brasswold::vfx {
 class CombatVfxPool;
 class PooledCombatVfx;
@@ -76,7 +76,7 @@ class Projectile : public engine::core::Component {
   void Launch(engine::Vector3 position, engine::Vector3 direction, float projectileSpeed,
               float projectileDamage, float projectileLifetime, GameObject* projectileOwner,
               ReleaseAction onRelease, float radius, vfx::CombatVfxPool* effects,
-              audio::CombatAudioEmitter* audio, bool allowFriendlyFire);
+              combat::ICombatSound* audio, bool allowFriendlyFire);
   // A hero shot of a Projectile or Lob pattern aimed at `target`; `charge` when it is a primary
   // attack (its damage charges the owner's meter).
   void LaunchCharacter(engine::Vector3 position, engine::Vector3 direction,
@@ -142,7 +142,7 @@ class Projectile : public engine::core::Component {
   bool launched_ = false;
   float explosionRadius_ = 0;
   engine::core::Ref<vfx::CombatVfxPool> vfxPool_;
-  engine::core::Ref<audio::CombatAudioEmitter> audioEmitter_;
+  engine::core::Ref<combat::ICombatSound> audioEmitter_;
   bool friendlyFireEnabled_ = true;
   std::optional<characters::AttackPattern> characterPattern_;
   bool chargesUltimate_ = false;

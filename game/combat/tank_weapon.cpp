@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
-#include "game/audio/combat_audio_emitter.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -212,7 +212,7 @@ void TankWeapon::SetLoadout(std::shared_ptr<characters::WeaponDefinition> weapon
 void TankWeapon::Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                            engine::core::Component* source, GameObject* muzzleTransform,
                            ProjectilePool* pool, GameObject* weaponOwner,
-                           vfx::CombatVfxPool* effects, audio::CombatAudioEmitter* audio,
+                           vfx::CombatVfxPool* effects, combat::ICombatSound* audio,
                            bool allowFriendlyFire) {
   definition = std::move(weaponDefinition);
   commandSource_.Bind(source);

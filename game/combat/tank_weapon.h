@@ -17,9 +17,9 @@
 #include "game/input/command_source.h"
 #include "game/input/discrete_action_parts.h"
 
-namespace brasswold::audio {
-class CombatAudioEmitter;
-}
+namespace brasswold::combat {
+class ICombatSound;
+}  // namespace brasswold::combat
 namespace brasswold::vfx {
 class CombatVfxPool;
 }
@@ -74,7 +74,7 @@ class TankWeapon : public engine::core::Component,
   // The object credited with the shots; the weapon's own object when not authored.
   engine::core::Ref<GameObject> owner;
   engine::core::Ref<vfx::CombatVfxPool> vfxPool;
-  engine::core::Ref<audio::CombatAudioEmitter> audioEmitter;
+  engine::core::Ref<combat::ICombatSound> audioEmitter;
   bool friendlyFireEnabled = true;
 
   const std::shared_ptr<characters::WeaponDefinition>& Definition() const { return definition; }
@@ -116,8 +116,8 @@ class TankWeapon : public engine::core::Component,
   void SetFriendlyFire(bool enabled) { friendlyFireEnabled = enabled; }
   void Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                  engine::core::Component* source, GameObject* muzzleTransform, ProjectilePool* pool,
-                 GameObject* weaponOwner, vfx::CombatVfxPool* effects,
-                 audio::CombatAudioEmitter* audio, bool allowFriendlyFire);
+                 GameObject* weaponOwner, vfx::CombatVfxPool* effects, combat::ICombatSound* audio,
+                 bool allowFriendlyFire);
 
   // Raised after each shot.
   engine::core::Event<> Fired;

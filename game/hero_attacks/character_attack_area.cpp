@@ -6,9 +6,9 @@
 #include "engine/core/time.h"
 #include "engine/math/types.h"
 #include "engine/physics/physics.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/character_combat_effects.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/health.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
@@ -154,7 +154,7 @@ void CharacterAttackArea::Finish() {
       pool->PlayProfile(profile->finish, presentationPosition_, math::Identity(), 0.3f,
                         std::max(0.1f, pattern_->radius), nullptr, nullptr, nullptr);
     }
-    if (auto* emitter = owner_->GetComponent<audio::CombatAudioEmitter>()) {
+    if (auto* emitter = owner_->GetComponent<combat::ICombatSound>()) {
       emitter->PlayUltimateFinish(profile.get());
     }
   }

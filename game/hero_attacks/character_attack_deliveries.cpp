@@ -10,8 +10,8 @@
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
 #include "engine/physics/physics.h"
-#include "game/audio/combat_audio_emitter.h"
 #include "game/characters/ultimate_vfx_profile.h"
+#include "game/combat/combat_sound.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
@@ -92,7 +92,7 @@ void CharacterAttackExecutor::Emit(const characters::AttackPattern& pattern, Vec
                            profile->emissionScale, nullptr, nullptr, nullptr);
     }
     if (!charge) {
-      if (auto* emitter = GetComponent<audio::CombatAudioEmitter>()) {
+      if (auto* emitter = GetComponent<combat::ICombatSound>()) {
         emitter->PlayUltimateEmission(profile.get());
       }
     }
@@ -114,7 +114,7 @@ void CharacterAttackExecutor::Emit(const characters::AttackPattern& pattern, Vec
 void CharacterAttackExecutor::Trace(const characters::AttackPattern& pattern, Vector3 origin,
                                     Vector3 direction, bool charge) {
   GameObject* self = gameObject();
-  auto* emitter = GetComponent<audio::CombatAudioEmitter>();
+  auto* emitter = GetComponent<combat::ICombatSound>();
   const bool chains = pattern.special == characters::SpecialAction::Chain;
   const size_t penetration = size_t(std::max(0, pattern.penetration));
   visited_.clear();

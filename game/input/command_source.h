@@ -10,23 +10,17 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/types.h"
+#include "game/settings/player_input_mode.h"
 
 namespace brasswold::input {
 
 // One-shot touch actions that wait until the turret points the right way.
 enum class TankDiscreteAction : int32_t { Primary = 0, Ultimate = 1 };
 
-// The control preference (all three values) and, once resolved, the active presentation mode
-// (never Auto).
-enum class PlayerInputMode : int32_t { Auto = 0, PC = 1, Mobile = 2 };
+using settings::PlayerInputMode;
 
 inline engine::assets::EnumNames<TankDiscreteAction> DescribeEnum(TankDiscreteAction) {
   return {{"Primary", TankDiscreteAction::Primary}, {"Ultimate", TankDiscreteAction::Ultimate}};
-}
-inline engine::assets::EnumNames<PlayerInputMode> DescribeEnum(PlayerInputMode) {
-  return {{"Auto", PlayerInputMode::Auto},
-          {"PC", PlayerInputMode::PC},
-          {"Mobile", PlayerInputMode::Mobile}};
 }
 
 // The commands of the moment. Read by the motor every physics step, and by the aim, the

@@ -7,13 +7,13 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "game/abilities/tank_ability_controller.h"
-#include "game/audio/game_audio_service.h"
 #include "game/bots/bot_tank_command_source.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/common/match_sounds.h"
 #include "game/cover/bush_stealth.h"
 #include "game/hero_animation/hero_animation_presenter.h"
 #include "game/hero_attacks/character_attack_executor.h"
@@ -280,7 +280,7 @@ void MatchCombatant::BeginPlaying(float protectionDuration) {
 
 void MatchCombatant::RegisterKill() {
   if (kills_ < INT32_MAX) ++kills_;
-  if (playerControlled_) audio::GameAudioService::PlayKill(transform().position());
+  if (playerControlled_) common::MatchSounds::PlayKill(transform().position());
 }
 
 void MatchCombatant::CancelRespawn() {
@@ -316,7 +316,7 @@ void MatchCombatant::HandleDamaged(float amount, engine::core::GameObject*) {
   if (!(amount > 0) || MatchIsOver()) return;
   const engine::Vector3 at = transform().position();
   if (SpawnSystem* spawns = spawnSystem_.get()) spawns->RecordCombat(at);
-  audio::GameAudioService::PlayDamage(at, playerControlled_);
+  common::MatchSounds::PlayDamage(at, playerControlled_);
 }
 
 void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
@@ -326,7 +326,7 @@ void MatchCombatant::HandleDeath(engine::core::GameObject* source) {
   alive_ = false;
   if (auto* concealment = concealment_.get()) concealment->ResetState();
   if (deaths_ < INT32_MAX) ++deaths_;
-  audio::GameAudioService::PlayDeath(transform().position(), playerControlled_);
+  common::MatchSounds::PlayDeath(transform().position(), playerControlled_);
   SetGameplayEnabled(false);
   SetPresentation(false);
   if (auto* protection = spawnProtection_.get()) protection->Cancel();
@@ -353,7 +353,7 @@ engine::core::Routine MatchCombatant::RespawnAfterDelay(float delay) {
   }
   if (SpawnSystem* spawns = spawnSystem_.get()) spawns->PlaceAtNextSpawn(this);
   ResetRuntimeState();
-  audio::GameAudioService::PlayRespawn(transform().position(), playerControlled_);
+  common::MatchSounds::PlayRespawn(transform().position(), playerControlled_);
   SetPresentation(true);
   SetGameplayEnabled(true);
   if (auto* protection = spawnProtection_.get()) {

@@ -11,7 +11,7 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/cloud/cloud_account_service.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/hero_unlock_economy.h"
 #include "game/progression/local_player_name.h"
@@ -356,7 +356,7 @@ cloud::CloudProfile LocalHeroProgression::ExportGuestProfile() {
     }
   }
   profile.heroes = std::move(heroes);
-  profile.season = cloud::CopyThroughJson(Season());
+  profile.season = common::CopyThroughJson(Season());
   profile.storedChests.LuckyChest = ShopChestCount(ShopReward::LuckyChest);
   profile.storedChests.EpicChest = ShopChestCount(ShopReward::EpicChest);
   return profile;

@@ -9,7 +9,7 @@
 #include "game/characters/hero_definition.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/stored_record.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 #include "game/progression/hero_unlock_economy.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/season_profile.h"
@@ -70,13 +70,13 @@ SeasonProfile LocalHeroProgression::ReadSeasonProfile(const SeasonDefinition& de
 }
 
 void LocalHeroProgression::WriteSeasonProfile(const SeasonProfile& profile) {
-  Preferences::SetString(Key(SeasonProfileSuffix), cloud::ToJsonText(profile));
+  Preferences::SetString(Key(SeasonProfileSuffix), common::ToJsonText(profile));
 }
 
 SeasonProgress LocalHeroProgression::Season(std::shared_ptr<SeasonDefinition> definition) {
   if (CloudAccountService::UsesCloud()) {
     const auto& season = CloudAccountService::Current()->Snapshot()->profile->season;
-    return season ? cloud::CopyThroughJson(*season) : SeasonProgress{};
+    return season ? common::CopyThroughJson(*season) : SeasonProgress{};
   }
   EnsureUnlockSchema();
   return *ReadSeasonProfile(*OrLoaded(std::move(definition))).seasonProgress;

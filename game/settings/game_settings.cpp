@@ -24,7 +24,6 @@ namespace {
 using engine::audio::AudioMixer;
 using engine::audio::AudioSource;
 using engine::platform::Preferences;
-using input::PlayerInputMode;
 
 // An audio source without a GameAudioSource: the volume it had when first seen (its authored
 // volume) and the volume last written to it. A volume that differs from the one written was

@@ -17,7 +17,7 @@
 
 #include "engine/assets/field_list.h"
 #include "engine/core/event.h"
-#include "game/input/command_source.h"
+#include "game/settings/player_input_mode.h"
 
 namespace engine::audio {
 class AudioMixer;
@@ -62,7 +62,7 @@ class GameSettings {
   static constexpr const char* kUiParameter = "MyExposedParam 3";
 
   // ---- values (each loads on first use)
-  static input::PlayerInputMode Controls();
+  static PlayerInputMode Controls();
   static float MasterVolume();
   static float MusicVolume();
   // Also drives the interface bus.
@@ -78,9 +78,9 @@ class GameSettings {
 
   // ---- setters: clamp, store, apply, raise Changed
   // A value that is not one of the three modes becomes Auto.
-  static void SetControls(input::PlayerInputMode value);
+  static void SetControls(PlayerInputMode value);
   // The controls of this run only (the command line's choice): raises Changed, stores nothing.
-  static void UseControlsForThisRun(input::PlayerInputMode value);
+  static void UseControlsForThisRun(PlayerInputMode value);
   static void SetMasterVolume(float value);
   static void SetMusicVolume(float value);
   static void SetSfxVolume(float value);

@@ -1,12 +1,12 @@
 #include "game/updates/presentation_content.h"
 
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::updates {
 
 void RemoteText::DescribeFields(engine::assets::FieldList<RemoteText>& f) {
-  cloud::TextField(f, "language", &RemoteText::language);
-  cloud::TextField(f, "key", &RemoteText::key);
+  common::TextField(f, "language", &RemoteText::language);
+  common::TextField(f, "key", &RemoteText::key);
   f.Add("value", &RemoteText::value, std::nullopt);
 }
 

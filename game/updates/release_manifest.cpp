@@ -7,14 +7,14 @@
 #include "engine/net/url.h"
 #include "engine/platform/files.h"
 #include "engine/text/utf16.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 #include "game/updates/update_errors.h"
 
 namespace brasswold::updates {
 
 namespace {
 
-using cloud::TextField;
+using common::TextField;
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -84,19 +84,19 @@ void CheckPackage(const ReleaseManifest& m, const ReleaseSource& source) {
 }  // namespace
 
 void ContentArtifact::DescribeFields(engine::assets::FieldList<ContentArtifact>& f) {
-  TextField(f, "id", &ContentArtifact::id);
-  TextField(f, "kind", &ContentArtifact::kind);
-  TextField(f, "url", &ContentArtifact::url);
-  TextField(f, "sha256", &ContentArtifact::sha256);
+  common::TextField(f, "id", &ContentArtifact::id);
+  common::TextField(f, "kind", &ContentArtifact::kind);
+  common::TextField(f, "url", &ContentArtifact::url);
+  common::TextField(f, "sha256", &ContentArtifact::sha256);
   f.Int64("size", &ContentArtifact::size);
 }
 
 void NativeArtifact::DescribeFields(engine::assets::FieldList<NativeArtifact>& f) {
-  TextField(f, "url", &NativeArtifact::url);
-  TextField(f, "sha256", &NativeArtifact::sha256);
-  TextField(f, "certificateSha256", &NativeArtifact::certificateSha256);
-  TextField(f, "packageName", &NativeArtifact::packageName);
-  TextField(f, "storeUrl", &NativeArtifact::storeUrl);
+  common::TextField(f, "url", &NativeArtifact::url);
+  common::TextField(f, "sha256", &NativeArtifact::sha256);
+  common::TextField(f, "certificateSha256", &NativeArtifact::certificateSha256);
+  common::TextField(f, "packageName", &NativeArtifact::packageName);
+  common::TextField(f, "storeUrl", &NativeArtifact::storeUrl);
   f.Int64("size", &NativeArtifact::size);
   f.Int("versionCode", &NativeArtifact::versionCode);
 }
@@ -108,11 +108,11 @@ void ReleaseManifest::DescribeFields(engine::assets::FieldList<ReleaseManifest>&
   f.Int("latestNativeVersionCode", &M::latestNativeVersionCode);
   f.Int("maximumContentNativeVersionCode", &M::maximumContentNativeVersionCode);
   f.Int("catalogVersion", &M::catalogVersion);
-  TextField(f, "channel", &M::channel);
-  TextField(f, "nativeVersionName", &M::nativeVersionName);
-  TextField(f, "contentVersion", &M::contentVersion);
-  TextField(f, "zarnicVersion", &M::zarnicVersion);
-  TextField(f, "news", &M::news);
+  common::TextField(f, "channel", &M::channel);
+  common::TextField(f, "nativeVersionName", &M::nativeVersionName);
+  common::TextField(f, "contentVersion", &M::contentVersion);
+  common::TextField(f, "zarnicVersion", &M::zarnicVersion);
+  common::TextField(f, "news", &M::news);
   f.Bool("enabled", &M::enabled);
   f.Bool("mandatory", &M::mandatory);
   f.Bool("maintenance", &M::maintenance);

@@ -38,7 +38,7 @@
 #include "game/cloud/platform_wallet_service.h"
 #include "game/cloud/wallet_interfaces.h"
 #include "game/cloud/wallet_plugin.h"
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
 namespace brasswold::testing {
 
@@ -181,7 +181,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
   std::string PaymentDiagnostics() override {
     cloud::PlatformWalletService::NativeTrace trace;
     trace.entries = traceEntries;
-    return cloud::ToJsonText(trace);
+    return common::ToJsonText(trace);
   }
   void BeginDiagnostics(bool enabled) override { diagnosticsBegun.push_back(enabled); }
   void PreparePurchase(const std::string& orderId, const std::string& wallet,
@@ -191,7 +191,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
   std::optional<std::string> SignedPurchase(const std::string& wallet) override {
     auto it = purchases.find(wallet);
     if (it == purchases.end()) return std::nullopt;
-    return cloud::ToJsonText(it->second);
+    return common::ToJsonText(it->second);
   }
   void ClearSignedPurchase(const std::string& orderId) override {
     clearedPurchases.push_back(orderId);
@@ -259,7 +259,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
     } else if (request.action == "send") {
       reply.error = "WALLET_SEND_UNSUPPORTED";
     }
-    std::string json = cloud::ToJsonText(reply);
+    std::string json = common::ToJsonText(reply);
     if (rawNext) {
       json = *rawNext;
       rawNext.reset();
@@ -273,7 +273,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
   // when it passes the checks the request carries.
   engine::core::Task<void> Login(const Asked& request, cloud::PlatformWalletService::Reply& reply) {
     const auto login =
-        cloud::FromJsonText<cloud::PlatformWalletService::LoginRequest>(request.data, "login");
+        common::FromJsonText<cloud::PlatformWalletService::LoginRequest>(request.data, "login");
     std::string origin = login.origin;
     while (!origin.empty() && origin.back() == '/') origin.pop_back();
     engine::net::HttpRequest http;
@@ -283,7 +283,7 @@ class TestWalletApp final : public cloud::IWalletPlugin {
     std::optional<cloud::CloudChallenge> challenge;
     if (!answer.transportFailed() && answer.status == 200) {
       try {
-        challenge = cloud::FromJsonText<cloud::CloudChallenge>(answer.body, "challenge");
+        challenge = common::FromJsonText<cloud::CloudChallenge>(answer.body, "challenge");
       } catch (const std::exception&) {
       }
     }

@@ -6,10 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "game/audio/game_audio_service.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/common/match_sounds.h"
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/match/match_combatant.h"
 #include "game/match/modes/battle_royale_game_mode.h"
@@ -37,7 +37,7 @@ void BattleRoyaleCrate::Configure(BattleRoyaleGameMode* owner, float maximumHeal
   health->ConfigureMaxHealth(maximumHealth, true);
   handlers_.Clear();
   handlers_ += health->Damaged.Subscribe([this](float amount, GameObject*) {
-    if (amount > 0) audio::GameAudioService::PlayWallImpact(transform().position(), false);
+    if (amount > 0) common::MatchSounds::PlayWallImpact(transform().position(), false);
   });
   handlers_ += health->Died.Subscribe([this](GameObject*) { OnDied(); });
 }
@@ -51,7 +51,7 @@ void BattleRoyaleCrate::OnDied() {
   const Vector3 at = transform().position();
   BattleRoyaleGameMode* owner = mode_.get();
   if (owner && owner->MatchIsPlaying()) owner->SpawnCube(at + Vector3(0, 0.45f, 0));
-  audio::GameAudioService::PlayDeath(at, false);
+  common::MatchSounds::PlayDeath(at, false);
   gameObject()->SetActive(false);
 }
 
@@ -96,7 +96,7 @@ void BattleRoyalePowerCube::TryCollect(engine::physics::Collider* other) {
   auto* power = combatant->GetComponent<BattleRoyalePowerState>();
   if (!power || !power->AddCube()) return;
   collected_ = true;
-  audio::GameAudioService::PlayGem(transform().position(), combatant->IsPlayerControlled());
+  common::MatchSounds::PlayGem(transform().position(), combatant->IsPlayerControlled());
   owner->ForgetCube(this);
   GameObject::Destroy(gameObject());
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/audio/game_audio_service.h"
+#include "game/common/match_sounds.h"
 #include "game/match/match_combatant.h"
 
 namespace brasswold::match::modes {
@@ -14,7 +14,7 @@ bool CarriedCells::TryAdd(int32_t amount) {
                ? std::numeric_limits<int32_t>::max()
                : count_ + amount;
   MatchCombatant* owner = Owner();
-  audio::GameAudioService::PlayGem(transform().position(), owner && owner->IsPlayerControlled());
+  common::MatchSounds::PlayGem(transform().position(), owner && owner->IsPlayerControlled());
   CountChanged.Raise(count_);
   return true;
 }

@@ -237,13 +237,13 @@ TEST(BackendRecordsTest, WrittenInDeclarationOrderAndReadLeniently) {
   CloudLogin login;
   login.wallet = "W";
   login.accessToken = "T";
-  const std::string text = ToJsonText(login);
+  const std::string text = common::ToJsonText(login);
   EXPECT_LT(text.find("\"wallet\""), text.find("\"revision\""));
   EXPECT_LT(text.find("\"reward\""), text.find("\"accessToken\""));
   EXPECT_NE(text.find("\"profile\":null"), std::string::npos);
 
   // Unknown keys are ignored, null texts read as empty, missing fields take their defaults.
-  const auto profile = FromJsonText<CloudProfile>(
+  const auto profile = common::FromJsonText<CloudProfile>(
       R"({"coins": 12, "displayName": null, "future": [1, 2], "heroes": [{"id": "recruit"}]})",
       "answer");
   EXPECT_EQ(profile.coins, 12);
@@ -255,9 +255,9 @@ TEST(BackendRecordsTest, WrittenInDeclarationOrderAndReadLeniently) {
   EXPECT_FALSE(profile.season.has_value());
   EXPECT_EQ(profile.Hero("recruit"), &profile.heroes->at(0));
   EXPECT_EQ(profile.Hero("RECRUIT"), nullptr);
-  EXPECT_THROW(FromJsonText<CloudProfile>(R"({"coins": "many"})", "answer"),
+  EXPECT_THROW(common::FromJsonText<CloudProfile>(R"({"coins": "many"})", "answer"),
                engine::assets::AssetError);
-  EXPECT_THROW(FromJsonText<CloudProfile>("{", "answer"), engine::assets::AssetError);
+  EXPECT_THROW(common::FromJsonText<CloudProfile>("{", "answer"), engine::assets::AssetError);
 
   CloudReward reward{10, 20, 3, 40, 2};
   EXPECT_EQ(reward.ToLocal(), MatchProgressReward(10, 20, 3, 40, 2));

@@ -40,7 +40,7 @@ class SessionAccount : public cloud::CloudAccountService {
   void StartSession(const FakeBackend& backend) {
     token_ = backend.token;
     Apply(std::make_shared<cloud::CloudSnapshot>(
-        cloud::FromJsonText<cloud::CloudSnapshot>(backend.Snapshot().dump(), "session")));
+        common::FromJsonText<cloud::CloudSnapshot>(backend.Snapshot().dump(), "session")));
   }
   // What a logout does to requests in flight.
   void EndSession() {

@@ -54,7 +54,7 @@ class Checkout : public testing::WalletTest {
   }
   std::optional<CloudPaymentRecovery> StoredProof() const {
     if (!Preferences::HasKey(ProofKey())) return std::nullopt;
-    return FromJsonText<CloudPaymentRecovery>(Preferences::GetString(ProofKey()), "proof");
+    return common::FromJsonText<CloudPaymentRecovery>(Preferences::GetString(ProofKey()), "proof");
   }
   size_t SignRequests() const {
     const auto actions = wallet_->Actions();

@@ -112,7 +112,7 @@ TEST_F(WalletBridge, ASecondRequestWhileOneIsOpenFailsAtOnceAndTouchesNothing) {
 
   app_->delivery = TestWalletApp::Delivery::Message;
   Reply reply{open, engine::net::Base64Encode(std::string_view("sig")), app_->PublicKey(), "", ""};
-  app_->Deliver("QuellmarkCloudAccount", ToJsonText(reply));
+  app_->Deliver("QuellmarkCloudAccount", common::ToJsonText(reply));
   Run(signing);
   EXPECT_EQ(Outcome(signing), "");
   ExpectClosed(open);
@@ -145,7 +145,7 @@ TEST_F(WalletBridge, RepliesCountOnlyFromTheAttachedPlugInForTheOpenIdAndTheAcco
   const std::string id = bridge_->OpenRequestId();
   const std::string value = engine::net::Base64Encode(std::string_view("signature"));
   auto reply = [&](const std::string& forId) {
-    return ToJsonText(Reply{forId, value, app_->PublicKey(), "", ""});
+    return common::ToJsonText(Reply{forId, value, app_->PublicKey(), "", ""});
   };
 
   app_->Deliver("QuellmarkCloudAccount", reply(engine::net::NewHexId()));  // another id
@@ -212,7 +212,7 @@ TEST_F(WalletBridge, ASigningReplyLeavesItsTraceAndALateOneIsTracedButIgnored) {
 
   const std::string last = app_->requests.back().id;
   app_->Deliver("QuellmarkCloudAccount",
-                ToJsonText(Reply{last, "c2ln", app_->PublicKey(), "", ""}));
+                common::ToJsonText(Reply{last, "c2ln", app_->PublicKey(), "", ""}));
   EXPECT_EQ(Entries().back(), "QM_PAY_10_ZARNIC_CALLBACK_RECEIVED: PENDING_NOT_FOUND");
   EXPECT_EQ(bridge_->OpenRequestId(), "");
 }
@@ -299,7 +299,8 @@ TEST_F(WalletBridge, APauseStopsTheDeadlineAndAReplyAtResumeStillCompletes) {
 
   engine::core::Runtime::BroadcastPause(false);
   engine::core::FrameDriver::StepFrames(2);
-  app_->Deliver("QuellmarkCloudAccount", ToJsonText(Reply{id, "c2ln", app_->PublicKey(), "", ""}));
+  app_->Deliver("QuellmarkCloudAccount",
+                common::ToJsonText(Reply{id, "c2ln", app_->PublicKey(), "", ""}));
   Run(signing);
   EXPECT_EQ(Outcome(signing), "");
   ExpectClosed(id);
@@ -336,7 +337,7 @@ TEST_F(WalletBridge, APolledReplyCompletesAndAMalformedOneIsRecordedAndIgnored) 
   std::vector<uint8_t> wire(1 + 64 + 3, 0);
   wire[0] = 1;
   app_->held[id] =
-      ToJsonText(Reply{id, engine::net::Base64Encode(wire), app_->PublicKey(), "", ""});
+      common::ToJsonText(Reply{id, engine::net::Base64Encode(wire), app_->PublicKey(), "", ""});
   Run(signing);
   EXPECT_EQ(Outcome(signing), "");
   ExpectClosed(id);

@@ -229,8 +229,8 @@ TEST_F(WalletLogin, AWalletSwitchWhileTheAccountIsInUseIsRefused) {
   EXPECT_EQ(account_->Snapshot(), held);
   EXPECT_EQ(Received("auth/verify").size(), 1u);
   // The login asked the wallet for the account's own wallet.
-  const auto login =
-      FromJsonText<PlatformWalletService::LoginRequest>(wallet_->requests.back().data, "login");
+  const auto login = common::FromJsonText<PlatformWalletService::LoginRequest>(
+      wallet_->requests.back().data, "login");
   EXPECT_EQ(login.expectedWallet, held->wallet);
   EXPECT_EQ(login.expectedDomain, "backend.test");
   EXPECT_EQ(login.messagePrefix, "Quellmark ");

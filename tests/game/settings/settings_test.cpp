@@ -28,7 +28,7 @@ using common::RuntimePlatform;
 using common::RuntimePlatformKind;
 using engine::platform::Preferences;
 using engine::render::Screen;
-using input::PlayerInputMode;
+using settings::PlayerInputMode;
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -9,7 +9,7 @@
 
 #include "engine/assets/field_list.h"
 
-namespace brasswold::cloud {
+namespace brasswold::common {
 
 // The codec of text fields that may arrive as null.
 struct NullableText {
@@ -52,4 +52,4 @@ R CopyThroughJson(const R& record) {
   return copy;
 }
 
-}  // namespace brasswold::cloud
+}  // namespace brasswold::common

@@ -1,6 +1,6 @@
-#include "game/cloud/wire_json.h"
+#include "game/common/wire_json.h"
 
-namespace brasswold::cloud {
+namespace brasswold::common {
 
 void NullableText::Read(const engine::assets::Json& j, std::string& out,
                         engine::assets::ReadContext& ctx) {
@@ -11,4 +11,4 @@ void NullableText::Read(const engine::assets::Json& j, std::string& out,
   engine::assets::Codec<std::string>::Read(j, out, ctx);
 }
 
-}  // namespace brasswold::cloud
+}  // namespace brasswold::common
