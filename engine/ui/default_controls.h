@@ -66,6 +66,8 @@ struct UiTheme {
   Color ammoSlotColor = Color32(34, 47, 69);
   Color crateBarBackColor = Color32(24, 15, 19);
   Color crateBarFillColor = Color32(235, 47, 59);
+  // The payment debug view over the account panel's card.
+  Color paymentDebugBackground = Color(0.14f, 0.10f, 0.24f, 1);
 
   static const UiTheme& Default();
 };

@@ -36,6 +36,43 @@ ui::Button* CreateButton(const std::string& name, GameObject* parent, const std:
   return button;
 }
 
+void StyleButtonLabel(ui::Text* label, float fontSize) {
+  label->SetFontStyle(ui::FontStyle::Bold);
+  label->SetFontSize(fontSize);
+  label->SetAlignment(ui::TextAnchor::MiddleCenter);
+  label->SetResizeTextForBestFit(true);
+  label->SetResizeTextMinSize(static_cast<int>(fontSize / 2));
+  label->SetResizeTextMaxSize(static_cast<int>(fontSize));
+}
+
+ui::Button* CreateStateButton(const std::string& name, GameObject* parent, Vector2 size,
+                              float fontSize) {
+  ui::Button* button = controls::CreateButton(name, parent, "", size);
+  ui::Text* label = button->GetComponentInChildren<ui::Text>();
+  StyleButtonLabel(label, fontSize);
+  label->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -16});
+  return button;
+}
+
+ui::Button* CreateFixedButton(const std::string& name, GameObject* parent,
+                              const std::string& english, Vector2 size, float fontSize) {
+  ui::Button* button = CreateButton(name, parent, english, size);
+  StyleButtonLabel(button->GetComponentInChildren<ui::Text>(), fontSize);
+  return button;
+}
+
+ui::Button* CreateCloseButton(GameObject* dialog, float size, float inset) {
+  const ui::UiTheme& theme = ui::UiTheme::Default();
+  ui::Button* button = controls::CreateButton("Button_Close", dialog, "", {size, size});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-inset, -inset},
+                                                 {size, size});
+  ui::Image* cross = controls::CreateImage("Icon", button->gameObject(), ui::sprites::Icon("close"),
+                                           theme.buttonText);
+  cross->rectTransform()->SetSizeDelta({size * 0.55f, size * 0.55f});
+  cross->SetRaycastTarget(false);
+  return button;
+}
+
 ui::Text* CreateLabel(const std::string& name, GameObject* parent, const std::string& english,
                       float size, ui::Color color, ui::TextAnchor alignment) {
   ui::Text* label = controls::CreateText(name, parent, english, size, color, alignment);

@@ -20,6 +20,17 @@ enum class ButtonStyle {
 engine::ui::Button* CreateButton(const std::string& name, engine::core::GameObject* parent,
                                  const std::string& english, engine::Vector2 size,
                                  ButtonStyle style = ButtonStyle::Secondary);
+// Bold and centred, shrinking to half its size to fit long translations.
+void StyleButtonLabel(engine::ui::Text* label, float fontSize);
+// A button whose label code fills (a state, not a fixed text).
+engine::ui::Button* CreateStateButton(const std::string& name, engine::core::GameObject* parent,
+                                      engine::Vector2 size, float fontSize);
+// A button with a translated fixed label in the style of StyleButtonLabel.
+engine::ui::Button* CreateFixedButton(const std::string& name, engine::core::GameObject* parent,
+                                      const std::string& english, engine::Vector2 size,
+                                      float fontSize);
+// The cross at a dialog's top right corner ("Button_Close"), `inset` in from both edges.
+engine::ui::Button* CreateCloseButton(engine::core::GameObject* dialog, float size, float inset);
 // A label showing the translation of an English text.
 engine::ui::Text* CreateLabel(
     const std::string& name, engine::core::GameObject* parent, const std::string& english,

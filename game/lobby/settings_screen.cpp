@@ -45,46 +45,6 @@ GameObject* CreateShade(const std::string& name, GameObject* parent) {
   return shade->gameObject();
 }
 
-// Bold, centred, shrinking to half its size to fit long translations.
-void StyleButtonLabel(ui::Text* label, float fontSize) {
-  label->SetFontStyle(ui::FontStyle::Bold);
-  label->SetFontSize(fontSize);
-  label->SetAlignment(ui::TextAnchor::MiddleCenter);
-  label->SetResizeTextForBestFit(true);
-  label->SetResizeTextMinSize(static_cast<int>(fontSize / 2));
-  label->SetResizeTextMaxSize(static_cast<int>(fontSize));
-}
-
-// A button whose label code fills (a state, not a fixed text).
-ui::Button* CreateStateButton(const std::string& name, GameObject* parent, Vector2 size,
-                              float fontSize) {
-  ui::Button* button = controls::CreateButton(name, parent, "", size);
-  ui::Text* label = button->GetComponentInChildren<ui::Text>();
-  StyleButtonLabel(label, fontSize);
-  label->rectTransform()->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -16});
-  return button;
-}
-
-ui::Button* CreateFixedButton(const std::string& name, GameObject* parent,
-                              const std::string& english, Vector2 size, float fontSize) {
-  ui::Button* button = widgets::CreateButton(name, parent, english, size);
-  StyleButtonLabel(button->GetComponentInChildren<ui::Text>(), fontSize);
-  return button;
-}
-
-// The cross at a dialog's top right corner, `inset` in from both edges.
-ui::Button* CreateCloseButton(GameObject* dialog, float size, float inset) {
-  const ui::UiTheme& theme = ui::UiTheme::Default();
-  ui::Button* button = controls::CreateButton("Button_Close", dialog, "", {size, size});
-  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-inset, -inset},
-                                                 {size, size});
-  ui::Image* cross = controls::CreateImage("Icon", button->gameObject(), ui::sprites::Icon("close"),
-                                           theme.buttonText);
-  cross->rectTransform()->SetSizeDelta({size * 0.55f, size * 0.55f});
-  cross->SetRaycastTarget(false);
-  return button;
-}
-
 GameObject* CreateColumn(const std::string& name, GameObject* popup, float x) {
   GameObject* column = ui::CreateUiObject(name, popup);
   RectOf(column)->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}, {x, kColumnTop},
@@ -148,8 +108,8 @@ ChoiceRow BuildChoiceRow(GameObject* column, const std::string& name,
   constexpr float kGap = 24;
   const float width = (kColumnWidth - 2 * kGap) / 3;
   for (int i = 0; i < 3; ++i) {
-    ui::Button* b =
-        CreateFixedButton("Button_" + choices[i], row, choices[i], {width, kButtonRowHeight}, 34);
+    ui::Button* b = widgets::CreateFixedButton("Button_" + choices[i], row, choices[i],
+                                               {width, kButtonRowHeight}, 34);
     b->GetComponent<ui::RectTransform>()->Set({0, 0}, {0, 0}, {0, 0}, {i * (width + kGap), 0},
                                               {width, kButtonRowHeight});
     out.buttons[i] = b;
@@ -190,21 +150,22 @@ void BuildOptionsColumn(GameObject* popup, SettingsController* s) {
 
   GameObject* fullscreen = CreateRow("Row_Fullscreen", right, kButtonRowHeight);
   s->fullscreenRoot = fullscreen;
-  s->fullscreenButton = CreateStateButton("Button_Fullscreen", fullscreen, wide, kFont);
+  s->fullscreenButton = widgets::CreateStateButton("Button_Fullscreen", fullscreen, wide, kFont);
   s->fullscreenButton->GetComponent<ui::RectTransform>()->SetStretch();
   s->fullscreenLabel = s->fullscreenButton->GetComponentInChildren<ui::Text>();
 
   GameObject* language = CreateRow("Row_Language", right, kButtonRowHeight);
-  s->languageButton = CreateStateButton("Button_Language", language, wide, kFont);
+  s->languageButton = widgets::CreateStateButton("Button_Language", language, wide, kFont);
   s->languageButton->GetComponent<ui::RectTransform>()->SetStretch();
   s->languageStatusLabel = s->languageButton->GetComponentInChildren<ui::Text>();
 
   GameObject* name = CreateRow("Row_PlayerName", right, kButtonRowHeight);
-  s->playerNameButton = CreateFixedButton("Button_PlayerName", name, "PLAYER NAME", wide, kFont);
+  s->playerNameButton =
+      widgets::CreateFixedButton("Button_PlayerName", name, "PLAYER NAME", wide, kFont);
   s->playerNameButton->GetComponent<ui::RectTransform>()->SetStretch();
 
   GameObject* wallet = CreateRow("Row_Wallet", right, kButtonRowHeight);
-  ui::Button* walletButton = CreateStateButton("Button_Wallet", wallet, wide, kFont);
+  ui::Button* walletButton = widgets::CreateStateButton("Button_Wallet", wallet, wide, kFont);
   walletButton->GetComponent<ui::RectTransform>()->SetStretch();
   walletButton->gameObject()->AddComponent<WalletSettingsEntry>();
 }
@@ -223,7 +184,7 @@ localization::LanguagePopupController* BuildLanguagePopup(GameObject* parent) {
                                          ui::TextAnchor::MiddleCenter);
   title->SetFontStyle(ui::FontStyle::Bold);
   title->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-240, 100});
-  popup->closeButton = CreateCloseButton(p, 104, 40);
+  popup->closeButton = widgets::CreateCloseButton(p, 104, 40);
 
   struct Language {
     const char* english;
@@ -238,8 +199,8 @@ localization::LanguagePopupController* BuildLanguagePopup(GameObject* parent) {
   };
   float y = -190;
   for (const Language& language : languages) {
-    ui::Button* b = CreateFixedButton(std::string("Button_") + language.english, p,
-                                      language.english, {860, 160}, kFont);
+    ui::Button* b = widgets::CreateFixedButton(std::string("Button_") + language.english, p,
+                                               language.english, {860, 160}, kFont);
     b->GetComponent<ui::RectTransform>()->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {860, 160});
     ui::Image* check =
         controls::CreateImage("Check", b->gameObject(), ui::sprites::Icon("check"), theme.accent);
@@ -255,7 +216,7 @@ localization::LanguagePopupController* BuildLanguagePopup(GameObject* parent) {
 
 ui::Text* BuildPopupHeader(GameObject* popup, SettingsController* s) {
   const ui::UiTheme& theme = ui::UiTheme::Default();
-  s->backButton = CreateFixedButton("Button_Back", popup, "BACK", {320, 104}, kFont);
+  s->backButton = widgets::CreateFixedButton("Button_Back", popup, "BACK", {320, 104}, kFont);
   s->backButton->GetComponent<ui::RectTransform>()->Set({0, 1}, {0, 1}, {0, 1}, {48, -48},
                                                         {320, 104});
   ui::Text* title = widgets::CreateLabel("Title", popup, "SETTINGS", kTitleFont, theme.text,
@@ -338,7 +299,7 @@ void BuildNameEditor(GameObject* canvas, LobbyPlayerProfile* p) {
                                          ui::TextAnchor::MiddleLeft);
   title->SetFontStyle(ui::FontStyle::Bold);
   title->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -20}, {-112, 48});
-  p->closeButton = CreateCloseButton(popup, 52, 20);
+  p->closeButton = widgets::CreateCloseButton(popup, 52, 20);
 
   p->nameInput = controls::CreateInputField("NameInput", popup, "", {552, 60});
   p->nameInput->GetComponent<ui::RectTransform>()->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -84},
@@ -351,7 +312,7 @@ void BuildNameEditor(GameObject* canvas, LobbyPlayerProfile* p) {
       controls::CreateText("Message", popup, "", 18, theme.mutedText, ui::TextAnchor::UpperLeft);
   p->messageLabel->rectTransform()->Set({0, 1}, {1, 1}, {0, 1}, {24, -160}, {-48, 60});
 
-  p->cancelButton = CreateFixedButton("Button_Cancel", popup, "CANCEL", {200, 60}, 22);
+  p->cancelButton = widgets::CreateFixedButton("Button_Cancel", popup, "CANCEL", {200, 60}, 22);
   p->cancelButton->GetComponent<ui::RectTransform>()->Set({1, 0}, {1, 0}, {1, 0}, {-244, 24},
                                                           {200, 60});
   p->saveButton =

@@ -20,6 +20,7 @@
 #include "game/input/input_presentation_service.h"
 #include "game/lobby/lobby_player_profile.h"
 #include "game/lobby/settings_controller.h"
+#include "game/lobby/wallet_account_panel.h"
 #include "game/lobby/wallet_settings_entry.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/language_popup_controller.h"
@@ -285,7 +286,7 @@ TEST_F(SettingsScreenTest, TheWalletRowOpensThePanelFromTheLobbyOnly) {
   wallet_->Button()->SetInteractable(true);  // even if something switched it back on
   wallet_->Button()->Press();
   EXPECT_EQ(callers.size(), 1u) << "no account work under a paused match";
-  WalletSettingsEntry::SetPanelOpener(nullptr);
+  WalletSettingsEntry::SetPanelOpener(&WalletAccountPanel::Open);
   GameLocalization::SetLanguage(GameLanguage::Spanish);
   EXPECT_EQ(wallet_->Label()->text(), GameLocalization::T("WALLET & CLOUD ACCOUNT"));
 }
