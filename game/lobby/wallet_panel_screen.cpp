@@ -77,7 +77,10 @@ GameObject* BuildWalletPanel(GameObject* parent) {
   ui::Image* shade = controls::CreateImage("WalletPanel", parent, nullptr, theme.shade);
   shade->rectTransform()->SetStretch();
   GameObject* root = shade->gameObject();
-  ui::Image* cardImage = controls::CreatePanel("Panel", root, theme.panel);
+  // Opaque: the settings beneath would read through the card's text.
+  ui::Color cardColour = theme.panel;
+  cardColour.a = 1;
+  ui::Image* cardImage = controls::CreatePanel("Panel", root, cardColour);
   cardImage->rectTransform()->SetSizeDelta({kWalletCardWidth, kWalletCardHeight});
   GameObject* card = cardImage->gameObject();
 
