@@ -5,6 +5,7 @@
 #include "engine/ui/event_system.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/input/escape_press.h"
+#include "game/lobby/wallet_account_panel.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/hero_name.h"
 #include "game/progression/local_hero_progression.h"
@@ -46,6 +47,15 @@ std::string_view MainMenuController::DisplayNameFor(GameModeKind mode) {
 
 void MainMenuController::Awake() {
   premiumDialog = gameObject()->GetComponentInChildren<GoldPassDialog>(true);
+  if (!shop) shop = gameObject()->GetComponentInChildren<ShopController>(true);
+  if (!shopButton) {
+    for (engine::ui::Button* button :
+         gameObject()->GetComponentsInChildren<engine::ui::Button>(true))
+      if (button->gameObject()->name() == kShopButtonName) {
+        shopButton = button;
+        break;
+      }
+  }
 }
 
 void MainMenuController::OnEnable() {
@@ -70,7 +80,8 @@ void MainMenuController::OnEnable() {
     wiring_ += select->SelectionChanged().Subscribe(
         [this](GameModeKind kind) { StoreModeSelection(kind); });
   }
-  for (engine::ui::Button* opens : {tankPreviewButton.get(), inventoryButton.get()})
+  for (engine::ui::Button* opens :
+       {tankPreviewButton.get(), tanksButton.get(), inventoryButton.get()})
     if (opens) wiring_ += opens->onClick().Subscribe([this] { OpenInventory(); });
   if (TankSelectionController* collection = tankCollection.get()) {
     wiring_ += collection->BackRequested().Subscribe([this] { ReturnToLobbyFromCollection(); });
@@ -276,16 +287,16 @@ void MainMenuController::ConfirmTankCollectionSelection(const std::string& tankI
 }
 
 void MainMenuController::OpenSeasonPass() {
-  if (SeasonPassController* pass = seasonPass.get()) {
-    SetLobbyVisible(false);
-    pass->Show([this] { ReturnToLobbyFromSeasonPass(); });
-  }
+  SeasonPassController* pass = seasonPass.get();
+  if (!pass) return;
+  SetLobbyVisible(false);
+  pass->Show([this] { ReturnToLobbyFromSeasonPass(); });
   RequestRoute(MainMenuRoute::SeasonPass);
 }
 
 void MainMenuController::ReturnToLobbyFromSeasonPass() {
   SetLobbyVisible(true);
-  Focus(seasonPassButton.get());
+  ShowTank(selectedTankId);
 }
 
 void MainMenuController::OpenShop() {
@@ -300,8 +311,9 @@ void MainMenuController::OpenShop() {
 }
 
 void MainMenuController::SetLobbyVisible(bool visible) {
+  const GameObject* hidden = tanksButton ? tanksButton->gameObject() : nullptr;
   for (const auto& object : lobbyScreenObjects)
-    if (GameObject* o = object.get()) o->SetActive(visible);
+    if (GameObject* o = object.get()) o->SetActive(visible && o != hidden);
   if (GameObject* root = tankPreviewRoot.get()) root->SetActive(visible);
   if (engine::ui::Button* preview = tankPreviewButton.get())
     preview->gameObject()->SetActive(visible);
@@ -312,8 +324,11 @@ void MainMenuController::Focus(engine::ui::Selectable* target) {
   if (events && target) events->SetSelectedGameObject(target->gameObject());
 }
 
+// Front-most first, one screen per press: the checkout dialog (over any screen), the shop, the
+// season pass, the settings, the collection, mode select. A screen's Back closes its own inner
+// dialog before the screen.
 void MainMenuController::HandleEscape() {
-  // The checkout dialog opens over any screen and holds everything beneath while it shows.
+  // The checkout dialog holds everything beneath while it shows.
   if (GoldPassDialog* dialog = premiumDialog.get(); dialog && dialog->IsVisible()) {
     if (input::EscapePress::Pressed()) {
       input::EscapePress::Consume();
@@ -327,9 +342,14 @@ void MainMenuController::HandleEscape() {
     screen->Back();
     return;
   }
+  if (SeasonPassController* pass = seasonPass.get(); pass && pass->IsVisible()) {
+    input::EscapePress::Consume();
+    pass->Back();
+    return;
+  }
   if (SettingsController* screen = settings.get(); screen && screen->IsVisible()) {
-    // An open name editor takes this press itself, whichever of us asks first.
-    if (screen->IsEditingName()) return;
+    // An open name editor or account panel takes this press itself, whichever of us asks first.
+    if (screen->IsEditingName() || WalletAccountPanel::IsOpenOver(gameObject())) return;
     input::EscapePress::Consume();
     screen->Back();
     return;
@@ -340,11 +360,6 @@ void MainMenuController::HandleEscape() {
     if (collection->IsModalOpen()) return;
     input::EscapePress::Consume();
     ReturnToLobbyFromCollection();
-    return;
-  }
-  if (SeasonPassController* pass = seasonPass.get(); pass && pass->IsVisible()) {
-    input::EscapePress::Consume();
-    pass->Back();
     return;
   }
   if (ModeSelectController* select = modeSelect.get(); select && select->IsVisible()) {

@@ -35,6 +35,7 @@ namespace brasswold::lobby {
 class MainMenuController : public engine::core::Component {
  public:
   static constexpr const char* kSelectionHintName = "TankSelectionHint";
+  static constexpr const char* kShopButtonName = "Button_Shop";
   static constexpr const char* kLoadingNotConfigured =
       "Quellmark: Match Loading screen is not configured.";
 
@@ -50,6 +51,9 @@ class MainMenuController : public engine::core::Component {
   // The clickable hero preview, and a button that opens the hero collection.
   engine::core::Ref<engine::ui::Button> tankPreviewButton;
   engine::core::Ref<engine::ui::Button> inventoryButton;
+  // Another way into the collection that never shows in the lobby, even when listed among its
+  // objects.
+  engine::core::Ref<engine::ui::Button> tanksButton;
   // What makes up the lobby proper; shown and hidden together.
   std::vector<engine::core::Ref<engine::core::GameObject>> lobbyScreenObjects;
   engine::core::Ref<engine::core::GameObject> tankPreviewRoot;
@@ -63,6 +67,8 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<SeasonPassController> seasonPass;
   // Found at creation: the first checkout dialog among the children, inactive ones included.
   engine::core::Ref<GoldPassDialog> premiumDialog;
+  // When not set, found at creation among the children (inactive ones included): the first
+  // shop, and the first button named kShopButtonName.
   engine::core::Ref<engine::ui::Button> shopButton;
   engine::core::Ref<ShopController> shop;
 

@@ -9,6 +9,7 @@
 #include "engine/ui/default_controls.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/payment_diagnostics.h"
+#include "game/input/escape_press.h"
 #include "game/localization/game_localization.h"
 
 namespace brasswold::lobby {
@@ -119,6 +120,11 @@ WalletAccountPanel* WalletAccountPanel::Find(GameObject* caller) {
   return canvas->gameObject()->GetComponentInChildren<WalletAccountPanel>(true);
 }
 
+bool WalletAccountPanel::IsOpenOver(GameObject* caller) {
+  const WalletAccountPanel* open = Find(caller);
+  return open && open->gameObject()->activeInHierarchy();
+}
+
 void WalletAccountPanel::Open(GameObject* caller) {
   ui::Canvas* canvas = caller ? caller->GetComponentInParent<ui::Canvas>(true) : nullptr;
   if (canvas) canvas = canvas->rootCanvas();
@@ -165,6 +171,20 @@ void WalletAccountPanel::OnEnable() {
 
 void WalletAccountPanel::OnDisable() {
   wiring_.Clear();
+}
+
+// Escape takes back the delete question first, then closes the panel; a busy account keeps the
+// panel, and the press, so the screen beneath does not close under it.
+void WalletAccountPanel::Update() {
+  if (!input::EscapePress::Take()) return;
+  if (paymentDebugOverlay) {
+    ClosePaymentDebug();
+  } else if (deleteConfirmation) {
+    deleteConfirmation = false;
+    Refresh();
+  } else {
+    Close();
+  }
 }
 
 float WalletAccountPanel::FitScale(Vector2 screen, Vector2 card) {

@@ -56,6 +56,9 @@ class WalletAccountPanel : public engine::core::Component {
   static void Open(engine::core::GameObject* caller);
   // The panel under the root canvas above `caller`, inactive ones included; none without.
   static WalletAccountPanel* Find(engine::core::GameObject* caller);
+  // A panel is showing under that root canvas: it takes Escape itself, before the screen
+  // beneath.
+  static bool IsOpenOver(engine::core::GameObject* caller);
 
   // Recomputes every label, visibility and interactable state from the account client.
   void Refresh();
@@ -70,6 +73,7 @@ class WalletAccountPanel : public engine::core::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
   void LateUpdate() override;
 
  private:
