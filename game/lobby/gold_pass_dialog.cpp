@@ -309,8 +309,12 @@ void GoldPassDialog::Refresh() {
   if (inCheckout) heading = insufficientSol ? "INSUFFICIENT SOL" : status;
   Put(title, GameLocalization::T(heading));
   Put(seasonLabel, GameLocalization::T(offer_ ? std::string("PREMIUM") : SeasonName()));
-  if (engine::ui::Image* picture = illustration.get())
-    picture->SetSprite(!offer_ ? goldTicket : daily ? dailyChest : offer_->Illustration());
+  if (engine::ui::Image* picture = illustration.get()) {
+    auto sprite = !offer_ ? goldTicket : daily ? dailyChest : offer_->Illustration();
+    // An offer without a picture of its own shows none rather than a blank block.
+    picture->SetEnabled(sprite != nullptr);
+    picture->SetSprite(std::move(sprite));
+  }
   Put(price, PriceLabel());
   if (engine::ui::Text* p = price.get()) p->gameObject()->SetActive(product);
   Put(previewNotice, GameLocalization::T(connectionNotice_.value_or(kNotice)));

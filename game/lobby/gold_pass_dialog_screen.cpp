@@ -49,8 +49,8 @@ ui::Button* DialogButton(const std::string& name, GameObject* parent, widgets::B
   ui::Button* button = widgets::CreateButton(name, parent, "", {400, 120}, style);
   label = button->GetComponentInChildren<ui::Text>();
   if (auto* fixed = label->GetComponent<localization::LocalizedLabel>()) GameObject::Destroy(fixed);
-  label->SetFontSize(44);
-  label->SetResizeTextMaxSize(44);
+  label->SetFontSize(40);
+  label->SetResizeTextMaxSize(40);
   label->SetResizeTextMinSize(24);
   label->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100});
   return button;
@@ -61,7 +61,8 @@ void BuildTitle(GoldPassDialog& dialog, GameObject* panel) {
   GameObject* block = ui::CreateUiObject("TitleBlock", panel);
   dialog.titleBlock = block->GetComponent<ui::RectTransform>();
   dialog.title = Fitted("Title", block, 64, theme.text, ui::TextAnchor::MiddleCenter, true);
-  dialog.title->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 88});
+  // Clear of the close button, which the smaller views bring close to the block's corner.
+  dialog.title->rectTransform()->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-240, 88});
   dialog.seasonLabel =
       Fitted("Season", block, 32, theme.accent, ui::TextAnchor::MiddleCenter, true);
   dialog.seasonLabel->rectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 48});
@@ -131,11 +132,12 @@ void BuildProduct(GoldPassDialog& dialog, GameObject* panel) {
   product->GetComponent<ui::RectTransform>()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1},
                                                   {0, kContentTop}, {1680, kContentHeight});
   dialog.productRoot = product;
-  ui::Image* glow = controls::CreateImage("Glow", product, ui::sprites::Circle(256), theme.accent);
-  glow->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {270, 0}, {480, 480});
+  ui::Image* glow =
+      controls::CreateImage("Glow", product, ui::sprites::Ring(256, 20), theme.accent);
+  glow->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {270, 0}, {440, 440});
   glow->SetRaycastTarget(false);
   dialog.glow = glow;
-  ui::Image* picture = controls::CreateImage("Illustration", product, nullptr, ui::kWhite);
+  ui::Image* picture = controls::CreateImage("Illustration", product, nullptr, theme.accent);
   picture->rectTransform()->Set({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {270, 0}, {300, 300});
   picture->SetPreserveAspect(true);
   picture->SetRaycastTarget(false);
@@ -158,10 +160,10 @@ void BuildMessage(GoldPassDialog& dialog, GameObject* panel) {
   dialog.messageRoot = message;
   dialog.messageTitle =
       Fitted("MessageTitle", message, 44, theme.accent, ui::TextAnchor::MiddleCenter, true);
-  dialog.messageTitle->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150},
+  dialog.messageTitle->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 56},
                                             {1040, 64});
   dialog.messageBody =
-      Fitted("MessageBody", message, 36, theme.text, ui::TextAnchor::MiddleCenter, false);
+      Fitted("MessageBody", message, 32, theme.text, ui::TextAnchor::MiddleCenter, false);
   dialog.messageBody->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -64},
                                            {1040, 145});
 }
@@ -194,7 +196,10 @@ GoldPassDialog* BuildGoldPassDialog(GameObject* root) {
   GameObject* d = shade->gameObject();
   auto* fade = d->AddComponent<ui::CanvasGroup>();
   fade->SetAlpha(0);  // the first opening fades in like every other
-  ui::Image* panel = controls::CreatePanel("Panel", d, theme.panel);
+  // Opaque: nothing of the lobby, not even the hero standing behind, shows through.
+  ui::Color solid = theme.panel;
+  solid.a = 1;
+  ui::Image* panel = controls::CreatePanel("Panel", d, solid);
   panel->rectTransform()->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1760, 1120});
   GameObject* p = panel->gameObject();
 

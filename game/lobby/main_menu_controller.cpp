@@ -69,8 +69,6 @@ void MainMenuController::OnEnable() {
     wiring_ += mode->onClick().Subscribe([this] { RequestModeSelect(); });
   if (engine::ui::Button* button = settingsButton.get())
     wiring_ += button->onClick().Subscribe([this] { RequestSettings(); });
-  if (engine::ui::Button* button = seasonPassButton.get())
-    wiring_ += button->onClick().Subscribe([this] { OpenSeasonPass(); });
   if (engine::ui::Button* button = shopButton.get())
     wiring_ += button->onClick().Subscribe([this] { OpenShop(); });
   if (ModeSelectController* select = modeSelect.get()) {

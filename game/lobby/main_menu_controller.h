@@ -63,6 +63,7 @@ class MainMenuController : public engine::core::Component {
   engine::core::Ref<match_ui::MatchLoadingController> matchLoading;
   engine::core::Ref<engine::ui::Button> settingsButton;
   engine::core::Ref<SettingsController> settings;
+  // The season pass widget's open button (the widget routes its clicks itself).
   engine::core::Ref<engine::ui::Button> seasonPassButton;
   engine::core::Ref<SeasonPassController> seasonPass;
   // Found at creation: the first checkout dialog among the children, inactive ones included.

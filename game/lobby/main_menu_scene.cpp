@@ -12,10 +12,13 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/default_controls.h"
 #include "engine/ui/sprites.h"
+#include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/gold_pass_dialog_screen.h"
 #include "game/lobby/hero_collection_screen.h"
 #include "game/lobby/lobby_hero_unlocks.h"
 #include "game/lobby/lobby_mobile_scale.h"
+#include "game/lobby/lobby_season_pass.h"
+#include "game/lobby/lobby_season_pass_view.h"
 #include "game/lobby/lobby_widgets.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/mode_card_view.h"
@@ -392,18 +395,10 @@ ui::Button* BuildSettingsButton(GameObject* root) {
   return button;
 }
 
-// The way to the season pass, under the settings button.
-ui::Button* BuildSeasonPassButton(GameObject* root) {
-  ui::Button* button = widgets::CreateButton("Button_SeasonPass", root, "SEASON PASS", {220, 60});
-  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -112}, {220, 60});
-  button->gameObject()->AddComponent<LobbyMobileScale>();
-  return button;
-}
-
-// The way to the shop, under the season pass button.
+// The way to the shop, under the season pass widget.
 ui::Button* BuildShopButton(GameObject* root) {
   ui::Button* button = widgets::CreateButton("Button_Shop", root, "SHOP", {220, 60});
-  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -184}, {220, 60});
+  button->GetComponent<ui::RectTransform>()->Set({1, 1}, {1, 1}, {1, 1}, {-24, -292}, {220, 60});
   button->gameObject()->AddComponent<LobbyMobileScale>();
   return button;
 }
@@ -425,7 +420,9 @@ void BuildMainMenuScene(engine::core::Scene&) {
   BuildHeroUnlocks(profile->gameObject());
   BuildProgressionInfo(root, lobby.heroPlate);
   ui::Button* settingsButton = BuildSettingsButton(root);
-  ui::Button* seasonPassButton = BuildSeasonPassButton(root);
+  // Over every screen that opens it; an opening puts it in front.
+  GoldPassDialog* premiumDialog = BuildGoldPassDialog(root);
+  LobbySeasonPass* seasonPassWidget = BuildLobbySeasonPass(root, premiumDialog);
   ui::Button* shopButton = BuildShopButton(root);
   ModeSelectController* modeSelect = BuildModeSelect(root);
   TankSelectionController* collection = BuildHeroCollection(root);
@@ -433,8 +430,7 @@ void BuildMainMenuScene(engine::core::Scene&) {
   ShopController* shop = BuildShopScreen(root);
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
-  // Over every screen that opens it.
-  seasonPass->premiumDialog = BuildGoldPassDialog(root);
+  seasonPass->premiumDialog = premiumDialog;
   // Every label of the menu follows the language, also those code fills in English.
   root->AddComponent<localization::UiLocalizationRoot>();
 
@@ -447,7 +443,7 @@ void BuildMainMenuScene(engine::core::Scene&) {
   menu->settingsButton = settingsButton;
   menu->settings = settings;
   menu->tankCollection = collection;
-  menu->seasonPassButton = seasonPassButton;
+  menu->seasonPassButton = seasonPassWidget->openButton;
   menu->seasonPass = seasonPass;
   menu->shopButton = shopButton;
   menu->shop = shop;
@@ -457,7 +453,7 @@ void BuildMainMenuScene(engine::core::Scene&) {
                               lobby.actions,
                               profile->gameObject(),
                               settingsButton->gameObject(),
-                              seasonPassButton->gameObject(),
+                              seasonPassWidget->gameObject(),
                               shopButton->gameObject()};
   menu->tankPreviewRoot = stage;
   menu->lobbyModeHintLabel = lobby.modeHint;

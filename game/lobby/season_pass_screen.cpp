@@ -109,6 +109,11 @@ void BuildTrackLabels(SeasonPassController& screen, GameObject* page) {
     hint->rectTransform()->Set({0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -4}, {-16, 44});
     (gold ? screen.goldLabel : screen.freeLabel) = name;
     (gold ? screen.goldPremiumHint : screen.freeActiveHint) = hint;
+    if (!gold) continue;
+    // What the Gold Pass costs, under its track's name.
+    screen.premiumPrice =
+        Fitted("Price", p, 18, 11, theme.accent, ui::TextAnchor::MiddleCenter, true);
+    screen.premiumPrice->rectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 14}, {-16, 26});
   }
 }
 

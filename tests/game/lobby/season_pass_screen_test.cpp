@@ -13,6 +13,8 @@
 #include "engine/text/current_culture.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/frontend/frontend_session_state.h"
+#include "game/lobby/gold_pass_dialog.h"
+#include "game/lobby/lobby_season_pass.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/season_pass_controller.h"
 #include "game/lobby/season_reward_card.h"
@@ -195,12 +197,60 @@ TEST_F(SeasonPassScreenTest, TheCountdownReadsDaysAndHoursAndTicksEverySecond) {
   EXPECT_EQ(screen_->timerLabel->text(), "SEASON ENDED");
 }
 
-TEST_F(SeasonPassScreenTest, TheGoldPassButtonSaysWhetherThePassIsHeld) {
-  SetSeason(0, true);
-  Open();
-  EXPECT_FALSE(screen_->activateButton->interactable());
-  EXPECT_EQ(screen_->activateLabel->text(), "GOLD PASS ACTIVE");
+TEST_F(SeasonPassScreenTest, TheGoldPassButtonsSayWhetherThePassIsHeld) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    SetSeason(0, held);
+    Open();
+    EXPECT_EQ(screen_->activateButton->interactable(), !held);
+    EXPECT_EQ(screen_->activateLabel->text(), held ? "GOLD PASS ACTIVE" : "UNLOCK");
+    screen_->Back();
+    LobbySeasonPass* widget = engine::core::FindFirstObjectByType<LobbySeasonPass>();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->premiumButton->interactable(), !held);
+    EXPECT_EQ(widget->premiumLabel->text(), held ? "GOLD PASS ACTIVE" : "UNLOCK");
+  }
   EXPECT_EQ(Card(SeasonTrack::Gold, 1)->State(), SeasonRewardState::Locked);
+}
+
+TEST_F(SeasonPassScreenTest, TheLobbyWidgetShowsTheSeasonAndOpensTheScreenOrTheCheckout) {
+  SetSeason(250, false);
+  Open();
+  screen_->Back();
+  LobbySeasonPass* widget = engine::core::FindFirstObjectByType<LobbySeasonPass>();
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->seasonLabel->text(), "SEASON 1");
+  EXPECT_EQ(widget->tierLabel->text(), "3");
+  EXPECT_EQ(widget->xpLabel->text(), "PASS XP 50/100");
+  EXPECT_FLOAT_EQ(widget->xpBar->value(), 0.5f);
+  EXPECT_EQ(widget->goldLabel->text(), "GOLD PASS");
+  EXPECT_EQ(widget->premiumHint->text(), "9.99 USDC");
+
+  // The Gold Pass button opens the checkout over the lobby, which stays and is held still.
+  widget->premiumButton->Press();
+  GoldPassDialog* dialog = menu_->premiumDialog.get();
+  ASSERT_TRUE(dialog && dialog->IsVisible());
+  EXPECT_TRUE(menu_->playButton->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(menu_->playButton->IsInteractable());
+  EXPECT_FALSE(widget->openButton->IsInteractable());
+  dialog->Close();
+  EXPECT_TRUE(menu_->playButton->IsInteractable());
+
+  // Leaving the lobby closes a checkout the widget opened.
+  widget->premiumButton->Press();
+  ASSERT_TRUE(dialog->IsVisible());
+  menu_->OpenInventory();
+  EXPECT_FALSE(dialog->IsVisible());
+  menu_->ReturnToLobbyFromCollection();
+
+  widget->openButton->Press();
+  EXPECT_TRUE(screen_->IsVisible());
+  EXPECT_FALSE(menu_->playButton->gameObject()->activeInHierarchy());
+
+  GameLocalization::UseForThisRun(GameLanguage::French);
+  EXPECT_EQ(widget->seasonLabel->text(), "SAISON 1");
+  EXPECT_EQ(widget->goldLabel->text(), "PASS OR");
+  EXPECT_EQ(widget->premiumLabel->text(), "DÉBLOQUER");
 }
 
 TEST_F(SeasonPassScreenTest, FocusTierScrollsFromTheLeftEdgeToNearTheRightNeverPast) {
