@@ -24,7 +24,7 @@
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/shop_offer.h"
 #include "tests/fakes/fake_backend_https.h"
-#include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/checkout_lobby_fixture.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -40,43 +40,16 @@ using progression::ShopReward;
 using progression::ShopSection;
 using testing::BackendAnswer;
 
-const std::string kGoldPass = "GOLD_PASS_SEASON_1";
-constexpr int kFrames = 3000;
-
 ShopOffer UsdcOffer(const std::string& id, ShopSection section, int amount, int cents) {
   return ShopOffer(id, section, ShopReward::Gems, ShopCurrency::UsdComingSoon, amount, cents,
                    "GEM PACK", nullptr, 0, 0);
 }
 
-// The lobby up over a guest account whose wallet is the test wallet app, the fake backend
-// behind the account client.
-class GoldPassCheckout : public testing::WalletTest {
+class GoldPassCheckout : public testing::CheckoutLobbyTest {
  protected:
   void SetUp() override {
-    WalletTest::SetUp();
-    backend_.treasury = kRecipient;
-    backend_.capabilities["paymentsEnabled"] = true;
-    backend_.capabilities["paymentRecoveryEnabled"] = true;
-    backend_.AddProduct(kGoldPass, "9990000");
-    backend_.AddProduct("GEMS_220", "4990000", 220);
+    CheckoutLobbyTest::SetUp();
     OpenLobby();
-  }
-  void TearDown() override {
-    GameLocalization::UseForThisRun(GameLanguage::English);
-    frontend::FrontendSessionState::Clear();
-    WalletTest::TearDown();
-  }
-
-  void OpenLobby() {
-    ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    engine::core::FrameDriver::Step();
-    menu_ = engine::core::FindFirstObjectByType<MainMenuController>();
-    ASSERT_NE(menu_, nullptr);
-    pass_ = menu_->seasonPass.get();
-    dialog_ = menu_->premiumDialog.get();
-    ASSERT_TRUE(pass_ && dialog_);
-    ASSERT_EQ(pass_->premiumDialog.get(), dialog_);
   }
 
   // The season pass by its lobby button, then the dialog by the Gold Pass button.
@@ -119,10 +92,6 @@ class GoldPassCheckout : public testing::WalletTest {
   std::string Label() const { return dialog_->primaryLabel->text(); }
   std::string Body() const { return dialog_->messageBody->text(); }
   std::string Notice() const { return dialog_->previewNotice->text(); }
-
-  MainMenuController* menu_ = nullptr;
-  SeasonPassController* pass_ = nullptr;
-  GoldPassDialog* dialog_ = nullptr;
 };
 
 TEST_F(GoldPassCheckout, TheProductViewOfAGuestOffersTheWalletAndTheFixedPrice) {

@@ -26,7 +26,7 @@
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/shop_offer.h"
-#include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/checkout_lobby_fixture.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -37,7 +37,7 @@ using localization::GameLanguage;
 using localization::GameLocalization;
 using progression::ShopOffer;
 
-class GoldPassDialogGL : public testing::WalletTest {
+class GoldPassDialogGL : public testing::CheckoutLobbyTest {
  protected:
   static void SetUpTestSuite() {
     engine::core::LogCapture quiet;
@@ -53,35 +53,10 @@ class GoldPassDialogGL : public testing::WalletTest {
   }
   void SetUp() override {
     if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
-    WalletTest::SetUp();
-    backend_.treasury = kRecipient;
-    backend_.capabilities["paymentsEnabled"] = true;
-    backend_.AddProduct("GOLD_PASS_SEASON_1", "9990000");
-    backend_.AddProduct("GEMS_220", "4990000", 220);
+    CheckoutLobbyTest::SetUp();
   }
   void TearDown() override {
-    if (!open_) return;
-    GameLocalization::UseForThisRun(GameLanguage::English);
-    frontend::FrontendSessionState::Clear();
-    WalletTest::TearDown();
-  }
-
-  void OpenLobby() {
-    ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    engine::core::FrameDriver::Step();
-    menu_ = engine::core::FindFirstObjectByType<MainMenuController>();
-    ASSERT_NE(menu_, nullptr);
-    dialog_ = menu_->premiumDialog.get();
-    ASSERT_NE(dialog_, nullptr);
-  }
-  void Settle() {
-    engine::core::RunUntilComplete(
-        [&] {
-          const CloudAccountService* a = CloudAccountService::Current();
-          return !dialog_->InTransition() && !dialog_->Connecting() && !(a && a->Busy());
-        },
-        3000);
+    if (open_) CheckoutLobbyTest::TearDown();
   }
 
   // Draws a frame and keeps its pixels (rows bottom-up, RGBA).
@@ -121,8 +96,6 @@ class GoldPassDialogGL : public testing::WalletTest {
   std::vector<uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;
-  MainMenuController* menu_ = nullptr;
-  GoldPassDialog* dialog_ = nullptr;
 
   // Each view as the player reaches it; the primary button's middle on a 1280 x 720 screen:
   // the product view's panel is fitted to 4/7 of its size, the two smaller ones to 0.84.
