@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/text.h"
 #include "game/abilities/rocket_barrage_launcher.h"
 #include "game/abilities/tank_ability_controller.h"
 #include "game/audio/combat_audio_emitter.h"
@@ -34,6 +35,7 @@
 #include "game/input/command_source.h"
 #include "game/match/match_combatant.h"
 #include "game/scenes/dev/quit_on_escape.h"
+#include "game/scenes/dev/range_labels.h"
 #include "game/scenes/scene_kit.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
@@ -53,6 +55,7 @@ using engine::core::Time;
 namespace math = engine::math;
 namespace physics = engine::physics;
 namespace render = engine::render;
+namespace ui = engine::ui;
 
 constexpr Vector3 kCentre{0, 0, 0};
 constexpr float kOrbitRadius = 11.0f;
@@ -216,18 +219,38 @@ class RangeReport : public engine::core::Component {
     }
   }
 
+  // The figures on the screen follow every quarter second; the log line comes every 3 s.
   void Update() override {
     const double now = Time::time();
+    if (now >= nextShown_) {
+      nextShown_ = now + 0.25;
+      if (ui::Text* text = screen.get()) text->SetText(ScreenFigures());
+    }
     if (now < next_) return;
     next_ = now + 3.0;
     char line[256];
     std::snprintf(line, sizeof line,
                   "t=%.1fs speed %.2f m/s, shots %d, rockets %d (barrages %d), target hits %d, "
                   "kills %d, friendly hits %d, meter %.0f/%.0f",
-                  now, motor ? math::Magnitude(motor->PlanarVelocity()) : 0.0f, shots_, rockets_,
-                  barrages_, hits_, kills_, friendlyHits_, charge ? charge->CurrentCharge() : 0.0f,
-                  charge ? charge->MaxCharge() : 0.0f);
+                  now, Speed(), shots_, rockets_, barrages_, hits_, kills_, friendlyHits_, Meter(),
+                  MeterMax());
     engine::core::Log::Info("CombatRange", line);
+  }
+
+  Ref<ui::Text> screen;
+
+ private:
+  float Speed() const { return motor ? math::Magnitude(motor->PlanarVelocity()) : 0.0f; }
+  float Meter() const { return charge ? charge->CurrentCharge() : 0.0f; }
+  float MeterMax() const { return charge ? charge->MaxCharge() : 0.0f; }
+  std::string ScreenFigures() const {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "speed %.2f m/s\nshots %d, rockets %d (barrages %d)\ntarget hits %d, kills "
+                  "%d\nfriendly hits %d (friendly fire off)\nmeter %.0f/%.0f",
+                  Speed(), shots_, rockets_, barrages_, hits_, kills_, friendlyHits_, Meter(),
+                  MeterMax());
+    return text;
   }
 
  private:
@@ -239,6 +262,7 @@ class RangeReport : public engine::core::Component {
   int kills_ = 0;
   int friendlyHits_ = 0;
   double next_ = 3.0;
+  double nextShown_ = 0.0;
 };
 
 // ---------------------------------------------------------------- building
@@ -304,7 +328,15 @@ std::shared_ptr<characters::UltimateVfxProfile> ShapeProfile(characters::Ultimat
   return p;
 }
 
-void BuildGallery(GameObject* root) {
+// The shape's authored name ("InwardRing").
+std::string ShapeName(characters::UltimateTraceShape shape) {
+  for (const auto& [name, value] : engine::assets::EnumNamesOf<characters::UltimateTraceShape>()) {
+    if (value == shape) return name;
+  }
+  return {};
+}
+
+void BuildGallery(GameObject* root, render::Camera* camera) {
   using Shape = characters::UltimateTraceShape;
   GameObject* g = GameObject::Create(std::string(kCombatRangeGallery), root);
   g->AddComponent<vfx::CombatVfxPool>();  // profile pools only
@@ -325,8 +357,15 @@ void BuildGallery(GameObject* root) {
       {Shape::InwardRing, {0.8f, 0.5f, 1.0f, 1}, 1.6f, 0},
       {Shape::Jet, {0.4f, 0.8f, 1.0f, 0.8f}, 3.0f, 40},
   }};
+  GroundPlateStyle plate;
+  plate.size = {220, 44};
+  plate.unitsPerMetre = 50;
+  plate.tilt = 58;
+  plate.titleSize = 30;
   for (size_t i = 0; i < specs.size(); ++i) {
     const Vector3 from(-17.5f + 5.0f * float(i), 0.0f, -19.0f);
+    CreateGroundPlate(root, camera, from + Vector3(0, 0.03f, 3.6f), ShapeName(specs[i].shape), "",
+                      specs[i].color, plate);
     gallery->stations.push_back(
         {ShapeProfile(specs[i].shape, specs[i].color, specs[i].shape == Shape::Jet), from,
          from + Vector3(0, 0, 3), specs[i].radius, specs[i].angle});
@@ -456,7 +495,16 @@ void Build(engine::core::Scene&) {
   follow->planarOffset = Vector2(0, 2.0f);
   aim->SetCamera(camera);
 
-  BuildGallery(root);
+  BuildGallery(root, camera);
+  GroundPlateStyle friendPlate;
+  friendPlate.size = {220, 72};
+  friendPlate.unitsPerMetre = 50;
+  friendPlate.tilt = 58;
+  friendPlate.titleSize = 34;
+  friendPlate.detailSize = 24;
+  // Above its post: on the ground it would lie among the targets beside it.
+  CreateGroundPlate(root, camera, friendAt + Vector3(0, 1.9f, 0), "FRIEND", "friendly fire off",
+                    Vector4(0.45f, 1.0f, 0.55f, 1), friendPlate);
 
   auto* report = root->AddComponent<RangeReport>();
   report->weapon = weapon;
@@ -466,6 +514,7 @@ void Build(engine::core::Scene&) {
   report->abilities = controller;
   report->motor = motor;
   report->targets = enemies;
+  report->screen = CreateFiguresPanel("Range Figures", "COMBAT RANGE", {16, 16}, {420, 160})[0];
 
   engine::core::Log::Info("CombatRange",
                           "a plain tank circles nine targets and a friendly dummy; friendly fire "

@@ -1,6 +1,8 @@
 #include "game/scenes/dev/hero_attack_range.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/text.h"
 #include "game/audio/combat_audio_emitter.h"
 #include "game/characters/attack_pattern.h"
 #include "game/characters/tank_definition.h"
@@ -30,6 +33,7 @@
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
 #include "game/scenes/dev/quit_on_escape.h"
+#include "game/scenes/dev/range_labels.h"
 #include "game/scenes/scene_kit.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -51,6 +55,7 @@ using engine::core::Time;
 namespace math = engine::math;
 namespace physics = engine::physics;
 namespace render = engine::render;
+namespace ui = engine::ui;
 
 constexpr float kLaneSpacing = 6.5f;
 constexpr float kTargetHealth = 150.0f;
@@ -247,6 +252,67 @@ class DeathCycle : public engine::core::Component {
   bool wasExecuting_ = false;
   double killAt_ = 0;
   double reviveAt_ = 0;
+};
+
+// Counts what each lane's hero does to the targets of its lane and shows it on the screen;
+// the Medic's ally shows its health, which the Medic's areas heal.
+class LaneFigures : public engine::core::Component {
+ public:
+  struct Lane {
+    std::string name;
+    std::vector<Ref<combat::Health>> targets;
+    Ref<combat::Health> ally;
+    int hits = 0;
+    int kills = 0;
+    float damage = 0;
+  };
+  std::vector<Lane> lanes;
+  std::vector<Ref<ui::Text>> columns;
+
+  void Start() override {
+    for (Lane& lane : lanes) {
+      for (auto& target : lane.targets) {
+        combat::Health* h = target.get();
+        if (!h) continue;
+        subscriptions_.Add(h->Damaged.Subscribe([&lane](float dealt, GameObject*) {
+          ++lane.hits;
+          lane.damage += dealt;
+        }));
+        subscriptions_.Add(h->Died.Subscribe([&lane](GameObject*) { ++lane.kills; }));
+      }
+    }
+  }
+
+  void Update() override {
+    const double now = Time::time();
+    if (now < next_ || columns.empty()) return;
+    next_ = now + 0.25;
+    const size_t perColumn = (lanes.size() + columns.size() - 1) / columns.size();
+    for (size_t c = 0; c < columns.size(); ++c) {
+      std::string text;
+      for (size_t i = c * perColumn; i < std::min(lanes.size(), (c + 1) * perColumn); ++i) {
+        text += (text.empty() ? "" : "\n") + Line(lanes[i]);
+      }
+      if (ui::Text* column = columns[c].get()) column->SetText(text);
+    }
+  }
+
+ private:
+  static std::string Line(const Lane& lane) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: hits %d, damage %.0f, kills %d", lane.name.c_str(),
+                  lane.hits, lane.damage, lane.kills);
+    std::string text = line;
+    if (const combat::Health* ally = lane.ally.get()) {
+      std::snprintf(line, sizeof line, ", ally HP %.0f/%.0f", ally->CurrentHealth(),
+                    ally->MaxHealth());
+      text += line;
+    }
+    return text;
+  }
+
+  engine::core::Subscriptions subscriptions_;
+  double next_ = 0;
 };
 
 // ---------------------------------------------------------------- building
@@ -589,10 +655,48 @@ void Build(engine::core::Scene&) {
   r.teams = matchObject->AddComponent<match::TeamSystem>();
   r.match = matchObject->AddComponent<match::MatchController>();
 
-  using Lane = void (*)(Range&, float);
-  const Lane lanes[] = {Piercer, Bomber, Lobber, Tracer, Sprayer, Brawler, Medic, Captain, Gunner};
+  // Each lane is named on a plate before its hero, with what its attack shows.
+  struct LaneSpec {
+    void (*build)(Range&, float);
+    const char* detail;
+  };
+  const LaneSpec lanes[] = {
+      {Piercer, "pierces 2"},    {Bomber, "bursts 1.6 m"},  {Lobber, "3 shells, areas"},
+      {Tracer, "trace, chains"}, {Sprayer, "cone, crate"},  {Brawler, "melee, dash"},
+      {Medic, "heals, slows"},   {Captain, "self effects"}, {Gunner, "burst, dies"}};
+  static_assert(std::size(lanes) == std::size(kHeroAttackRangeHeroes));
+  GroundPlateStyle plate;
+  plate.size = {300, 112};
+  plate.unitsPerMetre = 50;
+  plate.tilt = 57;
+  plate.titleSize = 46;
+  plate.detailSize = 34;
+  auto* figures = r.root->AddComponent<LaneFigures>();
   const int count = int(std::size(lanes));
-  for (int i = 0; i < count; ++i) lanes[i](r, (float(i) - float(count - 1) / 2) * kLaneSpacing);
+  for (int i = 0; i < count; ++i) {
+    const float x = (float(i) - float(count - 1) / 2) * kLaneSpacing;
+    const size_t first = r.roster.size();
+    lanes[i].build(r, x);
+    LaneFigures::Lane lane;
+    lane.name = std::string(kHeroAttackRangeHeroes[i]);
+    for (size_t k = first; k < r.roster.size(); ++k) {
+      GameObject* body = r.roster[k]->gameObject();
+      auto* health = body->GetComponent<combat::Health>();
+      if (body->GetComponent<match::TeamMember>()->Team() == common::TeamId::Red) {
+        lane.targets.emplace_back(health);
+      } else if (body->name() != lane.name) {
+        lane.ally = health;
+      }
+    }
+    figures->lanes.push_back(std::move(lane));
+    CreateGroundPlate(r.root, cam, {x, 0.03f, -1.9f}, std::string(kHeroAttackRangeHeroes[i]),
+                      lanes[i].detail, Vector4(0.55f, 0.75f, 1.0f, 1), plate);
+  }
+  for (ui::Text* column :
+       CreateFiguresPanel("Lane Figures", "HERO ATTACK RANGE  ·  lanes from the left", {16, 548},
+                          {1248, 160}, 2)) {
+    figures->columns.emplace_back(column);
+  }
 
   // Teams decide who is hurt and who is healed; the match itself never starts.
   r.match->Configure(nullptr, nullptr, nullptr, nullptr, r.teams, nullptr, r.roster,

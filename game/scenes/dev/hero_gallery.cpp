@@ -12,10 +12,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/default_controls.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "game/abilities/rocket_barrage_launcher.h"
 #include "game/abilities/tank_ability_controller.h"
 #include "game/audio/combat_audio_emitter.h"
@@ -38,6 +34,7 @@
 #include "game/match/match_controller.h"
 #include "game/match/team_system.h"
 #include "game/scenes/dev/quit_on_escape.h"
+#include "game/scenes/dev/range_labels.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -56,7 +53,6 @@ using engine::core::Time;
 namespace math = engine::math;
 namespace physics = engine::physics;
 namespace render = engine::render;
-namespace ui = engine::ui;
 
 constexpr float kColumnSpacing = 2.8f;
 constexpr float kRowSpacing = 3.4f;
@@ -165,33 +161,6 @@ GameObject* Block(const std::string& name, GameObject* parent, Vector3 centre, V
   return g;
 }
 
-// A name plate on the ground before the hero, turned to face the match camera.
-void NamePlate(GameObject* parent, render::Camera* camera, Vector3 at, const std::string& name,
-               Vector4 colour) {
-  GameObject* go = ui::CreateUiObject(name + " Plate");
-  go->transform().SetParent(&parent->transform(), false);
-  auto* canvas = go->AddComponent<ui::Canvas>();
-  canvas->SetRenderMode(ui::RenderMode::WorldSpace);
-  canvas->SetWorldCamera(camera);
-  go->GetComponent<ui::RectTransform>()->SetSizeDelta({250, 44});
-  // Tilted toward the camera about its middle, the plate's lower half would sink into the
-  // floor: its centre stands half its tilted height above the point.
-  constexpr float kTilt = 55.0f;
-  constexpr float kHeight = 44 * 0.01f;
-  go->transform().SetPosition(
-      at + Vector3(0, 0.5f * kHeight * std::sin(engine::math::kDeg2Rad * kTilt), 0));
-  go->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
-  go->transform().SetLocalEulerAngles({kTilt, 0, 0});
-  ui::Image* plate = ui::controls::CreatePanel("Plate", go, ui::Color32(18, 22, 32, 210), 10);
-  plate->rectTransform()->SetStretch();
-  ui::Text* label = ui::controls::CreateText(
-      "Label", go, name, 26,
-      ui::Color32(int(colour.x * 255), int(colour.y * 255), int(colour.z * 255)),
-      ui::TextAnchor::MiddleCenter);
-  label->SetFontStyle(ui::FontStyle::Bold);
-  label->rectTransform()->SetStretch();
-}
-
 // One whole combatant playing the hero's loadout, wired the way a combatant template is.
 GalleryHero* HeroCombatant(GameObject* parent, const characters::HeroDefinition& hero, Vector3 home,
                            match::MatchController* match, match::MatchController::Roster& roster) {
@@ -291,7 +260,9 @@ void Build(engine::core::Scene&) {
     Block(hero.Id() + " Pedestal", root, home + Vector3(0, -0.01f, 0), {1.5f, 0.02f, 1.5f}, colour,
           render::PrimitiveType::Cylinder);
     director->heroes.emplace_back(HeroCombatant(root, hero, home, match, roster));
-    NamePlate(root, camera, home + Vector3(0, 0.03f, -1.05f), hero.DisplayName(), colour);
+    // The name plate lies before the hero, turned to face the match camera.
+    CreateGroundPlate(root, camera, home + Vector3(0, 0.03f, -1.05f), hero.DisplayName(), "",
+                      colour);
   }
 
   // One team, so the heroes never hurt each other; the match itself never starts.

@@ -1,7 +1,10 @@
 // The development range runs as described: the tank drives its circle at full speed, fires its
 // magazine and barrages at the targets, spares the friendly dummy, and the camera follows.
 #include "game/scenes/dev/combat_range.h"
+#include <string>
+
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "game/camera/top_down_camera_follow.h"
 #include "game/tanks/tank_motor.h"
 #include "tests/fakes/combat_fixture.h"
@@ -68,6 +71,17 @@ TEST_P(CombatRangeTest, TheTankCirclesFiresAndSparesItsFriendWhileTheCameraFollo
   EXPECT_EQ(friendlyHits, 0);
   EXPECT_LT(math::Distance(follow->transform().position(), follow->DesiredPosition()), 2.0f);
   EXPECT_TRUE(log.Contains("friendly hits 0"));  // the report line
+  // The same figures stand on the screen, and every gallery station and the friend is named.
+  GameObject* figures = engine::core::FindObjectByName("Figures 1");
+  ASSERT_NE(figures, nullptr);
+  const std::string shown = figures->GetComponent<engine::ui::Text>()->text();
+  EXPECT_NE(shown.find("shots " + std::to_string(shots) + ","), std::string::npos) << shown;
+  EXPECT_NE(shown.find("friendly hits 0"), std::string::npos) << shown;
+  for (const char* plate :
+       {"Line Plate", "Lightning Plate", "Slash Plate", "Cone Plate", "Dash Plate", "Ring Plate",
+        "InwardRing Plate", "Jet Plate", "FRIEND Plate"}) {
+    EXPECT_NE(engine::core::FindObjectByName(plate), nullptr) << plate;
+  }
   Runtime::SetHeadless(false);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "engine/ui/text.h"
 #include "game/game.h"
 #include "game/scenes/dev/hero_attack_range.h"
 #include "tests/fakes/hero_attack_fixture.h"
@@ -56,6 +57,27 @@ TEST_F(RangeSceneTest, EveryLaneAttacksAndCoverHolds) {
   // The smoke slows without hurting.
   auto* smoked = engine::core::FindObjectByName("Medic Smoked");
   EXPECT_NE(smoked->GetComponent<CharacterCombatEffects>(), nullptr);
+}
+
+TEST_F(RangeSceneTest, EveryLaneIsNamedAndItsFiguresShowOnScreen) {
+  for (std::string_view hero : scenes::dev::kHeroAttackRangeHeroes) {
+    EXPECT_NE(engine::core::FindObjectByName(std::string(hero) + " Plate"), nullptr) << hero;
+  }
+  engine::core::FrameDriver::StepSeconds(10.0, kFrame);
+  std::string shown;
+  for (const char* column : {"Figures 1", "Figures 2"}) {
+    GameObject* g = engine::core::FindObjectByName(column);
+    ASSERT_NE(g, nullptr) << column;
+    shown += g->GetComponent<engine::ui::Text>()->text() + "\n";
+  }
+  // Every lane's hero hits its targets, and the Medic's ally shows its health.
+  for (std::string_view hero : scenes::dev::kHeroAttackRangeHeroes) {
+    const std::string line = std::string(hero) + ": hits ";
+    const size_t at = shown.find(line);
+    ASSERT_NE(at, std::string::npos) << hero << " in\n" << shown;
+    EXPECT_GT(std::stoi(shown.substr(at + line.size())), 0) << hero;
+  }
+  EXPECT_NE(shown.find("ally HP "), std::string::npos) << shown;
 }
 
 }  // namespace
