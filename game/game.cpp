@@ -23,6 +23,7 @@
 #include "game/scenes/dev/combat_range.h"
 #include "game/scenes/dev/hero_attack_range.h"
 #include "game/scenes/dev/hero_gallery.h"
+#include "game/scenes/dev/wall_impacts.h"
 #include "game/settings/registration.h"
 #include "game/tanks/registration.h"
 #include "game/updates/boot/registration.h"
@@ -60,6 +61,7 @@ void RegisterGame() {
   scenes::dev::RegisterHeroGallery();
   scenes::RegisterArenaScenes();
   scenes::dev::RegisterAudioRange();
+  scenes::dev::RegisterWallImpacts();
 }
 
 void CheckGameData() {

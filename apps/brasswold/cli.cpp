@@ -49,7 +49,8 @@ std::string VersionText() {
 
 const std::vector<std::string>& DevSceneNames() {
   static const std::vector<std::string> names = {
-      "engine-demo", "ui-demo", "combat-range", "hero-attack-range", "hero-gallery", "audio-range"};
+      "engine-demo",  "ui-demo",     "combat-range", "hero-attack-range",
+      "hero-gallery", "audio-range", "wall-impacts"};
   return names;
 }
 
