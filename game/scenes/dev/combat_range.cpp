@@ -357,11 +357,7 @@ void BuildGallery(GameObject* root, render::Camera* camera) {
       {Shape::InwardRing, {0.8f, 0.5f, 1.0f, 1}, 1.6f, 0},
       {Shape::Jet, {0.4f, 0.8f, 1.0f, 0.8f}, 3.0f, 40},
   }};
-  GroundPlateStyle plate;
-  plate.size = {220, 44};
-  plate.unitsPerMetre = 50;
-  plate.tilt = 58;
-  plate.titleSize = 30;
+  const GroundPlateStyle plate{.size = {220, 44}, .unitsPerMetre = 50, .tilt = 58, .titleSize = 30};
   for (size_t i = 0; i < specs.size(); ++i) {
     const Vector3 from(-17.5f + 5.0f * float(i), 0.0f, -19.0f);
     CreateGroundPlate(root, camera, from + Vector3(0, 0.03f, 3.6f), ShapeName(specs[i].shape), "",
@@ -496,12 +492,8 @@ void Build(engine::core::Scene&) {
   aim->SetCamera(camera);
 
   BuildGallery(root, camera);
-  GroundPlateStyle friendPlate;
-  friendPlate.size = {220, 72};
-  friendPlate.unitsPerMetre = 50;
-  friendPlate.tilt = 58;
-  friendPlate.titleSize = 34;
-  friendPlate.detailSize = 24;
+  const GroundPlateStyle friendPlate{
+      .size = {220, 72}, .unitsPerMetre = 50, .tilt = 58, .titleSize = 34, .detailSize = 24};
   // Above its post: on the ground it would lie among the targets beside it.
   CreateGroundPlate(root, camera, friendAt + Vector3(0, 1.9f, 0), "FRIEND", "friendly fire off",
                     Vector4(0.45f, 1.0f, 0.55f, 1), friendPlate);

@@ -665,12 +665,8 @@ void Build(engine::core::Scene&) {
       {Tracer, "trace, chains"}, {Sprayer, "cone, crate"},  {Brawler, "melee, dash"},
       {Medic, "heals, slows"},   {Captain, "self effects"}, {Gunner, "burst, dies"}};
   static_assert(std::size(lanes) == std::size(kHeroAttackRangeHeroes));
-  GroundPlateStyle plate;
-  plate.size = {300, 112};
-  plate.unitsPerMetre = 50;
-  plate.tilt = 57;
-  plate.titleSize = 46;
-  plate.detailSize = 34;
+  const GroundPlateStyle plate{
+      .size = {300, 112}, .unitsPerMetre = 50, .tilt = 57, .titleSize = 46, .detailSize = 34};
   auto* figures = r.root->AddComponent<LaneFigures>();
   const int count = int(std::size(lanes));
   for (int i = 0; i < count; ++i) {

@@ -60,12 +60,11 @@ void Build(engine::core::Scene&) {
              {16, kWallHeight, kWallThickness},
              render::CreateLitMaterial(Vector4(0.55f, 0.52f, 0.47f, 1), "Impacts Wall"));
 
-  GroundPlateStyle plate;
-  plate.size = {360, 90};
-  plate.unitsPerMetre = 60;
-  plate.tilt = kCameraAngle;
-  plate.titleSize = 40;
-  plate.detailSize = 28;
+  const GroundPlateStyle plate{.size = {360, 90},
+                               .unitsPerMetre = 60,
+                               .tilt = kCameraAngle,
+                               .titleSize = 40,
+                               .detailSize = 28};
   const Vector4 label(1.0f, 0.85f, 0.35f, 1);
   CreateGroundPlate(root, camera, {-4.5f, 0.03f, -3.2f}, "IN FRONT", "of the wall: shown", label,
                     plate);
