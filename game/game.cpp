@@ -10,6 +10,7 @@
 #include "game/cover/registration.h"
 #include "game/hero_animation/rigs/hero_rigs.h"
 #include "game/hero_attacks/character_attack_executor.h"
+#include "game/hero_attacks/character_attack_links.h"
 #include "game/input/registration.h"
 #include "game/lobby/registration.h"
 #include "game/maps/authoring/registration.h"
@@ -46,6 +47,8 @@ void RegisterGame() {
   // The real rigs replace the placeholders the tank area registered under the same paths.
   hero_animation::rigs::RegisterHeroRigs();
   input::RegisterInput();
+  // The hero attacks aim with the player's input router and stop on its cancel.
+  hero_attacks::CharacterAttackLinks::LinkPlayerInput();
   maps::RegisterMaps();
   cover::RegisterCover();
   maps::authoring::RegisterMapAuthoring();

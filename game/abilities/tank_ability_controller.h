@@ -52,7 +52,8 @@ class ICharacterAbilities {
 
 class TankAbilityController : public engine::core::Component,
                               public ICharacterAbilities,
-                              public input::IDiscreteActionPerformer {
+                              public input::IDiscreteActionPerformer,
+                              public input::ICommandConsumer {
  public:
   using GameObject = engine::core::GameObject;
   using DefinitionPtr = std::shared_ptr<characters::AbilityDefinition>;
@@ -114,7 +115,7 @@ class TankAbilityController : public engine::core::Component,
   void ResetState();
   // ResetState, then the new abilities (the sounds and effect pools follow the ultimate).
   void SetDefinitions(DefinitionPtr tactical, DefinitionPtr ultimate);
-  void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
+  void SetCommandSource(engine::core::Component* source) override { commandSource_.Bind(source); }
   // The indicator's mesh renderer draws with this material (both must exist).
   void SetIndicatorMaterial(std::shared_ptr<engine::render::Material> material);
   // Authoring (scene builders and tests).

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "game/vfx/effect_subjects.h"
 
 namespace brasswold::combat {
 
@@ -19,7 +20,7 @@ class IDamageable {
   virtual float ApplyDamage(float amount, engine::core::GameObject* source) = 0;
 };
 
-class Health : public engine::core::Component, public IDamageable {
+class Health : public engine::core::Component, public IDamageable, public vfx::IEffectPassThrough {
  public:
   static constexpr float kMinimumMaxHealth = 1.0f;
 

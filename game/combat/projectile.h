@@ -24,6 +24,7 @@
 #include "game/characters/attack_pattern.h"
 #include "game/combat/character_combat_query.h"
 #include "game/common/match_types.h"
+#include "game/vfx/effect_subjects.h"
 
 namespace brasswold::combat {
 class ICombatSound;
@@ -38,7 +39,7 @@ namespace brasswold::combat {
 
 class Health;
 
-class Projectile : public engine::core::Component {
+class Projectile : public engine::core::Component, public vfx::IEffectPassThrough {
  public:
   using GameObject = engine::core::GameObject;
   using ReleaseAction = std::function<void(Projectile*)>;

@@ -16,6 +16,7 @@
 #include "game/characters/weapon_definition.h"
 #include "game/input/command_source.h"
 #include "game/input/discrete_action_parts.h"
+#include "game/vfx/effect_subjects.h"
 
 namespace brasswold::combat {
 class ICombatSound;
@@ -52,7 +53,9 @@ class IHeroAttackExecutor {
 
 class TankWeapon : public engine::core::Component,
                    public ICharacterWeapon,
-                   public input::IDiscreteActionPerformer {
+                   public input::IDiscreteActionPerformer,
+                   public input::ICommandConsumer,
+                   public vfx::IWeaponEffects {
  public:
   using GameObject = engine::core::GameObject;
 
@@ -78,6 +81,9 @@ class TankWeapon : public engine::core::Component,
   bool friendlyFireEnabled = true;
 
   const std::shared_ptr<characters::WeaponDefinition>& Definition() const { return definition; }
+  const characters::UltimateVfxProfile* WeaponEffectProfile() const override {
+    return definition ? definition->VfxProfile().get() : nullptr;
+  }
   GameObject* Muzzle() const { return muzzle.get(); }
   float CooldownRemaining() const { return cooldownRemaining_; }
   int32_t CurrentAmmo() const override { return currentAmmo_; }
@@ -112,7 +118,7 @@ class TankWeapon : public engine::core::Component,
   void FillAmmo();
   void SetLoadout(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                   GameObject* muzzleTransform);
-  void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
+  void SetCommandSource(engine::core::Component* source) override { commandSource_.Bind(source); }
   void SetFriendlyFire(bool enabled) { friendlyFireEnabled = enabled; }
   void Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                  engine::core::Component* source, GameObject* muzzleTransform, ProjectilePool* pool,

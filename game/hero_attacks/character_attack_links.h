@@ -38,6 +38,11 @@ class CharacterAttackLinks {
   static Answers& Edit();
   static void Clear();
   static const Answers& Get();
+
+  // The player's side of the answers: the input router on a combatant is its aim source (for
+  // any other combatant the answer installed before stands), and the cancel signal is the
+  // input presentation's. Linking again keeps one layer.
+  static void LinkPlayerInput();
 };
 
 }  // namespace brasswold::hero_attacks

@@ -53,6 +53,27 @@ class ITankDiscreteActionSource {
   virtual bool TryConsumeAction(TankDiscreteAction action) = 0;
 };
 
+// What a player's command source tells a hero's aim beyond the command feed. The player's
+// router, the keyboard-and-mouse source and the touch source implement it; a source without it
+// (a bot) always has aim intent while it has aim input, and turns at the turret rate.
+class IHeroAimIntentSource {
+ public:
+  virtual ~IHeroAimIntentSource() = default;
+  // The player is attacking or about to: the hero faces its aim.
+  virtual bool HasActiveAimIntent() const = 0;
+  // The pivot snaps to the aim at once (desktop aim) instead of turning at the turret rate.
+  virtual bool SnapsHeroAim() const = 0;
+};
+
+// The parts that read a combatant's commands (motor, aim, weapon, abilities). The player's
+// router hands itself to every one on its object.
+class ICommandConsumer {
+ public:
+  virtual ~ICommandConsumer() = default;
+  // The component publishing the commands; none stops reading.
+  virtual void SetCommandSource(engine::core::Component* source) = 0;
+};
+
 // Scales a move command longer than 1 down to length 1; shorter ones pass unchanged. Every
 // source applies it, and the motor again.
 engine::Vector2 ClampMoveCommand(engine::Vector2 move);

@@ -47,7 +47,7 @@ MobileTankCommandSource::MobileTankCommandSource(const MobileTankCommandSource& 
     : Component(other),
       ITankCommandSource(other),
       ITankDiscreteActionSource(other),
-      tanks::IHeroAimIntentSource(other),
+      IHeroAimIntentSource(other),
       aimCamera_(other.aimCamera_),
       worldAimDistance_(other.worldAimDistance_) {}
 

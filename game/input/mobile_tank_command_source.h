@@ -23,7 +23,6 @@
 #include "game/input/command_source.h"
 #include "game/input/discrete_action_parts.h"
 #include "game/input/mobile_targeting.h"
-#include "game/tanks/tank_aim.h"
 
 namespace engine::core {
 class Transform;
@@ -37,7 +36,7 @@ namespace brasswold::input {
 class MobileTankCommandSource : public engine::core::Component,
                                 public ITankCommandSource,
                                 public ITankDiscreteActionSource,
-                                public tanks::IHeroAimIntentSource {
+                                public IHeroAimIntentSource {
  public:
   static constexpr float kDefaultWorldAimDistance = 60.0f;
   // Attacks start, and aim, this far above the combatant.

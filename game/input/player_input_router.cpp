@@ -1,13 +1,11 @@
 #include "game/input/player_input_router.h"
 
+#include <vector>
+
 #include "engine/core/game_object.h"
-#include "game/abilities/tank_ability_controller.h"
-#include "game/combat/tank_weapon.h"
 #include "game/input/input_presentation_service.h"
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_tank_input.h"
-#include "game/tanks/tank_aim.h"
-#include "game/tanks/tank_motor.h"
 
 namespace brasswold::input {
 
@@ -18,7 +16,7 @@ PlayerInputRouter::PlayerInputRouter(const PlayerInputRouter& other)
     : Component(other),
       ITankCommandSource(other),
       ITankDiscreteActionSource(other),
-      tanks::IHeroAimIntentSource(other),
+      IHeroAimIntentSource(other),
       inputMode_(other.inputMode_),
       desktopSource_(other.desktopSource_),
       mobileSource_(other.mobileSource_) {}
@@ -92,11 +90,9 @@ bool PlayerInputRouter::HasActiveAimIntent() const {
 // ---------------------------------------------------------------- wiring
 
 void PlayerInputRouter::BindGameplayConsumers() {
-  if (auto* motor = GetComponent<tanks::TankMotor>()) motor->SetCommandSource(this);
-  if (auto* aim = GetComponent<tanks::TankAim>()) aim->SetCommandSource(this);
-  if (auto* weapon = GetComponent<combat::TankWeapon>()) weapon->SetCommandSource(this);
-  if (auto* abilities = GetComponent<abilities::TankAbilityController>())
-    abilities->SetCommandSource(this);
+  std::vector<ICommandConsumer*> consumers;
+  gameObject()->GetComponents(consumers);
+  for (ICommandConsumer* consumer : consumers) consumer->SetCommandSource(this);
 }
 
 void PlayerInputRouter::SetModeOverride(PlayerInputMode mode) {

@@ -11,7 +11,6 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/input/command_source.h"
-#include "game/tanks/tank_aim.h"
 
 namespace brasswold::input {
 
@@ -21,7 +20,7 @@ class PlayerTankInput;
 class PlayerInputRouter : public engine::core::Component,
                           public ITankCommandSource,
                           public ITankDiscreteActionSource,
-                          public tanks::IHeroAimIntentSource {
+                          public IHeroAimIntentSource {
  public:
   PlayerInputRouter() = default;
   explicit PlayerInputRouter(PlayerInputMode requested) : inputMode_(requested) {}

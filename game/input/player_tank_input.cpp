@@ -37,7 +37,7 @@ float Stronger(float a, float b) {
 PlayerTankInput::PlayerTankInput(const PlayerTankInput& other)
     : Component(other),
       ITankCommandSource(other),
-      tanks::IHeroAimIntentSource(other),
+      IHeroAimIntentSource(other),
       externalCommandsActive_(other.externalCommandsActive_),
       move_(other.move_),
       aimScreenPosition_(other.aimScreenPosition_),

@@ -18,13 +18,12 @@
 #include "engine/input/key.h"
 #include "engine/math/types.h"
 #include "game/input/command_source.h"
-#include "game/tanks/tank_aim.h"
 
 namespace brasswold::input {
 
 class PlayerTankInput : public engine::core::Component,
                         public ITankCommandSource,
-                        public tanks::IHeroAimIntentSource {
+                        public IHeroAimIntentSource {
  public:
   static constexpr const char* AimBinding = "<Pointer>/position";
   static constexpr const char* PrimaryFireBinding = "<Mouse>/leftButton";

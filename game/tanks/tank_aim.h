@@ -19,21 +19,10 @@ namespace brasswold::tanks {
 
 class TankMotor;
 
-// What a player's command source tells a hero's aim beyond the command feed. The player's
-// router, the keyboard-and-mouse source and the touch source implement it; a source without it
-// (a bot) always has aim intent while it has aim input, and turns at the turret rate.
-class IHeroAimIntentSource {
- public:
-  virtual ~IHeroAimIntentSource() = default;
-  // The player is attacking or about to: the hero faces its aim.
-  virtual bool HasActiveAimIntent() const = 0;
-  // The pivot snaps to the aim at once (desktop aim) instead of turning at the turret rate.
-  virtual bool SnapsHeroAim() const = 0;
-};
-
 class TankAim : public engine::core::Component,
                 public ICharacterAim,
-                public input::IDiscreteShotAim {
+                public input::IDiscreteShotAim,
+                public input::ICommandConsumer {
  public:
   static constexpr float kDefaultHeroTurnRate = 720.0f;
 
@@ -60,7 +49,7 @@ class TankAim : public engine::core::Component,
   void SetDefinition(std::shared_ptr<characters::TankDefinition> value) {
     definition = std::move(value);
   }
-  void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
+  void SetCommandSource(engine::core::Component* source) override { commandSource_.Bind(source); }
   void SetLoadout(std::shared_ptr<characters::TankDefinition> value,
                   engine::core::Component* source, engine::core::GameObject* pivot);
   void SetCamera(engine::render::Camera* camera) { aimCamera_ = camera; }

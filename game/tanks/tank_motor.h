@@ -23,7 +23,9 @@ class TankAim;
 engine::Quaternion TurnTowards(engine::Quaternion current, engine::Quaternion target,
                                float maxDegrees);
 
-class TankMotor : public engine::core::Component, public ICharacterMotor {
+class TankMotor : public engine::core::Component,
+                  public ICharacterMotor,
+                  public input::ICommandConsumer {
  public:
   struct MovementModifier {
     float Speed = 1.0f;         // multiplier of the top speed
@@ -46,7 +48,7 @@ class TankMotor : public engine::core::Component, public ICharacterMotor {
   void SetDefinition(std::shared_ptr<characters::TankDefinition> value) {
     definition = std::move(value);
   }
-  void SetCommandSource(engine::core::Component* source) { commandSource_.Bind(source); }
+  void SetCommandSource(engine::core::Component* source) override { commandSource_.Bind(source); }
   void Configure(std::shared_ptr<characters::TankDefinition> value,
                  engine::core::Component* source);
   engine::core::Component* CommandSourceBehaviour() const { return commandSource_.behaviour(); }

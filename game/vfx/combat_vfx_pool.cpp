@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/math/types.h"
-#include "game/combat/tank_weapon.h"
+#include "game/vfx/effect_subjects.h"
 
 namespace brasswold::vfx {
 
@@ -298,9 +298,8 @@ void CombatVfxPool::AddProfileTemplates(const characters::UltimateVfxProfile* pr
 void CombatVfxPool::WarmProfile(const characters::UltimateVfxProfile* profile) {
   currentTemplates_.clear();
   currentTemplateRefs_.clear();
-  if (auto* weapon = GetComponent<combat::TankWeapon>()) {
-    if (const auto& definition = weapon->Definition())
-      AddProfileTemplates(definition->VfxProfile().get());
+  if (const auto* weapon = GetComponent<IWeaponEffects>()) {
+    AddProfileTemplates(weapon->WeaponEffectProfile());
   }
   AddProfileTemplates(profile);
 

@@ -9,9 +9,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/characters/ultimate_vfx_profile.h"
-#include "game/combat/health.h"
-#include "game/combat/projectile.h"
 #include "game/common/match_link.h"
+#include "game/vfx/effect_subjects.h"
 
 namespace brasswold::vfx {
 
@@ -40,8 +39,7 @@ constexpr physics::LayerMask kGeometryMask = physics::AllLayersExcept(2);
 // A wall for the cone and jet shapes: anything solid that is neither a target nor a shot.
 bool IsWall(const physics::Collider* collider) {
   if (!collider) return false;
-  return !collider->GetComponentInParent<combat::Health>() &&
-         !collider->GetComponentInParent<combat::Projectile>();
+  return !collider->GetComponentInParent<IEffectPassThrough>();
 }
 
 Vector3 AboutUp(float degrees, Vector3 v) {

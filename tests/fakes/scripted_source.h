@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "game/input/command_source.h"
-#include "game/tanks/tank_aim.h"
 
 namespace brasswold::testing {
 
@@ -47,7 +46,7 @@ class ScriptedTouchSource : public ScriptedSource, public input::ITankDiscreteAc
 };
 
 // A player's source: its aim intent and whether the hero's pivot snaps to the aim.
-class ScriptedPlayerSource : public ScriptedSource, public tanks::IHeroAimIntentSource {
+class ScriptedPlayerSource : public ScriptedSource, public input::IHeroAimIntentSource {
  public:
   bool intent = false;
   bool snaps = true;

@@ -258,8 +258,8 @@ TEST_F(RouterTest, TheTouchUltimatePulseLastsToTheEndOfTheNextFrame) {
 
 TEST_F(RouterTest, TheAttackExecutorAimsWithTheRouterAndHearsTheCancel) {
   hero_attacks::CharacterAttackLinks::Clear();
-  RegisterInput();
-  RegisterInput();  // registering twice keeps one layer
+  hero_attacks::CharacterAttackLinks::LinkPlayerInput();
+  hero_attacks::CharacterAttackLinks::LinkPlayerInput();  // linking twice keeps one layer
   BuildPlayer();
   const auto& links = hero_attacks::CharacterAttackLinks::Get();
   ASSERT_TRUE(links.aimSource);
