@@ -431,6 +431,7 @@ void BuildMainMenuScene(engine::core::Scene&) {
   SettingsController* settings = BuildSettingsScreen(root, profile);
   match_ui::MatchLoadingController* loading = match_ui::BuildMatchLoadingScreen(root);
   seasonPass->premiumDialog = premiumDialog;
+  shop->premiumDialog = premiumDialog;
   // Every label of the menu follows the language, also those code fills in English.
   root->AddComponent<localization::UiLocalizationRoot>();
 

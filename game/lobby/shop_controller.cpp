@@ -45,15 +45,6 @@ void Select(engine::ui::Selectable* target) {
   if (events && target) events->SetSelectedGameObject(target->gameObject());
 }
 
-// The server's price of the compared pack, once the account client has listed it.
-std::optional<std::string> ServerPrice(const char* offerId) {
-  const cloud::CloudAccountService* service = cloud::CloudAccountService::Current();
-  const std::optional<std::string> product = cloud::CloudAccountService::ProductId(offerId);
-  const cloud::CloudProduct* p = service && product ? service->Product(*product) : nullptr;
-  if (!p || p->amountAtomic.empty()) return std::nullopt;
-  return cloud::CloudAccountService::UsdcPrice(p->amountAtomic);
-}
-
 std::string Amount(int32_t count, const char* english) {
   return Format("{0:N0} {1}", count, GameLocalization::T(english));
 }
@@ -92,7 +83,8 @@ bool ShopController::IsPurchaseDialogOpen() const {
 }
 
 bool ShopController::IsDialogOpen() const {
-  return IsPurchaseDialogOpen();
+  const GoldPassDialog* checkout = premiumDialog.get();
+  return IsPurchaseDialogOpen() || (checkout && checkout->IsVisible());
 }
 
 std::vector<ShopOfferCard*> ShopController::Cards() const {
@@ -112,6 +104,9 @@ void ShopController::OnEnable() {
     wiring_ += b->onClick().Subscribe([this] { Confirm(); });
   if (engine::ui::Button* b = cancelButton.get())
     wiring_ += b->onClick().Subscribe([this] { CloseDialog(); });
+  // What the checkout held or changed while it was open shows as it is now.
+  if (GoldPassDialog* checkout = premiumDialog.get())
+    wiring_ += checkout->Closed().Subscribe([this] { Refresh(); });
   for (ShopOfferCard* card : Cards()) card->Bind(this, catalog.get());
   wiring_ += LocalHeroProgression::Changed().Subscribe([this] { Refresh(); });
   wiring_ += GameLocalization::Changed().Subscribe([this] { Refresh(); });
@@ -144,7 +139,7 @@ void ShopController::RefreshDaily() {
   Put(dailyTitle, GameLocalization::T("OFFER OF THE DAY"));
   Put(dailySubtitle, GameLocalization::T("GEM CHEST"));
   Put(dailyBonus, GameLocalization::T("BONUS +230 GEMS"));
-  const std::optional<std::string> price = ServerPrice(kComparedOffer);
+  const std::optional<std::string> price = ShopOfferCard::ServerPrice(kComparedOffer);
   Put(dailyComparison, price ? Format(GameLocalization::T(kComparisonPriced), *price)
                              : GameLocalization::T(kComparisonFallback));
   Put(dailyDiscount, GameLocalization::T("2× VALUE"));
@@ -187,7 +182,10 @@ const progression::ShopOffer* ShopController::PendingOffer() const {
 void ShopController::OpenOffer(const std::string& id) {
   const progression::ShopOffer* offer = catalog ? catalog->Find(id) : nullptr;
   if (IsDialogOpen() || !offer) return;
-  if (offer->Currency() == ShopCurrency::UsdComingSoon) return;
+  if (offer->Currency() == ShopCurrency::UsdComingSoon) {
+    if (GoldPassDialog* checkout = premiumDialog.get()) checkout->ShowOfferAndBuy(offer);
+    return;
+  }
   GameObject* d = dialog.get();
   if (!d) return;
   pendingOfferId_ = id;
@@ -310,6 +308,7 @@ engine::core::Routine ShopController::ChestPulse() {
 }
 
 void ShopController::CloseDialog() {
+  if (GoldPassDialog* checkout = premiumDialog.get()) checkout->Close();
   if (GameObject* d = dialog.get()) d->SetActive(false);
   StopAllRoutines();
   if (engine::ui::Image* icon = dialogIcon.get()) icon->transform().SetLocalScale({1, 1, 1});

@@ -24,6 +24,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/shop_offer_card.h"
 #include "game/progression/economy_types.h"
 #include "game/progression/shop_catalog.h"
@@ -73,6 +74,8 @@ class ShopController : public engine::core::Component {
   engine::core::Ref<engine::ui::Image> dialogPriceIcon;  // optional
   // What the dialog shows for an offer the catalogue gives no illustration, by ShopReward.
   std::array<std::shared_ptr<engine::render::Sprite>, 4> rewardIcons{};
+  // The checkout for offers sold in USDC; the shop works without one.
+  engine::core::Ref<GoldPassDialog> premiumDialog;
 
   // `back` runs when the screen closes by Back. Opens on the daily section with no dialog.
   void Show(std::function<void()> back);

@@ -68,15 +68,18 @@ void ShopOfferCard::Refresh() {
   }
 }
 
-// The server's price once the account client has listed the product; the catalogue's until then.
+std::optional<std::string> ShopOfferCard::ServerPrice(std::string_view offerId) {
+  const cloud::CloudAccountService* service = cloud::CloudAccountService::Current();
+  const std::optional<std::string> product = cloud::CloudAccountService::ProductId(offerId);
+  const cloud::CloudProduct* known = service && product ? service->Product(*product) : nullptr;
+  if (!known || known->amountAtomic.empty()) return std::nullopt;
+  return cloud::CloudAccountService::UsdcPrice(known->amountAtomic);
+}
+
+// The catalogue's price stands in until the server's is known.
 std::string ShopOfferCard::UsdcPriceText() const {
-  if (const cloud::CloudAccountService* service = cloud::CloudAccountService::Current()) {
-    const std::optional<std::string> product = cloud::CloudAccountService::ProductId(offerId);
-    if (const cloud::CloudProduct* p = product ? service->Product(*product) : nullptr;
-        p && !p->amountAtomic.empty())
-      return cloud::CloudAccountService::UsdcPrice(p->amountAtomic);
-  }
-  return cloud::CloudAccountService::UsdcPrice(std::to_string(offer_->Price() * kAtomicPerCent));
+  return ServerPrice(offerId).value_or(cloud::CloudAccountService::UsdcPrice(
+      std::to_string(int64_t(offer_->Price()) * kAtomicPerCent)));
 }
 
 }  // namespace brasswold::lobby

@@ -17,6 +17,7 @@
 #include "game/audio/game_audio_service.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/frontend/frontend_session_state.h"
+#include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/shop_controller.h"
 #include "game/lobby/shop_offer_card.h"
@@ -25,6 +26,7 @@
 #include "game/progression/local_hero_progression.h"
 #include "tests/fakes/account_snapshots.h"
 #include "tests/fakes/fresh_game.h"
+#include "tests/game/cloud/wallet_fixture.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -243,14 +245,61 @@ TEST_F(ShopScreenTest, TabsBringTheirSectionToTheLeftOfThePage) {
   EXPECT_EQ(shop_->SelectedSection(), ShopSection::Daily) << "no such section";
 }
 
-TEST_F(ShopScreenTest, AnOfferSoldForUsdcOpensNoPurchaseDialogAndShowsTheCataloguePrice) {
+// The desktop build names no backend and reaches no wallet app: the checkout opens for the
+// pack and says the connection did not happen.
+TEST_F(ShopScreenTest, AnOfferSoldForUsdcOpensTheCheckoutWhichFindsNoWallet) {
+  cloud::CloudAccountService::Bootstrap();
+  engine::input::ScriptedInput::AddKeyboard();
   Open();
   EXPECT_EQ(Card("gems-220")->priceLabel->text(), "BUY 4.99 USDC");
   EXPECT_FALSE(Card("gems-220")->statusLabel->gameObject()->activeSelf());
   EXPECT_EQ(shop_->dailyComparison->text(), "VS THE 220 GEM PACK AT 4.99 USDC");
+
+  Click("gems-220");
+  GoldPassDialog* checkout = shop_->premiumDialog.get();
+  ASSERT_TRUE(checkout && checkout->IsVisible());
+  EXPECT_FALSE(DialogShown()) << "no purchase dialog of the shop's own";
+  EXPECT_TRUE(shop_->IsDialogOpen());
+  EXPECT_EQ(checkout->OfferId(), "gems-220");
+  EXPECT_EQ(checkout->PriceLabel(), "4.99 USDC");
+  EXPECT_EQ(checkout->primaryLabel->text(), "CONNECT WALLET");
+  EXPECT_FALSE(Card("chest-epic")->button->interactable());
+  shop_->SelectSection(ShopSection::GemPack);
+  EXPECT_EQ(shop_->SelectedSection(), ShopSection::Daily);
+
+  engine::core::RunUntilComplete([&] { return !checkout->InTransition(); }, 120);
+  checkout->PrimaryButton()->Press();
+  engine::core::RunUntilComplete([] { return !cloud::CloudAccountService::Current()->Busy(); },
+                                 600);
+  EXPECT_EQ(cloud::CloudAccountService::Current()->LastError(), "WALLET_NOT_AVAILABLE");
+  EXPECT_EQ(checkout->previewNotice->text(), "WALLET CONNECTION NOT COMPLETED");
+  EXPECT_EQ(LocalHeroProgression::Gems(), 0);
+
+  // Escape dismisses the checkout only; the shop and its cards are back.
+  Frames(1);
+  engine::input::ScriptedInput::Tap(engine::input::Key::Escape);
+  engine::core::RunUntilComplete([&] { return !checkout->IsVisible(); }, 120);
+  EXPECT_FALSE(checkout->IsVisible());
+  EXPECT_TRUE(shop_->IsVisible());
+  EXPECT_FALSE(shop_->IsDialogOpen());
+  EXPECT_TRUE(Card("chest-epic")->button->interactable());
+  EXPECT_TRUE(Card("gems-220")->button->interactable());
+
+  // Back with the checkout over the shop closes the checkout and stays.
+  Click("daily-450");
+  ASSERT_TRUE(checkout->IsVisible());
+  shop_->Back();
+  EXPECT_FALSE(checkout->IsVisible());
+  EXPECT_TRUE(shop_->IsVisible());
+}
+
+TEST_F(ShopScreenTest, WithoutACheckoutAnOfferSoldForUsdcOpensNothing) {
+  Open();
+  shop_->premiumDialog = nullptr;
   Click("gems-220");
   EXPECT_FALSE(DialogShown());
   EXPECT_FALSE(shop_->IsDialogOpen());
+  EXPECT_TRUE(Card("chest-epic")->button->interactable());
 }
 
 TEST_F(ShopScreenTest, ALanguageChangeRedrawsTheScreenAndItsDialog) {
@@ -319,6 +368,50 @@ TEST_F(ShopOnAccountTest, AnAnswerForAClosedDialogDoesNotReachTheNextOne) {
   EXPECT_EQ(shop_->dialogTitle->text(), "CONFIRM PURCHASE");
   EXPECT_EQ(Body(), "2,000 COINS\nLOCAL EXCHANGE");
   EXPECT_TRUE(ConfirmEnabled());
+}
+
+}  // namespace
+}  // namespace brasswold::lobby
+
+namespace brasswold::lobby {
+namespace {
+
+// A player logged in to an account whose server prices the packs itself.
+class ShopWithServerPrices : public testing::WalletTest {
+ protected:
+  void SetUp() override {
+    WalletTest::SetUp();
+    backend_.AddProduct("GEMS_220", "1990000", 220);
+    ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(
+        match_ui::MatchLoadingController::kMainMenuScenePath));
+    FrameDriver::Step(kFrame);
+    auto* menu = engine::core::FindFirstObjectByType<MainMenuController>();
+    ASSERT_NE(menu, nullptr);
+    menu->shopButton->Press();
+    shop_ = menu->shop.get();
+  }
+  void TearDown() override {
+    frontend::FrontendSessionState::Clear();
+    WalletTest::TearDown();
+  }
+  std::string Price(const std::string& id) const {
+    for (ShopOfferCard* card : shop_->Cards())
+      if (card->OfferId() == id) return card->priceLabel->text();
+    return "(no card)";
+  }
+  ShopController* shop_ = nullptr;
+};
+
+TEST_F(ShopWithServerPrices, TheServersPriceReplacesTheCataloguesOnceKnown) {
+  EXPECT_EQ(Price("gems-220"), "BUY 4.99 USDC");
+  EXPECT_EQ(shop_->dailyComparison->text(), "VS THE 220 GEM PACK AT 4.99 USDC");
+  LogIn();
+  EXPECT_EQ(Price("gems-220"), "BUY 1.99 USDC");
+  EXPECT_EQ(shop_->dailyComparison->text(), "VS THE 220 GEM PACK AT 1.99 USDC");
+  EXPECT_EQ(Price("gems-480"), "BUY 9.99 USDC") << "a product the server did not list";
+  GameLocalization::UseForThisRun(GameLanguage::French);
+  EXPECT_EQ(shop_->dailyComparison->text(), "VS LE PACK 220 GEMMES À 1.99 USDC");
+  GameLocalization::UseForThisRun(GameLanguage::English);
 }
 
 }  // namespace
