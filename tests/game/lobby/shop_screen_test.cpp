@@ -32,6 +32,7 @@ namespace brasswold::lobby {
 namespace {
 
 using engine::core::FrameDriver;
+using engine::core::GameObject;
 using engine::platform::Preferences;
 using localization::GameLanguage;
 using localization::GameLocalization;
@@ -108,6 +109,25 @@ TEST_F(ShopScreenTest, TheLobbyButtonOpensItOnTheDailySectionAndBackOrEscapeRetu
   shop_->backButton->Press();
   EXPECT_FALSE(shop_->IsVisible());
   EXPECT_TRUE(menu_->playButton->gameObject()->activeInHierarchy());
+}
+
+TEST_F(ShopScreenTest, TheLobbyRootFindsAShopAndItsButtonWhenTheSceneGaveNone) {
+  MainMenuController* menu = nullptr;
+  ShopController* shop = nullptr;
+  engine::ui::Button* button = nullptr;
+  {
+    engine::core::ConstructionScope scope;
+    auto* canvas = engine::ui::controls::CreateCanvas("Canvas");
+    GameObject* root = canvas->gameObject();
+    engine::ui::controls::CreateButton("Button_Other", root, "");
+    GameObject* page = engine::ui::CreateUiObject("Shop", root);
+    shop = page->AddComponent<ShopController>();
+    button = engine::ui::controls::CreateButton("Button_Shop", page, "");
+    page->SetActive(false);
+    menu = root->AddComponent<MainMenuController>();
+  }
+  EXPECT_EQ(menu->shop.get(), shop);
+  EXPECT_EQ(menu->shopButton.get(), button);
 }
 
 TEST_F(ShopScreenTest, EscapeClosesThePurchaseDialogFirstAndTabsWaitForIt) {
