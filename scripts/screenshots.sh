@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Screenshots of the lobby, mode select and the loading screen, in English and in the long
-# languages, taken under a virtual display (nothing needs a screen of its own):
+# Screenshots of every lobby screen, taken under a virtual display (nothing needs a screen of
+# its own):
 #
 #   scripts/screenshots.sh [OUT_DIR] [LANGUAGE...]      (default build/screenshots, en fr pt)
 #
-# Per language: lobby-LANG.png (the first start), mode-select-LANG.png (Solo FFA chosen),
-# loading-LANG.png (the loading screen on its first frame, with the route's map title) and
-# loading-map-LANG.png (after the Solo FFA launcher handed its map over). BRASSWOLD_GAME names
-# the game's executable; without it the Release build of run.sh is made and used.
+# From the game itself, per language: lobby-LANG.png (the first start), mode-select-LANG.png
+# (Solo FFA chosen), loading-LANG.png (the loading screen on its first frame, with the route's
+# map title) and loading-map-LANG.png (after the Solo FFA launcher handed its map over).
+#
+# From the lobby's window tests, in English and French (LANG en or fr), the screens a player
+# reaches by their buttons and the states only an account reaches (against the tests' own fake
+# backend and test wallet, never a real one): lobby-SCREEN-LANG.png for SCREEN lobby,
+# mode-select, collection, details, shop-daily, shop-chests, shop-coins, shop-gems, season-pass,
+# checkout-gold-pass, checkout-no-wallet, checkout-connecting, checkout-first-connection,
+# checkout-offer, settings and language-popup; wallet-STATE-LANG.png for the account panel's
+# STATE guest, wallet-unavailable, connecting, choose-profile, synced, delete-prompt, read-only,
+# expired and payment-debug.
+#
+# BRASSWOLD_GAME names the game's executable and BRASSWOLD_LOBBY_SHOTS the lobby's window test
+# program (test_lobby_gl); without them the Release build is made (with its tests) and used.
 set -euo pipefail
 
 # Inside the virtual display (the script runs itself there), whose screen is the game's window:
@@ -33,17 +44,19 @@ fi
 self=$(realpath "$0")
 out=$(realpath -m "${1:-build/screenshots}")
 game=${BRASSWOLD_GAME:+$(realpath "$BRASSWOLD_GAME")}
+shots=${BRASSWOLD_LOBBY_SHOTS:+$(realpath "$BRASSWOLD_LOBBY_SHOTS")}
 cd "$(dirname "$self")/.."
 [[ $# -gt 0 ]] && shift
 languages=("$@")
 [[ ${#languages[@]} -gt 0 ]] || languages=(en fr pt)
 
 scripts/install-deps.sh
-if [[ -z "$game" ]]; then
+if [[ -z "$game" || -z "$shots" ]]; then
   build_dir=${BRASSWOLD_BUILD_DIR:-build/release}
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRASSWOLD_TESTS=OFF >/dev/null
-  cmake --build "$build_dir" --target brasswold >&2
-  game=$(realpath "$build_dir/apps/brasswold/brasswold")
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRASSWOLD_TESTS=ON >/dev/null
+  cmake --build "$build_dir" --target brasswold test_lobby_gl >&2
+  [[ -n "$game" ]] || game=$(realpath "$build_dir/apps/brasswold/brasswold")
+  [[ -n "$shots" ]] || shots=$(realpath "$build_dir/tests/game/lobby/test_lobby_gl")
 fi
 mkdir -p "$out"
 data=$(mktemp -d)
@@ -54,4 +67,7 @@ for lang in "${languages[@]}"; do
   xvfb-run -a -s "-screen 0 1280x720x24" "$self" --inside "$lang" 2>"$data/log-$lang" ||
     { cat "$data/log-$lang" >&2; exit 1; }
 done
+# The window tests write their pictures where BRASSWOLD_SCREENSHOT_DIR says.
+BRASSWOLD_SCREENSHOT_DIR=$out xvfb-run -a -s "-screen 0 1280x720x24" "$shots" >"$data/log-tests" 2>&1 ||
+  { cat "$data/log-tests" >&2; exit 1; }
 ls "$out"/*.png
