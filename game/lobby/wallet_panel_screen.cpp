@@ -88,6 +88,7 @@ GameObject* BuildWalletPanel(GameObject* parent) {
   p->panel = cardImage->rectTransform();
   p->title = HeaderLine("Title", card, 48, 96, kTitleFont, theme.text);
   p->status = HeaderLine("Status", card, 160, 64, kStatusFont, theme.accent);
+  p->status->SetSupportRichText(false);  // it ends in the server's wallet
   ui::Text* details = controls::CreateText("Details", card, "", kDetailsFont, theme.text,
                                            ui::TextAnchor::UpperLeft);
   details->SetResizeTextForBestFit(true);

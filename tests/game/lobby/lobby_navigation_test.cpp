@@ -22,6 +22,7 @@
 #include "game/localization/language_popup_controller.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/lobby_scene.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -37,10 +38,7 @@ class LobbyNavigationTest : public testing::WalletTest {
     engine::core::Runtime::SetHeadless(true);
     ScriptedInput::AddKeyboardAndMouse();
     LogIn();  // an account, so the panel offers its delete question
-    ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    FrameDriver::Step();
-    menu_ = engine::core::FindFirstObjectByType<MainMenuController>();
+    menu_ = LoadLobby();
     ASSERT_NE(menu_, nullptr);
     routes_ = menu_->RouteRequested().Subscribe([this](MainMenuRoute r) { routes.push_back(r); });
   }
@@ -184,9 +182,7 @@ TEST_F(LobbyNavigationTest, InnerDialogsCloseBeforeTheirScreen) {
 
   // In the settings: the account panel's delete question, the panel, the language popup, the
   // screen.
-  menu_->settingsButton->Press();
-  engine::core::FindFirstObjectByType<WalletSettingsEntry>()->Button()->Press();
-  auto* panel = engine::core::FindFirstObjectByType<WalletAccountPanel>();
+  WalletAccountPanel* panel = OpenWalletPanelFromSettings(*menu_);
   ASSERT_NE(panel, nullptr);
   panel->deleteButton->Press();
   ASSERT_TRUE(panel->deleteConfirmation);

@@ -7,18 +7,13 @@
 // ("lobby-<screen>-<language>.png"). Skipped where no OpenGL context can be had.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/host.h"
-#include "engine/render/texture.h"
 #include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/shop_controller.h"
@@ -26,7 +21,9 @@
 #include "game/localization/game_localization.h"
 #include "game/localization/language_popup_controller.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "tests/fakes/window_shot.h"
 #include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/lobby_scene.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -42,14 +39,7 @@ using Pixels = std::vector<uint8_t>;
 class LobbyScreensGL : public testing::WalletTest,
                        public ::testing::WithParamInterface<GameLanguage> {
  protected:
-  static void SetUpTestSuite() {
-    engine::core::LogCapture quiet;
-    render::WindowOptions o;
-    o.title = "lobby_screens_gl_tests";
-    o.hidden = true;
-    o.vsync = false;
-    open_ = render::Host::Open(o);
-  }
+  static void SetUpTestSuite() { open_ = testing::OpenHiddenWindow("lobby_screens_gl_tests"); }
   static void TearDownTestSuite() {
     engine::core::Runtime::Reset();
     render::Host::Close();
@@ -57,16 +47,12 @@ class LobbyScreensGL : public testing::WalletTest,
   void SetUp() override {
     if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
     WalletTest::SetUp();
-    if (const char* dir = std::getenv("BRASSWOLD_SCREENSHOT_DIR"); dir && *dir) keep_ = dir;
     GameLocalization::UseForThisRun(GetParam());
     code_ = GameLocalization::Code(GetParam());
     ScriptedInput::AddKeyboardAndMouse();
     backend_.capabilities["paymentsEnabled"] = true;
     backend_.AddProduct(GoldPassDialog::kGoldPassProduct, "9990000");
-    ASSERT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    FrameDriver::Step();
-    menu_ = engine::core::FindFirstObjectByType<MainMenuController>();
+    menu_ = LoadLobby();
     ASSERT_NE(menu_, nullptr);
   }
   void TearDown() override {
@@ -78,16 +64,7 @@ class LobbyScreensGL : public testing::WalletTest,
   // Lets fades and layout settle, draws, and gives the frame's pixels.
   Pixels Shot(const std::string& screen) {
     FrameDriver::StepFrames(20);
-    render::Host::Present();
-    const std::string name = "lobby-" + screen + "-" + code_;
-    const std::string path = !keep_.empty() ? keep_ + "/" + name + ".png"
-                                            : ::testing::TempDir() + "lobby_screens_gl_" + name +
-                                                  "_" + std::to_string(::getpid()) + ".png";
-    EXPECT_TRUE(render::Host::SaveScreenshot(path));
-    auto image = render::Texture2D::LoadPng(path);
-    if (keep_.empty()) std::remove(path.c_str());
-    if (!image) return {};
-    return Pixels(image->pixels().begin(), image->pixels().end());
+    return testing::PresentAndRead("lobby-" + screen + "-" + code_);
   }
   // A screen's picture, which must not be the lobby's.
   void ShotOf(const std::string& screen) {
@@ -104,7 +81,6 @@ class LobbyScreensGL : public testing::WalletTest,
   }
 
   static inline bool open_ = false;
-  std::string keep_;
   std::string code_;
   MainMenuController* menu_ = nullptr;
   Pixels lobby_;

@@ -5,25 +5,22 @@
 // context can be had.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/core/log.h"
 #include "engine/render/host.h"
-#include "engine/render/texture.h"
 #include "game/cloud/payment_diagnostics.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/wallet_account_panel.h"
 #include "game/lobby/wallet_settings_entry.h"
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "tests/fakes/window_shot.h"
 #include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/lobby_scene.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -37,14 +34,7 @@ using localization::GameLocalization;
 class WalletPanelGL : public testing::WalletTest,
                       public ::testing::WithParamInterface<GameLanguage> {
  protected:
-  static void SetUpTestSuite() {
-    engine::core::LogCapture quiet;
-    render::WindowOptions o;
-    o.title = "wallet_panel_gl_tests";
-    o.hidden = true;
-    o.vsync = false;
-    open_ = render::Host::Open(o);
-  }
+  static void SetUpTestSuite() { open_ = testing::OpenHiddenWindow("wallet_panel_gl_tests"); }
   static void TearDownTestSuite() {
     engine::core::Runtime::Reset();
     render::Host::Close();
@@ -52,7 +42,6 @@ class WalletPanelGL : public testing::WalletTest,
   void SetUp() override {
     if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
     WalletTest::SetUp();
-    if (const char* dir = std::getenv("BRASSWOLD_SCREENSHOT_DIR"); dir && *dir) keep_ = dir;
     GameLocalization::UseForThisRun(GetParam());
     code_ = GameLocalization::Code(GetParam());
   }
@@ -63,38 +52,20 @@ class WalletPanelGL : public testing::WalletTest,
   }
 
   WalletAccountPanel* OpenFromSettings() {
-    EXPECT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    FrameDriver::Step();
-    auto* menu = engine::core::FindFirstObjectByType<MainMenuController>();
-    if (!menu) return nullptr;
-    menu->settingsButton->Press();
-    auto* row = engine::core::FindFirstObjectByType<WalletSettingsEntry>();
-    if (!row) return nullptr;
-    row->Button()->Press();
-    return engine::core::FindFirstObjectByType<WalletAccountPanel>();
+    MainMenuController* menu = LoadLobby();
+    return menu ? OpenWalletPanelFromSettings(*menu) : nullptr;
   }
 
   // Draws a frame and gives its pixels (rows bottom-up, RGBA).
   std::vector<uint8_t> Draw(const std::string& state) {
     FrameDriver::StepFrames(12);  // the buttons' colour fades end
-    render::Host::Present();
-    const std::string name = "wallet-" + state + "-" + code_;
-    const std::string path = !keep_.empty() ? keep_ + "/" + name + ".png"
-                                            : ::testing::TempDir() + "wallet_panel_gl_" + name +
-                                                  "_" + std::to_string(::getpid()) + ".png";
-    EXPECT_TRUE(render::Host::SaveScreenshot(path));
-    auto image = render::Texture2D::LoadPng(path);
-    if (keep_.empty()) std::remove(path.c_str());
-    if (!image) return {};
-    return std::vector<uint8_t>(image->pixels().begin(), image->pixels().end());
+    return testing::PresentAndRead("wallet-" + state + "-" + code_);
   }
   void Settle(const std::function<bool()>& done) {
     ASSERT_TRUE(engine::core::RunUntilComplete(done, 3000)) << account_->LastError().value_or("");
   }
 
   static inline bool open_ = false;
-  std::string keep_;
   std::string code_;
 };
 

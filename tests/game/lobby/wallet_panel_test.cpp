@@ -25,6 +25,7 @@
 #include "tests/fakes/fake_backend_https.h"
 #include "tests/fakes/fresh_game.h"
 #include "tests/game/cloud/wallet_fixture.h"
+#include "tests/game/lobby/lobby_scene.h"
 
 namespace brasswold::lobby {
 namespace {
@@ -91,17 +92,11 @@ class WalletPanelTest : public testing::WalletTest {
 
   // The lobby up, the settings opened from it and the panel opened by the wallet row.
   WalletAccountPanel* OpenFromSettings() {
-    EXPECT_TRUE(engine::core::SceneManager::LoadImmediate(
-        match_ui::MatchLoadingController::kMainMenuScenePath));
-    FrameDriver::Step();
-    auto* menu = engine::core::FindFirstObjectByType<MainMenuController>();
+    MainMenuController* menu = LoadLobby();
     if (!menu) return nullptr;
-    menu->settingsButton->Press();
-    row_ = engine::core::FindFirstObjectByType<WalletSettingsEntry>();
-    if (!row_) return nullptr;
-    row_->Button()->Press();
+    WalletAccountPanel* panel = OpenWalletPanelFromSettings(*menu, &row_);
     FrameDriver::Step();
-    return engine::core::FindFirstObjectByType<WalletAccountPanel>();
+    return panel;
   }
   std::string Wallet() const { return account_->WalletLabel(); }
   bool Idle() const { return !account_->Busy(); }
