@@ -157,9 +157,12 @@ TEST_F(LobbyNavigationTest, InnerDialogsCloseBeforeTheirScreen) {
   // The shop's purchase dialog, then the shop.
   menu_->shopButton->Press();
   ShopController* shop = menu_->shop.get();
-  for (ShopOfferCard* card : shop->gameObject()->GetComponentsInChildren<ShopOfferCard>()) {
-    if (shop->IsDialogOpen()) break;
-    card->button->Press();
+  for (ShopOfferCard* card : shop->Cards()) {
+    const progression::ShopOffer* offer = shop->Catalog()->Find(card->offerId);
+    if (offer && offer->Currency() == progression::ShopCurrency::Gems) {
+      card->button->Press();  // the shop's own purchase dialog
+      break;
+    }
   }
   ASSERT_TRUE(shop->IsDialogOpen()) << "no offer opened the purchase dialog";
   Escape();

@@ -17,6 +17,7 @@
 #include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/shop_controller.h"
+#include "game/lobby/shop_offer_card.h"
 #include "game/lobby/tank_card_view.h"
 #include "game/localization/game_localization.h"
 #include "game/localization/language_popup_controller.h"
@@ -148,15 +149,22 @@ TEST_P(LobbyScreensGL, EveryScreenDrawsAndEscapeLeadsBackToTheLobby) {
   Escape();
   ExpectLobbyBack("season pass");
 
-  for (const progression::ShopOffer& offer : shop->Catalog()->Offers())
-    if (offer.Currency() == progression::ShopCurrency::UsdComingSoon) {
-      dialog->ShowOffer(offer);
+  // A shop offer sold in USDC opens the checkout dialog over the shop.
+  menu_->shopButton->Press();
+  for (ShopOfferCard* card : shop->Cards()) {
+    const progression::ShopOffer* offer = shop->Catalog()->Find(card->offerId);
+    if (offer && offer->Currency() == progression::ShopCurrency::UsdComingSoon) {
+      card->button->Press();
       break;
     }
-  ASSERT_TRUE(dialog->IsVisible()) << "no offer in USDC";
+  }
+  ASSERT_TRUE(dialog->IsVisible()) << "no offer in USDC opened the checkout";
   ShotOf("checkout-offer");
   Escape();
   ASSERT_TRUE(engine::core::RunUntilComplete([&] { return !dialog->IsVisible(); }, 120));
+  EXPECT_TRUE(shop->IsVisible());
+  Escape();
+  ExpectLobbyBack("shop");
 
   menu_->settingsButton->Press();
   ShotOf("settings");
