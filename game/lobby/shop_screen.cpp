@@ -28,7 +28,7 @@ namespace controls = engine::ui::controls;
 constexpr float kMargin = 24;
 constexpr float kTabsTop = 108;
 constexpr float kTabsHeight = 56;
-constexpr float kTabStep = 216;
+constexpr float kTabStep = 240;
 constexpr float kPageTop = 180;
 constexpr Vector2 kCardSize{232, 440};
 constexpr Vector2 kDailySize{432, 440};

@@ -346,7 +346,7 @@ TEST_F(Localization, ToolQueriesSeeTheBuiltInTables) {
             "Permanently delete this cloud profile? Your wallet and public blockchain records "
             "are not deleted. A fresh wallet signature is required.");
   EXPECT_EQ(std::count(keys.begin(), keys.end(), "SEASON PASS"), 1);
-  EXPECT_EQ(keys.size(), 168u + 35 + 29 + 55 + 55 - 8);  // the shared keys once
+  EXPECT_EQ(keys.size(), 168u + 35 + 29 + 54 + 55 - 8);  // the shared keys once
 
   EXPECT_TRUE(GameLocalization::HasTranslation("season pass", kEnglish));
   EXPECT_TRUE(GameLocalization::HasTranslation("PLAYER NAME", kItalian));

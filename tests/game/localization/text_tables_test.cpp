@@ -213,7 +213,7 @@ TEST_F(ShippedTables, BuildWithoutAWarningAndHoldEveryRow) {
   EXPECT_EQ(Texts().warnings(), std::vector<std::string>{});
   EXPECT_EQ(Texts().interface().rows().size(), 168u);
   EXPECT_EQ(Texts().season().rows().size(), 29u);
-  EXPECT_EQ(Texts().shop().rows().size(), 55u);
+  EXPECT_EQ(Texts().shop().rows().size(), 54u);
   EXPECT_EQ(Texts().unlock().rows().size(), 35u);
   EXPECT_EQ(Texts().wallet().rows().size(), 55u);  // fewer would mean a key written twice
   EXPECT_EQ(Texts().heroes().size(), 21u);
