@@ -26,7 +26,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   Runtime::Adopt(std::move(owned));
   g->AttachToParent(parent, SIZE_MAX);
   g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
-  Runtime::OnHierarchyChanged();
+  Runtime::OnHierarchyChanged(g);
   return g;
 }
 
@@ -46,7 +46,15 @@ void GameObject::SetLayerRecursively(int layer) {
   });
 }
 
+bool GameObject::PlacedSince(uint64_t version) const {
+  for (const GameObject* g = this; g; g = g->parent())
+    if (g->placedVersion_ > version) return true;
+  return false;
+}
+
 void GameObject::DetachFromParent() {
+  // Stamped while still attached: the subtree it leaves changed too.
+  Runtime::OnHierarchyChanged(this);
   if (GameObject* p = transform_.parent_) {
     auto& kids = p->transform_.children_;
     kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
@@ -55,7 +63,6 @@ void GameObject::DetachFromParent() {
     auto& roots = scene_->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
   }
-  Runtime::OnHierarchyChanged();
 }
 
 void GameObject::AttachToParent(GameObject* parent, size_t index) {
@@ -73,7 +80,7 @@ void GameObject::AttachToParent(GameObject* parent, size_t index) {
     roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(index), this);
     scene_ = target;
   }
-  Runtime::OnHierarchyChanged();
+  Runtime::OnHierarchyChanged(this);
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
@@ -118,7 +125,8 @@ void GameObject::PropagateActive(bool becameActive) {
         },
         true);
   }
-  Runtime::OnHierarchyChanged();
+  Runtime::OnHierarchyChanged(this);
+  for (GameObject* g : changed) g->placedVersion_ = g->subtreeVersion_ = placedVersion_;
   detail::ScratchList<Component*> compList;
   std::vector<Component*>& comps = *compList;
   for (GameObject* g : changed)
@@ -155,7 +163,7 @@ void GameObject::Destroy(Object* object) {
       break;
     }
   }
-  Runtime::OnHierarchyChanged();
+  Runtime::OnHierarchyChanged(owner);
 }
 
 void GameObject::DestroyTree() {

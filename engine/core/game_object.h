@@ -180,6 +180,21 @@ class GameObject final : public Object {
   // the memory at the end of the frame.
   static void Destroy(Object* object);
 
+  // The Runtime::hierarchyVersion() at which this object was last attached, moved among its
+  // siblings, activated or deactivated, or given or rid of a component.
+  uint64_t placedVersion() const { return placedVersion_; }
+  // The same, for this object or anything below it: a system that depends on one subtree
+  // (a canvas and what it draws) compares this and its ancestors' placedVersion() with the
+  // version it last saw instead of reacting to every change anywhere in the scene.
+  uint64_t subtreeVersion() const { return subtreeVersion_; }
+  // Whether this object or an ancestor was placed after `version`.
+  bool PlacedSince(uint64_t version) const;
+  // Whether anything that subtreeVersion() and the ancestors' placedVersion() cover changed
+  // after `version`.
+  bool HierarchyChangedSince(uint64_t version) const {
+    return subtreeVersion_ > version || (parent() && parent()->PlacedSince(version));
+  }
+
  private:
   friend class Transform;
   friend class Runtime;
@@ -209,6 +224,8 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
   Scene* scene_ = nullptr;  // set on roots only
+  uint64_t placedVersion_ = 0;
+  uint64_t subtreeVersion_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<Lookup> lookups_;

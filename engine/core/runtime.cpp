@@ -327,8 +327,11 @@ void Runtime::RunHooks(FramePhase phase) {
   if (--s.hooksRunning == 0 && (!s.addedHooks.empty() || s.hooksRemoved)) SettleHooks(s);
 }
 
-void Runtime::OnHierarchyChanged() {
-  S().hierarchyVersion++;
+void Runtime::OnHierarchyChanged(GameObject* changed) {
+  uint64_t version = ++S().hierarchyVersion;
+  if (!changed) return;
+  changed->placedVersion_ = version;
+  for (GameObject* g = changed; g; g = g->parent()) g->subtreeVersion_ = version;
 }
 uint64_t Runtime::hierarchyVersion() {
   return S().hierarchyVersion;
@@ -340,8 +343,9 @@ const std::vector<GameObject*>& Runtime::AllObjects(bool includeInactive) {
   if (s.cacheVersion[k] == s.hierarchyVersion) return s.cache[k];
   auto& out = s.cache[k];
   out.clear();
-  for (Scene* scene : SceneManager::loadedScenes()) {
-    for (GameObject* root : scene->rootObjects()) {
+  for (size_t i = 0, n = SceneManager::loadedSceneCount(); i < n; ++i) {
+    for (GameObject* root : SceneManager::loadedSceneAt(i)->roots_) {
+      if (root->destroyed_) continue;
       root->VisitHierarchy(
           [&](GameObject* g) {
             out.push_back(g);
@@ -428,7 +432,7 @@ void Runtime::OnComponentAttached(Component* c) {
   s.all.push_back(c);
   s.pending.push_back(c);
   c->listed_ = true;
-  s.hierarchyVersion++;
+  OnHierarchyChanged(c->gameObject_);
 }
 
 void Runtime::QueueAwake(Component* c) {

@@ -89,7 +89,9 @@ class Runtime {
   friend class ComponentLists;
   friend GameObject* Instantiate(GameObject*, GameObject*);
 
-  static void OnHierarchyChanged();
+  // `changed` (if any) was attached, moved, (de)activated or had its components changed: it
+  // and its current ancestors are stamped with the new version.
+  static void OnHierarchyChanged(GameObject* changed = nullptr);
   static void RunFrame(double realDelta);
   static void OnComponentAttached(Component* c);
   static void QueueAwake(Component* c);

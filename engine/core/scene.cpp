@@ -222,6 +222,23 @@ std::vector<Scene*> SceneManager::loadedScenes() {
   return out;
 }
 
+size_t SceneManager::loadedSceneCount() {
+  SceneState& s = SS();
+  return s.scenes.size() + (s.persistent ? 1 : 0);
+}
+
+Scene* SceneManager::loadedSceneAt(size_t index) {
+  SceneState& s = SS();
+  if (index < s.scenes.size()) return s.scenes[index].get();
+  return index == s.scenes.size() && s.persistent ? s.persistent.get() : nullptr;
+}
+
+size_t SceneManager::LoadOrder(const Scene* scene) {
+  for (size_t i = 0, n = loadedSceneCount(); i < n; ++i)
+    if (loadedSceneAt(i) == scene) return i;
+  return SIZE_MAX;
+}
+
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
   if (!object || !object->alive()) return;
   GameObject* root = object;

@@ -87,6 +87,11 @@ class SceneManager {
   static Scene* activeScene();
   static Scene* persistentScene();
   static std::vector<Scene*> loadedScenes();  // the loaded scenes, then the persistent one
+  // The same list without building it: loadedSceneAt(i) for i below loadedSceneCount().
+  static size_t loadedSceneCount();
+  static Scene* loadedSceneAt(size_t index);
+  // `scene`'s place in loadedScenes() (SIZE_MAX when it is not loaded).
+  static size_t LoadOrder(const Scene* scene);
   // Keeps an object (moved to the root) across scene loads.
   static void DontDestroyOnLoad(GameObject* object);
 

@@ -249,7 +249,7 @@ void Transform::SetSiblingIndex(size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_);
-  Runtime::OnHierarchyChanged();
+  Runtime::OnHierarchyChanged(owner_);
 }
 
 void Transform::SetAsLastSibling() {

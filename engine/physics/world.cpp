@@ -155,6 +155,48 @@ class LayerFilter : public btOverlapFilterCallback {
   }
 };
 
+// Bullet's hashed pair cache, visiting its pairs in the fixed order of their proxies' ids as
+// Bullet's own ordered pass does, but keeping the sort list between steps: Bullet builds it
+// anew, an allocation every step.
+class OrderedPairCache : public btHashedOverlappingPairCache {
+ public:
+  using btHashedOverlappingPairCache::processAllOverlappingPairs;
+  void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                  const btDispatcherInfo& info) override {
+    if (!info.m_deterministicOverlappingPairs) {
+      processAllOverlappingPairs(callback, dispatcher);
+      return;
+    }
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    order_.clear();
+    for (int i = 0; i < pairs.size(); ++i) {
+      const btBroadphasePair& p = pairs[i];
+      order_.push_back(Visit{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1,
+                             p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1});
+    }
+    std::sort(order_.begin(), order_.end(), [](const Visit& a, const Visit& b) {
+      return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
+    });
+    // A pair the callback drops is replaced in its slot by the last one, which is visited
+    // from the same place in the order (as Bullet does).
+    for (size_t i = 0; i < order_.size();) {
+      btBroadphasePair* pair = &pairs[order_[i].index];
+      if (callback->processOverlap(*pair))
+        removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+      else
+        ++i;
+    }
+  }
+
+ private:
+  struct Visit {
+    int index;
+    int uid0;
+    int uid1;
+  };
+  std::vector<Visit> order_;
+};
+
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
  public:
   // `start` is the swept shape at its starting pose; colliders it already overlaps are
@@ -251,7 +293,8 @@ void World::Shutdown() {
 World::World() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  pairCache_ = std::make_unique<OrderedPairCache>();
+  broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());

@@ -181,13 +181,13 @@ bool LayoutRebuilder::rebuilding() {
   return L().rebuilding;
 }
 
-void LayoutRebuilder::MarkAllControllers() {
+void LayoutRebuilder::MarkControllersChangedSince(uint64_t version) {
   LayoutState& s = L();
   auto& list = s.controllers;
   list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end());
-  auto copy = list;
-  for (auto& r : copy)
-    if (core::Component* c = r.get(); Live(c))
+  // Marking registers nothing, so the list stays as it is while it is walked.
+  for (auto& r : list)
+    if (core::Component* c = r.get(); Live(c) && c->gameObject()->HierarchyChangedSince(version))
       MarkLayoutForRebuild(c->GetComponent<RectTransform>());
 }
 

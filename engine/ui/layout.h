@@ -30,8 +30,9 @@ class LayoutRebuilder {
   static bool hasPending();
   // True inside a rebuild (marks are ignored then: the rebuild itself causes them).
   static bool rebuilding();
-  // Marks every enabled layout group and fitter (after the hierarchy changed).
-  static void MarkAllControllers();
+  // Marks every enabled layout group and fitter whose subtree or place in the hierarchy changed
+  // after `version` (a core::Runtime::hierarchyVersion()).
+  static void MarkControllersChangedSince(uint64_t version);
 
  private:
   friend class LayoutGroup;

@@ -30,7 +30,14 @@ RectTransform* RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
   uint64_t hierarchy = core::Runtime::hierarchyVersion();
-  if (cachedEpoch_ == g_rectEpoch && cachedHierarchy_ == hierarchy) return cachedRect_;
+  if (cachedEpoch_ == g_rectEpoch) {
+    if (cachedHierarchy_ == hierarchy) return cachedRect_;
+    // Only a new parent chain (or a parent gaining or losing its rectangle) changes the size.
+    if (!gameObject()->PlacedSince(cachedHierarchy_)) {
+      cachedHierarchy_ = hierarchy;
+      return cachedRect_;
+    }
+  }
   Vector2 parentSize(0, 0);
   if (RectTransform* p = parentRect()) parentSize = p->rect().size();
   Vector2 s = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;

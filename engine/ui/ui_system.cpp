@@ -34,6 +34,7 @@ struct UiState {
   std::vector<core::Ref<Canvas>> drawOrder;
   std::vector<DrawnGraphic> drawn;
   std::vector<core::Ref<Graphic>> fading;
+  std::vector<core::Ref<Graphic>> fadingNow;  // the ones being stepped this frame
   uint64_t hierarchySeen = 0;
   Vector2 screenSeen{0, 0};
   bool dirty = true;
@@ -53,6 +54,7 @@ struct UiState {
   };
   std::vector<ClipNode> clips;
   std::vector<int> drawnClip;  // per drawn graphic
+  std::vector<Canvas*> units;  // scratch of the draw-order build
 };
 
 UiState& S() {
@@ -79,9 +81,9 @@ UiState& S() {
 void ApplyScreen(UiState& s) {
   Vector2 screen = UiSystem::screenSize();
   s.screenSeen = screen;
-  auto list = s.canvases;
-  for (auto& ref : list) {
-    Canvas* c = ref.get();
+  // By index: placing a canvas adds none, but the list may still grow under us.
+  for (size_t i = 0; i < s.canvases.size(); ++i) {
+    Canvas* c = s.canvases[i].get();
     if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     if (c->renderMode() != RenderMode::ScreenSpaceOverlay) continue;
     if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
@@ -171,6 +173,31 @@ Matrix4x4 UnitSpace(const Canvas* unit) {
   return glm::inverse(unit->transform().localToWorldMatrix());
 }
 
+// Whether `a` comes before `b` in a depth-first walk of the loaded scenes (the persistent
+// scene last), found from where their ancestor chains part instead of walking every object.
+bool HierarchyPrecedes(const core::GameObject* a, const core::GameObject* b) {
+  auto depthOf = [](const core::GameObject* g) {
+    size_t d = 0;
+    for (; g->parent(); g = g->parent()) ++d;
+    return d;
+  };
+  size_t da = depthOf(a), db = depthOf(b);
+  const core::GameObject* x = a;
+  const core::GameObject* y = b;
+  for (; da > db; --da) x = x->parent();
+  for (; db > da; --db) y = y->parent();
+  if (x == y) return a != b && x == a;  // an ancestor comes before what lies under it
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  if (x->parent()) return x->transform().GetSiblingIndex() < y->transform().GetSiblingIndex();
+  const core::Scene* sx = x->scene();
+  const core::Scene* sy = y->scene();
+  if (sx != sy) return core::SceneManager::LoadOrder(sx) < core::SceneManager::LoadOrder(sy);
+  return x->transform().GetSiblingIndex() < y->transform().GetSiblingIndex();
+}
+
 void BuildDrawOrder(UiState& s) {
   for (auto& d : s.drawn)
     if (Graphic* g = d.graphic.get()) UiInternals::SetDepth(*g, -1);
@@ -178,7 +205,8 @@ void BuildDrawOrder(UiState& s) {
   s.drawnClip.clear();
   s.clips.clear();
   s.drawOrder.clear();
-  std::vector<Canvas*> units;
+  std::vector<Canvas*>& units = s.units;
+  units.clear();
   for (auto& ref : s.canvases) {
     Canvas* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
@@ -186,22 +214,13 @@ void BuildDrawOrder(UiState& s) {
     units.push_back(c);
   }
   if (units.empty()) return;
-  std::unordered_map<const core::GameObject*, size_t> order;
-  {
-    std::unordered_set<const core::GameObject*> wanted;
-    for (Canvas* c : units) wanted.insert(c->gameObject());
-    const auto& all = core::Runtime::AllObjects(false);
-    for (size_t i = 0; i < all.size(); ++i)
-      if (wanted.count(all[i])) order[all[i]] = i;
-  }
-  auto key = [&](const Canvas* c) {
-    bool overlay = c->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay;
-    auto it = order.find(c->gameObject());
-    size_t idx = it == order.end() ? SIZE_MAX : it->second;
-    return std::tuple<int, int, size_t>(overlay ? 1 : 0, c->sortingOrder(), idx);
-  };
-  std::stable_sort(units.begin(), units.end(),
-                   [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+  std::stable_sort(units.begin(), units.end(), [](const Canvas* a, const Canvas* b) {
+    bool overlayA = a->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay;
+    bool overlayB = b->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay;
+    if (overlayA != overlayB) return overlayB;
+    if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+    return HierarchyPrecedes(a->gameObject(), b->gameObject());
+  });
   int depth = 0;
   int renderOrder = 0;
   for (Canvas* unit : units) {
@@ -218,6 +237,13 @@ void BuildDrawOrder(UiState& s) {
     }
     Walk(unit->gameObject(), ctx, -1, alpha);
   }
+}
+
+bool CanvasTreesChangedSince(const UiState& s, uint64_t version) {
+  if (core::Runtime::hierarchyVersion() == version) return false;
+  for (auto& ref : s.canvases)
+    if (Canvas* c = ref.get(); c && c->gameObject()->HierarchyChangedSince(version)) return true;
+  return false;
 }
 
 float PixelScaleFor(const Graphic& g, const Canvas& unit) {
@@ -251,14 +277,16 @@ void UiSystem::Install() {
         UiState& st = S();
         float dt = core::Time::deltaTime();
         float udt = core::Time::unscaledDeltaTime();
-        auto fading = st.fading;
+        // Stepping a fade may start another: those wait in the emptied list for the next frame.
+        std::swap(st.fading, st.fadingNow);
         st.fading.clear();
-        for (auto& ref : fading) {
+        for (auto& ref : st.fadingNow) {
           if (Graphic* g = ref.get()) {
             UiInternals::StepFade(*g, dt, udt);
             if (UiInternals::Fading(*g)) st.fading.push_back(ref);
           }
         }
+        st.fadingNow.clear();
         UpdateCanvases();
         if (st.submit) Submit(render::OverlayBatch::frame());
       },
@@ -301,20 +329,24 @@ void UiSystem::UpdateCanvases() {
   if (s.updating) return;
   s.updating = true;
   ApplyScreen(s);
-  uint64_t version = core::Runtime::hierarchyVersion();
-  if (version != s.hierarchySeen) {
+  // Objects come and go every frame in play (shots, effects); only changes within a canvas's
+  // tree or along its ancestors concern what the canvases draw.
+  bool treesChanged = false;
+  if (core::Runtime::hierarchyVersion() != s.hierarchySeen) {
     // Rectangles may have moved between parents, children may have come or gone.
     for (auto& ref : s.canvases) {
       Canvas* c = ref.get();
-      if (c && c->isActiveAndEnabled() && c->isRootCanvas())
+      if (!c || !c->gameObject()->HierarchyChangedSince(s.hierarchySeen)) continue;
+      treesChanged = true;
+      if (c->isActiveAndEnabled() && c->isRootCanvas())
         if (auto* rt = c->rectTransform()) rt->SyncSubtree();
     }
-    LayoutRebuilder::MarkAllControllers();
+    LayoutRebuilder::MarkControllersChangedSince(s.hierarchySeen);
   }
   LayoutRebuilder::RebuildPending();
-  // The draw order only changes with the hierarchy or a canvas, graphic, group or mask
+  // The draw order only changes with a canvas's tree or a canvas, graphic, group or mask
   // change; otherwise the last walk stands and only the clip rectangles are refreshed.
-  if (s.dirty || core::Runtime::hierarchyVersion() != s.hierarchySeen) BuildDrawOrder(s);
+  if (s.dirty || treesChanged || CanvasTreesChangedSince(s, s.hierarchySeen)) BuildDrawOrder(s);
   RefreshClips(s);
   s.hierarchySeen = core::Runtime::hierarchyVersion();
   s.dirty = false;
@@ -323,8 +355,8 @@ void UiSystem::UpdateCanvases() {
 
 void UiSystem::EnsureUpToDate() {
   UiState& s = S();
-  if (s.dirty || LayoutRebuilder::hasPending() ||
-      core::Runtime::hierarchyVersion() != s.hierarchySeen || screenSize() != s.screenSeen)
+  if (s.dirty || LayoutRebuilder::hasPending() || screenSize() != s.screenSeen ||
+      CanvasTreesChangedSince(s, s.hierarchySeen))
     UpdateCanvases();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "game/localization/game_localization.h"
+#include "game/updates/remote_content.h"
 
 namespace brasswold::localization {
 
@@ -158,10 +159,29 @@ void UiLocalizationRoot::LateUpdate() {
   const double now = engine::core::Time::unscaledTime();
   if (now < nextCheck_) return;
   nextCheck_ = now + kPeriodSeconds;
-  Refresh();
+  RefreshRewritten();
+}
+
+void UiLocalizationRoot::RefreshRewritten() {
+  if (GameLocalization::Current() != passLanguage_ ||
+      updates::RemoteContent::TextsRevision() != passTexts_) {
+    Refresh();
+    return;
+  }
+  // A label still showing what was written last would be translated to the same text again.
+  for (Entry& entry : entries_) {
+    engine::ui::Text* label = entry.Label.get();
+    if (!label || label->text() == entry.Rendered || IsExempt(label)) continue;
+    entry.Source = label->text();
+    std::string result = Localize(entry.Source);
+    if (result != entry.Source) label->SetText(result);
+    entry.Rendered = std::move(result);
+  }
 }
 
 void UiLocalizationRoot::Refresh() {
+  passLanguage_ = GameLocalization::Current();
+  passTexts_ = updates::RemoteContent::TextsRevision();
   for (Entry& entry : entries_) {
     engine::ui::Text* label = entry.Label.get();
     // A mark set after the label was collected holds as well.

@@ -18,6 +18,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/localization/game_localization.h"
 
 namespace brasswold::localization {
 
@@ -58,8 +59,15 @@ class UiLocalizationRoot : public engine::core::Component {
   void LateUpdate() override;
 
  private:
+  // Translates again only the labels code rewrote, unless the language or the downloaded
+  // texts changed since the last whole pass (then every label).
+  void RefreshRewritten();
+
   std::vector<Entry> entries_;
   double nextCheck_ = 0;
+  // What the last whole pass translated with.
+  GameLanguage passLanguage_ = GameLanguage::English;
+  uint64_t passTexts_ = 0;
   engine::core::Subscription changed_;
 };
 

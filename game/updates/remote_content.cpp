@@ -19,6 +19,7 @@ struct StoredAsset {
 
 struct State {
   std::unordered_map<std::string, std::string> texts;
+  uint64_t textsRevision = 0;
   std::unordered_map<std::string, StoredAsset> assets;
   std::vector<std::shared_ptr<ContentArchive>> bundles;
   std::string version{RemoteContent::kEmbeddedVersion};
@@ -92,7 +93,12 @@ bool RemoteContent::SetText(std::string_view language, std::string_view key, std
     return false;
   }
   S().texts[TextKey(language, key)] = std::move(value);
+  ++S().textsRevision;
   return true;
+}
+
+uint64_t RemoteContent::TextsRevision() {
+  return S().textsRevision;
 }
 
 void RemoteContent::RegisterObject(const std::string& typeName, const std::string& name,
@@ -108,6 +114,7 @@ void RemoteContent::AddArchive(std::shared_ptr<ContentArchive> archive) {
 void RemoteContent::Reset() {
   State& s = S();
   s.texts.clear();
+  ++s.textsRevision;
   s.assets.clear();
   // Objects from the archives go with them, after nothing here refers to them any more.
   std::vector<std::shared_ptr<ContentArchive>> bundles = std::move(s.bundles);

@@ -34,6 +34,8 @@ class RemoteContent {
 
   // The text stored for (language code, English key); keys are case-sensitive.
   static bool TryText(std::string_view language, std::string_view key, std::string& value);
+  // Changes whenever a stored text does (set, replaced or cleared).
+  static uint64_t TextsRevision();
 
   // The override registered under the type's name, ":" and the fallback's name when there is
   // one of type T; else the fallback itself (none stays none). T needs a name().

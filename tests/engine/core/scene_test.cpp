@@ -183,5 +183,63 @@ TEST_F(SceneTest, TransformsComposeAndConvert) {
   EXPECT_NEAR(grandchild->transform().position().x, 4, 1e-5);
 }
 
+// Which objects of the tree Root { A { A1 }, B } see a change of their own subtree or of their
+// ancestors' places: systems that watch one subtree rely on every relevant change showing.
+TEST_F(SceneTest, HierarchyChangesShowOnTheChangedSubtreeAndBelowMovedAncestorsOnly) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject* root, GameObject* a, GameObject* a1, GameObject* b);
+    bool root, a, a1, b;
+  };
+  const Case cases[] = {
+      {"an object created under A1",
+       [](GameObject*, GameObject*, GameObject* a1, GameObject*) { GameObject::Create("N", a1); },
+       true, true, true, false},
+      {"A1 moved under B",
+       [](GameObject*, GameObject*, GameObject* a1, GameObject* b) {
+         a1->transform().SetParent(&b->transform());
+       },
+       true, true, true, true},
+      {"B put before A",
+       [](GameObject*, GameObject*, GameObject*, GameObject* b) {
+         b->transform().SetSiblingIndex(0);
+       },
+       true, false, false, true},
+      {"A deactivated",
+       [](GameObject*, GameObject* a, GameObject*, GameObject*) { a->SetActive(false); }, true,
+       true, true, false},
+      {"A1 destroyed",
+       [](GameObject*, GameObject*, GameObject* a1, GameObject*) { GameObject::Destroy(a1); }, true,
+       true, true, false},
+      {"a component added to B",
+       [](GameObject*, GameObject*, GameObject*, GameObject* b) { b->AddComponent<Marker>(); },
+       true, false, false, true},
+      {"the root moved among the roots",
+       [](GameObject* root, GameObject*, GameObject*, GameObject*) {
+         root->transform().SetSiblingIndex(0);
+       },
+       true, true, true, true},
+      {"an unrelated root created",
+       [](GameObject*, GameObject*, GameObject*, GameObject*) { GameObject::Create("Other"); },
+       false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    GameObject::Create("Before");
+    auto* root = GameObject::Create("Root");
+    auto* a = GameObject::Create("A", root);
+    auto* a1 = GameObject::Create("A1", a);
+    auto* b = GameObject::Create("B", root);
+    uint64_t seen = Runtime::hierarchyVersion();
+    c.change(root, a, a1, b);
+    EXPECT_GT(Runtime::hierarchyVersion(), seen);
+    EXPECT_EQ(root->HierarchyChangedSince(seen), c.root);
+    EXPECT_EQ(a->HierarchyChangedSince(seen), c.a);
+    EXPECT_EQ(a1->HierarchyChangedSince(seen), c.a1);
+    EXPECT_EQ(b->HierarchyChangedSince(seen), c.b);
+  }
+}
+
 }  // namespace
 }  // namespace engine::core::testing

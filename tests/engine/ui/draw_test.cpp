@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
@@ -236,6 +237,72 @@ TEST_F(DrawTest, ANestedCanvasThatOverridesSortingDrawsByItsOwnOrder) {
   Canvas::ForceUpdateCanvases();
   EXPECT_GT(c->depth(), b->depth());
   EXPECT_EQ(nested->drawingCanvas(), nested);
+}
+
+// Canvases held by plain objects (a bar above a hero): the order of equal canvases follows
+// their holders, and every change inside a canvas shows at the next frame while objects
+// elsewhere come and go.
+TEST_F(DrawTest, TheDrawOrderFollowsEveryChangeOfTheCanvasTreesAmidOtherObjects) {
+  auto* holderA = core::GameObject::Create("HolderA");
+  auto* holderB = core::GameObject::Create("HolderB");
+  auto* canvasA = MakeCanvas("A");
+  auto* canvasB = MakeCanvas("B");
+  canvasA->transform().SetParent(&core::GameObject::Create("Arm", holderA)->transform(), false);
+  canvasB->transform().SetParent(&core::GameObject::Create("Arm", holderB)->transform(), false);
+  auto* imageA = MakeImage(canvasA, Rect(0, 0, 10, 10));
+  auto* imageB = MakeImage(canvasB, Rect(0, 0, 10, 10));
+  auto order = [] {
+    std::string names;
+    for (auto& c : UiSystem::drawOrder()) names += c->gameObject()->name();
+    return names;
+  };
+  auto canvasOf = [](const Graphic* g) -> std::string {
+    for (auto& d : UiSystem::drawnGraphics())
+      if (d.graphic.get() == g) return d.canvas->gameObject()->name();
+    return "none";
+  };
+  auto frame = [] {
+    // Shots fired and spent in the same frame, as in play.
+    core::GameObject::Destroy(core::GameObject::Create("Shot", core::GameObject::Create("Gun")));
+    core::FrameDriver::Step();
+  };
+  frame();
+  EXPECT_EQ(order(), "AB");
+  EXPECT_LT(imageA->depth(), imageB->depth());
+
+  holderB->transform().SetSiblingIndex(0);
+  frame();
+  EXPECT_EQ(order(), "BA");
+  EXPECT_LT(imageB->depth(), imageA->depth());
+
+  auto* row = core::GameObject::Create("Row", canvasA);
+  auto* added = MakeImage(row, Rect(0, 0, 5, 5));
+  frame();
+  EXPECT_EQ(canvasOf(added), "A");
+  EXPECT_GT(added->depth(), imageA->depth());
+
+  row->transform().SetParent(&canvasB->transform(), false);
+  frame();
+  EXPECT_EQ(canvasOf(added), "B");
+  EXPECT_LT(added->depth(), imageA->depth());
+
+  holderA->SetActive(false);
+  frame();
+  EXPECT_EQ(order(), "B");
+  EXPECT_EQ(canvasOf(imageA), "none");
+  holderA->SetActive(true);
+  frame();
+  EXPECT_EQ(order(), "BA");
+
+  // The persistent scene draws after the loaded one.
+  core::SceneManager::DontDestroyOnLoad(holderB);
+  frame();
+  EXPECT_EQ(order(), "AB");
+
+  core::GameObject::Destroy(row);
+  frame();
+  EXPECT_EQ(canvasOf(added), "none");
+  EXPECT_EQ(UiSystem::drawnGraphics().size(), 2u);
 }
 
 TEST_F(DrawTest, TheFrameHookSubmitsToTheFramesOverlay) {

@@ -157,6 +157,25 @@ TEST_F(RectTest, StretchedChildrenFollowTheirParentsSizeAndHearOfIt) {
   EXPECT_EQ(watcher->changes, 1);
 }
 
+TEST_F(RectTest, StretchedRectanglesTakeTheSizeOfANewParentChainAtOnce) {
+  auto* canvas = MakeCanvas();
+  auto* small = MakeRect("Small", canvas, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+  auto* big = MakeRect("Big", canvas, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 200});
+  auto* mid = MakeRect("Mid", small->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0});
+  auto* leaf = MakeRect("Leaf", mid->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, {-10, -10});
+  ExpectNear2(leaf->size(), Vector2(90, 90));
+  // Objects elsewhere come and go without touching the sizes...
+  core::GameObject::Destroy(core::GameObject::Create("Shot"));
+  ExpectNear2(leaf->size(), Vector2(90, 90));
+  // ... and a new grandparent shows in the leaf's size before any canvas update.
+  mid->transform().SetParent(&big->transform(), false);
+  ExpectNear2(leaf->size(), Vector2(390, 190));
+  big->gameObject()->transform().SetParent(&small->transform(), false);
+  ExpectNear2(leaf->size(), Vector2(390, 190));
+  mid->transform().SetParent(&small->transform(), false);
+  ExpectNear2(leaf->size(), Vector2(90, 90));
+}
+
 TEST_F(RectTest, ReparentingKeepsLocalLayoutOrWorldPlacementAsAsked) {
   auto* canvas = MakeCanvas();
   auto* a = MakeRect("A", canvas, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});

@@ -11,6 +11,7 @@
 #include "game/localization/game_localization.h"
 #include "game/localization/language_popup_controller.h"
 #include "game/localization/ui_localization_root.h"
+#include "game/updates/remote_content.h"
 #include "tests/fakes/fresh_game.h"
 
 namespace brasswold::localization {
@@ -98,6 +99,19 @@ TEST_F(Relabeller, FollowsTheLanguageBothWaysAndCodeWrittenTexts) {
   EXPECT_EQ(Shown(1), "RIGIOCA");
   GameLocalization::SetLanguage(GameLanguage::English);
   EXPECT_EQ(Shown(0), "PLAY AGAIN") << "what code wrote is the new source";
+}
+
+TEST_F(Relabeller, DownloadedTextsShowWithinOnePeriodAndLeaveWithTheirContent) {
+  Screen({"SETTINGS", "PAUSE"});
+  GameLocalization::SetLanguage(GameLanguage::French);
+  Frames(10);
+  ASSERT_EQ(Shown(0), "RÉGLAGES");
+  ASSERT_TRUE(updates::RemoteContent::SetText("fr", "SETTINGS", "PARAMÈTRES"));
+  Frames(10);
+  EXPECT_EQ(Shown(0), "PARAMÈTRES");
+  updates::RemoteContent::Reset();
+  Frames(10);
+  EXPECT_EQ(Shown(0), "RÉGLAGES");
 }
 
 TEST_F(Relabeller, KeepsRunningWhileTheGameIsPausedAndSkipsLateOrDestroyedLabels) {
