@@ -17,6 +17,7 @@
 #include "game/cloud/cloud_account_service.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/lobby/gold_pass_dialog.h"
+#include "game/lobby/lobby_season_pass.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/season_pass_controller.h"
 #include "game/localization/game_localization.h"
@@ -125,6 +126,7 @@ TEST_F(GoldPassCheckout, TheGoldPassIsBoughtThroughTheScreensAndStaysActiveBenea
   EXPECT_EQ(dialog_->Step(), PremiumDialogStep::Product);
   EXPECT_EQ(Label(), "BUY\n7.49 USDC");
   EXPECT_EQ(dialog_->price->text(), "7.49 USDC");
+  EXPECT_EQ(pass_->premiumPrice->text(), "7.49 USDC");
   EXPECT_EQ(pass_->activateLabel->text(), "UNLOCK");
 
   Primary();
@@ -155,6 +157,28 @@ TEST_F(GoldPassCheckout, TheGoldPassIsBoughtThroughTheScreensAndStaysActiveBenea
   Settle();
   EXPECT_EQ(Label(), "OWNED");
   EXPECT_FALSE(dialog_->PrimaryButton()->IsInteractable());
+}
+
+// The same from the lobby's widget: the lobby stays beneath and redraws once the dialog closes.
+TEST_F(GoldPassCheckout, TheLobbyWidgetBuysTheGoldPassAndShowsTheServersPrice) {
+  backend_.capabilities["products"][0]["amountAtomic"] = "7490000";
+  auto* widget = engine::core::FindFirstObjectByType<LobbySeasonPass>();
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->premiumHint->text(), "9.99 USDC");
+  widget->premiumButton->Press();
+  Settle();
+  ASSERT_NO_FATAL_FAILURE(ConnectThroughDialog());
+  EXPECT_EQ(widget->premiumHint->text(), "7.49 USDC");
+  Primary();
+  Settle();
+  ASSERT_EQ(account_->PurchaseState(), PurchaseStage::Granted);
+  Primary();
+  Settle();
+  EXPECT_FALSE(dialog_->IsVisible());
+  EXPECT_EQ(widget->premiumLabel->text(), "GOLD PASS ACTIVE");
+  EXPECT_FALSE(widget->premiumButton->IsInteractable());
+  EXPECT_TRUE(widget->openButton->IsInteractable());
+  EXPECT_TRUE(menu_->playButton->IsInteractable());
 }
 
 TEST_F(GoldPassCheckout, TheFirstConnectionAsksOnceWhetherToImportTheGuestSave) {
