@@ -270,119 +270,129 @@ std::string GoldPassDialog::PriceLabel() const {
   return CloudAccountService::UsdcPrice(fallback);
 }
 
-void GoldPassDialog::Refresh() {
+GoldPassDialog::Shown GoldPassDialog::Evaluate() const {
   const CloudAccountService* service = CloudAccountService::Current();
-  const bool daily = offer_ && offer_->Section() == progression::ShopSection::Daily;
-  step_ = checkout_ ? PremiumDialogStep::ComingSoon
-          : service && service->State() == CloudConnectionState::MigrationRequired
-              ? PremiumDialogStep::Confirmation
-              : PremiumDialogStep::Product;
-  const bool inCheckout = step_ == PremiumDialogStep::ComingSoon;
-  const bool choosing = step_ == PremiumDialogStep::Confirmation;
-  const bool product = step_ == PremiumDialogStep::Product;
-  const bool busy = connecting_ || (service && service->Busy());
-  const PurchaseStage stage = !inCheckout ? PurchaseStage::Ready
-                              : service   ? service->PurchaseState()
-                                          : PurchaseStage::Failed;
-  const bool recovery = stage == PurchaseStage::RecoveryRequired;
-  const bool granted = stage == PurchaseStage::Granted;
-  const bool insufficientSol = inCheckout && !busy && !recovery && service &&
-                               service->LastError().value_or("") == "INSUFFICIENT_SOL";
-  const bool owned = !offer_ && service && service->OwnsProduct(kGoldPassProduct);
-  const bool ready = service && service->CheckoutReady();
+  Shown v;
+  v.daily = offer_ && offer_->Section() == progression::ShopSection::Daily;
+  v.view = checkout_ ? PremiumDialogStep::ComingSoon
+           : service && service->State() == CloudConnectionState::MigrationRequired
+               ? PremiumDialogStep::Confirmation
+               : PremiumDialogStep::Product;
+  v.product = v.view == PremiumDialogStep::Product;
+  v.choosing = v.view == PremiumDialogStep::Confirmation;
+  v.inCheckout = v.view == PremiumDialogStep::ComingSoon;
+  v.accountBusy = service && service->Busy();
+  v.busy = connecting_ || v.accountBusy;
+  v.stage = !v.inCheckout ? PurchaseStage::Ready
+            : service     ? service->PurchaseState()
+                          : PurchaseStage::Failed;
+  v.recovery = v.stage == PurchaseStage::RecoveryRequired;
+  v.granted = v.stage == PurchaseStage::Granted;
+  v.insufficientSol = v.inCheckout && !v.busy && !v.recovery && service &&
+                      service->LastError().value_or("") == "INSUFFICIENT_SOL";
+  v.owned = !offer_ && service && service->OwnsProduct(kGoldPassProduct);
+  v.ready = service && service->CheckoutReady();
+  return v;
+}
 
-  std::string status;
-  if (busy || stage == PurchaseStage::Confirming)
-    status = "PROCESSING PAYMENT...";
-  else if (granted)
-    status = "PURCHASE SUCCESSFUL";
-  else if (recovery)
-    status = "VERIFY PAYMENT";
-  else if (stage == PurchaseStage::Cancelled)
-    status = "PAYMENT CANCELLED";
-  else
-    status = "PAYMENT FAILED";
+void GoldPassDialog::Refresh() {
+  const Shown v = Evaluate();
+  step_ = v.view;
+  RefreshHeader(v);
+  RefreshButtons(v);
+  RefreshMessage(v);
+  if (v.product) offer_ ? RefreshShopContent() : RefreshGoldContent();
+  ApplyLayout(v.view, !v.inCheckout);
+  Fit();
+  if (!transition_)
+    if (engine::ui::RectTransform* p = panel.get()) p->transform().SetLocalScale(fittedScale_);
+}
 
-  // Title, season, illustration, price and notice.
-  std::string heading = !offer_ ? "GOLD PASS" : daily ? "OFFER OF THE DAY" : "GEM PACK";
-  if (choosing) heading = "CHOOSE CLOUD PROFILE";
-  if (inCheckout) heading = insufficientSol ? "INSUFFICIENT SOL" : status;
+// Title, season, picture, price, notice, and which areas show.
+void GoldPassDialog::RefreshHeader(const Shown& v) {
+  std::string heading = !offer_ ? "GOLD PASS" : v.daily ? "OFFER OF THE DAY" : "GEM PACK";
+  if (v.choosing) heading = "CHOOSE CLOUD PROFILE";
+  if (v.inCheckout) heading = v.insufficientSol ? "INSUFFICIENT SOL" : Status(v);
   Put(title, GameLocalization::T(heading));
   Put(seasonLabel, GameLocalization::T(offer_ ? std::string("PREMIUM") : SeasonName()));
   if (engine::ui::Image* picture = illustration.get()) {
-    auto sprite = !offer_ ? goldTicket : daily ? dailyChest : offer_->Illustration();
+    auto sprite = !offer_ ? goldTicket : v.daily ? dailyChest : offer_->Illustration();
     // An offer without a picture of its own shows none rather than a blank block.
     picture->SetEnabled(sprite != nullptr);
     picture->SetSprite(std::move(sprite));
   }
   Put(price, PriceLabel());
-  if (engine::ui::Text* p = price.get()) p->gameObject()->SetActive(product);
+  if (engine::ui::Text* p = price.get()) p->gameObject()->SetActive(v.product);
   Put(previewNotice, GameLocalization::T(connectionNotice_.value_or(kNotice)));
-  SetShown(productRoot, product);
-  SetShown(goldContent, product && !offer_);
-  SetShown(shopContent, product && offer_);
-  SetShown(messageRoot, !product);
+  SetShown(productRoot, v.product);
+  SetShown(goldContent, v.product && !offer_);
+  SetShown(shopContent, v.product && offer_);
+  SetShown(messageRoot, !v.product);
+}
 
-  // The buttons.
-  const bool secondaryShown = !inCheckout;
-  if (engine::ui::Button* b = secondaryButton.get()) b->gameObject()->SetActive(secondaryShown);
-  Put(secondaryLabel, GameLocalization::T(choosing ? "START FRESH" : offer_ ? "CANCEL" : "LATER"));
+std::string GoldPassDialog::Status(const Shown& v) {
+  if (v.busy || v.stage == PurchaseStage::Confirming) return "PROCESSING PAYMENT...";
+  if (v.granted) return "PURCHASE SUCCESSFUL";
+  if (v.recovery) return "VERIFY PAYMENT";
+  if (v.stage == PurchaseStage::Cancelled) return "PAYMENT CANCELLED";
+  return "PAYMENT FAILED";
+}
+
+void GoldPassDialog::RefreshButtons(const Shown& v) {
+  if (engine::ui::Button* b = secondaryButton.get()) b->gameObject()->SetActive(!v.inCheckout);
+  Put(secondaryLabel, GameLocalization::T(v.choosing ? "START FRESH"
+                                          : offer_   ? "CANCEL"
+                                                     : "LATER"));
   std::string primary;
-  if (inCheckout) {
-    primary = GameLocalization::T(busy       ? "PLEASE WAIT"
-                                  : granted  ? "OK"
-                                  : recovery ? "VERIFY PAYMENT"
-                                             : "TRY AGAIN");
-  } else if (owned) {
+  if (v.inCheckout) {
+    primary = GameLocalization::T(v.busy       ? "PLEASE WAIT"
+                                  : v.granted  ? "OK"
+                                  : v.recovery ? "VERIFY PAYMENT"
+                                               : "TRY AGAIN");
+  } else if (v.owned) {
     primary = GameLocalization::T("OWNED");
   } else {
-    primary = GameLocalization::T(busy       ? "CONNECTING..."
-                                  : choosing ? "IMPORT GUEST SAVE"
-                                  : ready    ? "BUY"
-                                             : "CONNECT WALLET");
-    if (product && !busy && ready) primary += "\n" + PriceLabel();
+    primary = GameLocalization::T(v.busy       ? "CONNECTING..."
+                                  : v.choosing ? "IMPORT GUEST SAVE"
+                                  : v.ready    ? "BUY"
+                                               : "CONNECT WALLET");
+    if (v.product && !v.busy && v.ready) primary += "\n" + PriceLabel();
   }
   Put(primaryLabel, primary);
   if (engine::ui::Button* b = primaryButton.get())
-    b->SetInteractable(inCheckout ? !busy
-                                  : !owned && !(service && service->Busy()) && !connecting_);
+    b->SetInteractable(v.inCheckout ? !v.busy : !v.owned && !v.accountBusy && !connecting_);
   for (engine::ui::Button* b : {closeButton.get(), secondaryButton.get()})
-    if (b) b->SetInteractable(!busy);
+    if (b) b->SetInteractable(!v.busy);
+}
 
-  // The message area.
-  std::string heading2 = choosing     ? "FIRST CONNECTION"
-                         : offer_     ? (inCheckout ? "GEMS" : "PURCHASE")
-                         : inCheckout ? "GOLD PASS"
-                                      : "UNLOCK PREMIUM REWARDS";
-  Put(messageTitle, GameLocalization::T(heading2));
+void GoldPassDialog::RefreshMessage(const Shown& v) {
+  const char* heading = v.choosing     ? "FIRST CONNECTION"
+                        : offer_       ? (v.inCheckout ? "GEMS" : "PURCHASE")
+                        : v.inCheckout ? "GOLD PASS"
+                                       : "UNLOCK PREMIUM REWARDS";
+  Put(messageTitle, GameLocalization::T(heading));
   std::string body;
-  if (choosing)
+  if (v.choosing)
     body = GameLocalization::T(
         "Import your guest save once, or start fresh. Existing cloud saves are never overwritten.");
-  else if (insufficientSol)
+  else if (v.insufficientSol)
     body = GameLocalization::T("A small amount of SOL is needed for network fees.");
-  else if (inCheckout && busy)
+  else if (v.inCheckout && v.busy)
     body = GameLocalization::T("Approve or cancel in your wallet.");
-  else if (inCheckout && granted)
+  else if (v.inCheckout && v.granted)
     body = offer_ ? "+" + Thousands(offer_->Amount()) + " " + GameLocalization::T("GEMS")
                   : GameLocalization::T("GOLD PASS ACTIVATED");
-  else if (inCheckout && stage == PurchaseStage::Cancelled)
+  else if (v.inCheckout && v.stage == PurchaseStage::Cancelled)
     body = GameLocalization::T("No reward was granted.");
-  else if (inCheckout && recovery)
+  else if (v.inCheckout && v.recovery)
     body = GameLocalization::T("We are checking your purchase. Do not pay again.");
-  else if (inCheckout)
+  else if (v.inCheckout)
     body = GameLocalization::T("Purchase could not be completed. Please try again.");
   else
     body = GameLocalization::T(offer_ ? "Continue with this offer?"
                                       : "Unlock the Gold Pass premium track?") +
            "\n" + GameLocalization::T(kNotice);
   Put(messageBody, body);
-
-  if (product) offer_ ? RefreshShopContent() : RefreshGoldContent();
-  ApplyLayout(step_, secondaryShown);
-  Fit();
-  if (!transition_)
-    if (engine::ui::RectTransform* p = panel.get()) p->transform().SetLocalScale(fittedScale_);
 }
 
 std::string GoldPassDialog::SeasonName() const {

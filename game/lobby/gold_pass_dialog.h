@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/cloud/purchase_stage.h"
 #include "game/lobby/premium_dialog_step.h"
 #include "game/progression/shop_offer.h"
 
@@ -136,6 +137,22 @@ class GoldPassDialog : public engine::core::Component {
     float start = 0;
     double elapsed = 0;
   };
+
+  // What a redraw shows, from the account client, the subject and the dialog's own state.
+  struct Shown {
+    PremiumDialogStep view = PremiumDialogStep::Product;
+    bool product = true, choosing = false, inCheckout = false;
+    bool daily = false;
+    bool accountBusy = false, busy = false;
+    cloud::PurchaseStage stage = cloud::PurchaseStage::Ready;
+    bool recovery = false, granted = false, insufficientSol = false;
+    bool owned = false, ready = false;
+  };
+  Shown Evaluate() const;
+  void RefreshHeader(const Shown& v);
+  void RefreshButtons(const Shown& v);
+  void RefreshMessage(const Shown& v);
+  static std::string Status(const Shown& v);
 
   void StartFlow(Flow flow);
   static engine::core::Task<void> RunFlow(engine::core::Ref<GoldPassDialog> self, Flow flow,
