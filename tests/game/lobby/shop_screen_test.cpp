@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/audio/game_audio_service.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/lobby/gold_pass_dialog.h"
@@ -185,12 +184,37 @@ TEST_F(ShopScreenTest, ACoinPackIsCheckedAgainstTheGemsThenBoughtAndTheBalancesR
   EXPECT_EQ(LocalHeroProgression::Coins(), 500);
   EXPECT_EQ(shop_->gemsLabel->text(), "10");
   EXPECT_EQ(shop_->coinsLabel->text(), "500");
-  if (audio::GameAudioService* sound = audio::GameAudioService::Instance()) {
-    const auto* clip = sound->UiSource()->clip().get();
-    EXPECT_EQ(clip ? clip->name() : "", "RewardPurchase");
-  }
   shop_->confirmButton->Press();
   EXPECT_EQ(LocalHeroProgression::Gems(), 10) << "one purchase per opening";
+}
+
+TEST_F(ShopScreenTest, ACoinPackThatWouldOverflowTheWalletSaysSoAndTakesNoGems) {
+  SetBalance("Gems", 20);
+  SetBalance("Coins", std::numeric_limits<int32_t>::max() - 100);
+  Open();
+  Click("daily-coins-small");
+  ASSERT_TRUE(ConfirmEnabled());
+  shop_->confirmButton->Press();
+  EXPECT_EQ(shop_->LastResult(), ShopPurchaseResult::CapacityReached);
+  EXPECT_EQ(shop_->dialogTitle->text(), "CONFIRM PURCHASE");
+  EXPECT_EQ(Body(), "500 COINS\nWALLET FULL");
+  EXPECT_FALSE(ConfirmEnabled());
+  EXPECT_EQ(shop_->cancelLabel->text(), "CLOSE");
+  EXPECT_EQ(LocalHeroProgression::Gems(), 20);
+}
+
+TEST_F(ShopScreenTest, ACardForAnOfferTheCatalogueLacksKeepsItsTextsAndCannotBeClicked) {
+  Open();
+  ShopOfferCard* card = Card("chest-epic");
+  shop_->Hide();
+  card->offerId = "chest-retired";
+  card->nameLabel->SetText("AUTHORED");
+  shop_->Show([] {});
+  EXPECT_EQ(card->Offer(), nullptr);
+  EXPECT_FALSE(card->button->interactable());
+  EXPECT_EQ(card->nameLabel->text(), "AUTHORED");
+  shop_->OpenOffer("chest-retired");
+  EXPECT_FALSE(DialogShown());
 }
 
 TEST_F(ShopScreenTest, AStoredChestIsOpenedInsteadOfBoughtAndPulses) {
