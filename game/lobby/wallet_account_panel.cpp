@@ -106,11 +106,6 @@ ui::Button* CopyButton(ui::Button* source, GameObject* parent, const std::string
   return button;
 }
 
-bool ClientBusy() {
-  const CloudAccountService* client = CloudAccountService::Current();
-  return client && client->Busy();
-}
-
 }  // namespace
 
 WalletAccountPanel* WalletAccountPanel::Find(GameObject* caller) {
@@ -296,7 +291,8 @@ void WalletAccountPanel::PressDisconnect() {
 }
 
 void WalletAccountPanel::PressDelete() {
-  if (ClientBusy()) return;
+  const CloudAccountService* client = CloudAccountService::Current();
+  if (!client || client->Busy()) return;
   deleteConfirmation = true;
   Refresh();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
 #include "engine/ui/default_controls.h"
+#include "game/frontend/frontend_session_state.h"
 #include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/shop_controller.h"
@@ -41,6 +42,11 @@ class LobbyNavigationTest : public testing::WalletTest {
     menu_ = LoadLobby();
     ASSERT_NE(menu_, nullptr);
     routes_ = menu_->RouteRequested().Subscribe([this](MainMenuRoute r) { routes.push_back(r); });
+  }
+
+  void TearDown() override {
+    frontend::FrontendSessionState::Clear();
+    WalletTest::TearDown();
   }
 
   static void Escape() {
@@ -205,6 +211,23 @@ TEST_F(LobbyNavigationTest, InnerDialogsCloseBeforeTheirScreen) {
   Escape();
   EXPECT_FALSE(menu_->settings->IsVisible());
   EXPECT_TRUE(LobbyShown());
+}
+
+TEST_F(LobbyNavigationTest, BackingOutOfAModeNoCardShowsTakesTheFirstCardWithoutStoringIt) {
+  auto& modes = menu_->modeSelect->modes;
+  std::erase_if(modes, [](const ModeSelectController::ModePresentation& m) {
+    return m.definition && m.definition->ModeKind() == common::GameModeKind::BattleRoyale;
+  });
+  ASSERT_FALSE(modes.empty());
+  menu_->selectedMode = common::GameModeKind::BattleRoyale;
+  const bool stored = frontend::FrontendSessionState::HasSelection();
+  const common::GameModeKind handedOver = frontend::FrontendSessionState::SelectedMode();
+
+  menu_->selectModeButton->Press();
+  Escape();
+  EXPECT_EQ(menu_->SelectedMode(), modes.front().definition->ModeKind());
+  EXPECT_EQ(frontend::FrontendSessionState::HasSelection(), stored);
+  EXPECT_EQ(frontend::FrontendSessionState::SelectedMode(), handedOver) << "not handed over";
 }
 
 }  // namespace

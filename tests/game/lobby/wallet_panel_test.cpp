@@ -316,8 +316,12 @@ TEST_F(WalletPanelAlone, WithoutAnAccountClientOnlyClosingDoesAnything) {
   WalletAccountPanel* p = Opened();
   ASSERT_NE(p, nullptr);
   ExpectShown(*p, {"GUEST · LOCAL SAVE", "CONNECT WALLET", "CLOSE"});
-  for (auto* b : {p->primary.get(), p->deleteButton.get(), p->refresh.get()}) b->Press();
+  for (auto* b : {p->primary.get(), p->deleteButton.get(), p->refresh.get()}) {
+    b->gameObject()->SetActive(true);  // even a button shown by mistake does nothing
+    b->Press();
+  }
   EXPECT_FALSE(p->deleteConfirmation) << "no prompt without an account";
+  p->Refresh();
   ExpectShown(*p, {"GUEST · LOCAL SAVE", "CONNECT WALLET", "CLOSE"});
 
   WalletAccountPanel::Open(caller_);
