@@ -15,7 +15,8 @@
 # checkout-gold-pass, checkout-no-wallet, checkout-connecting, checkout-first-connection,
 # checkout-offer, settings and language-popup; wallet-STATE-LANG.png for the account panel's
 # STATE guest, wallet-unavailable, connecting, choose-profile, synced, delete-prompt, read-only,
-# expired and payment-debug.
+# expired and payment-debug; and checkout-VIEW-LANG.png, the checkout dialog's own window test's
+# pictures of its views and purchase outcomes.
 #
 # BRASSWOLD_GAME names the game's executable and BRASSWOLD_LOBBY_SHOTS the lobby's window test
 # program (test_lobby_gl); without them the Release build is made (with its tests) and used.
