@@ -13,7 +13,6 @@
 
 #include "engine/core/core.h"
 #include "engine/input/scripted_input.h"
-#include "engine/render/host.h"
 #include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/shop_controller.h"
@@ -22,14 +21,12 @@
 #include "game/localization/game_localization.h"
 #include "game/localization/language_popup_controller.h"
 #include "game/match_ui/match_loading_controller.h"
-#include "tests/fakes/window_shot.h"
-#include "tests/game/cloud/wallet_fixture.h"
 #include "tests/game/lobby/lobby_scene.h"
+#include "tests/game/lobby/lobby_window_test.h"
 
 namespace brasswold::lobby {
 namespace {
 
-namespace render = engine::render;
 using engine::core::FrameDriver;
 using engine::input::Key;
 using engine::input::ScriptedInput;
@@ -37,29 +34,16 @@ using localization::GameLanguage;
 using localization::GameLocalization;
 using Pixels = std::vector<uint8_t>;
 
-class LobbyScreensGL : public testing::WalletTest,
-                       public ::testing::WithParamInterface<GameLanguage> {
+class LobbyScreensGL : public LobbyWindowTest {
  protected:
-  static void SetUpTestSuite() { open_ = testing::OpenHiddenWindow("lobby_screens_gl_tests"); }
-  static void TearDownTestSuite() {
-    engine::core::Runtime::Reset();
-    render::Host::Close();
-  }
   void SetUp() override {
-    if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
-    WalletTest::SetUp();
-    GameLocalization::UseForThisRun(GetParam());
-    code_ = GameLocalization::Code(GetParam());
+    LobbyWindowTest::SetUp();
+    if (IsSkipped()) return;
     ScriptedInput::AddKeyboardAndMouse();
     backend_.capabilities["paymentsEnabled"] = true;
     backend_.AddProduct(GoldPassDialog::kGoldPassProduct, "9990000");
     menu_ = LoadLobby();
     ASSERT_NE(menu_, nullptr);
-  }
-  void TearDown() override {
-    if (!open_) return;
-    GameLocalization::UseForThisRun(GameLanguage::English);
-    WalletTest::TearDown();
   }
 
   // Lets fades and layout settle, draws, and gives the frame's pixels.
@@ -81,8 +65,6 @@ class LobbyScreensGL : public testing::WalletTest,
     EXPECT_TRUE(menu_->playButton->gameObject()->activeInHierarchy()) << "after " << from;
   }
 
-  static inline bool open_ = false;
-  std::string code_;
   MainMenuController* menu_ = nullptr;
   Pixels lobby_;
 };
@@ -176,9 +158,7 @@ TEST_P(LobbyScreensGL, EveryScreenDrawsAndEscapeLeadsBackToTheLobby) {
   ExpectLobbyBack("settings");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LobbyScreensGL,
-                         ::testing::Values(GameLanguage::English, GameLanguage::French),
-                         [](const auto& info) { return GameLocalization::Code(info.param); });
+BW_LOBBY_WINDOW_LANGUAGES(LobbyScreensGL);
 
 }  // namespace
 }  // namespace brasswold::lobby

@@ -11,46 +11,25 @@
 #include <vector>
 
 #include "engine/core/core.h"
-#include "engine/render/host.h"
 #include "game/cloud/payment_diagnostics.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/wallet_account_panel.h"
 #include "game/lobby/wallet_settings_entry.h"
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
-#include "tests/fakes/window_shot.h"
-#include "tests/game/cloud/wallet_fixture.h"
 #include "tests/game/lobby/lobby_scene.h"
+#include "tests/game/lobby/lobby_window_test.h"
 
 namespace brasswold::lobby {
 namespace {
 
-namespace render = engine::render;
 using cloud::CloudConnectionState;
 using engine::core::FrameDriver;
 using localization::GameLanguage;
 using localization::GameLocalization;
 
-class WalletPanelGL : public testing::WalletTest,
-                      public ::testing::WithParamInterface<GameLanguage> {
+class WalletPanelGL : public LobbyWindowTest {
  protected:
-  static void SetUpTestSuite() { open_ = testing::OpenHiddenWindow("wallet_panel_gl_tests"); }
-  static void TearDownTestSuite() {
-    engine::core::Runtime::Reset();
-    render::Host::Close();
-  }
-  void SetUp() override {
-    if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
-    WalletTest::SetUp();
-    GameLocalization::UseForThisRun(GetParam());
-    code_ = GameLocalization::Code(GetParam());
-  }
-  void TearDown() override {
-    if (!open_) return;
-    GameLocalization::UseForThisRun(GameLanguage::English);
-    WalletTest::TearDown();
-  }
-
   WalletAccountPanel* OpenFromSettings() {
     MainMenuController* menu = LoadLobby();
     return menu ? OpenWalletPanelFromSettings(*menu) : nullptr;
@@ -64,9 +43,6 @@ class WalletPanelGL : public testing::WalletTest,
   void Settle(const std::function<bool()>& done) {
     ASSERT_TRUE(engine::core::RunUntilComplete(done, 3000)) << account_->LastError().value_or("");
   }
-
-  static inline bool open_ = false;
-  std::string code_;
 };
 
 TEST_P(WalletPanelGL, EveryAccountStateDrawsItsOwnPanel) {
@@ -116,9 +92,7 @@ TEST_P(WalletPanelGL, EveryAccountStateDrawsItsOwnPanel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WalletPanelGL,
-                         ::testing::Values(GameLanguage::English, GameLanguage::French),
-                         [](const auto& info) { return GameLocalization::Code(info.param); });
+BW_LOBBY_WINDOW_LANGUAGES(WalletPanelGL);
 
 }  // namespace
 }  // namespace brasswold::lobby
