@@ -5,8 +5,10 @@
 // the combat rules find a combatant behind a collider.
 //
 // The answers come from the match's own components (MatchCombatant, TeamMember, the match
-// controller's hostility and its finished state). Concealment arrives with bush stealth, which
-// installs its visibility answer here; tests may replace any answer to stand in for a match.
+// controller's hostility and its finished state), which provide them when the first of them is
+// made; concealment provides its visibility answer the same way. Until then every question gets
+// the answer of "no match" given with it below. Tests may install any answer to stand in for a
+// match.
 
 #include <functional>
 #include <optional>
@@ -49,7 +51,10 @@ class MatchLink {
 
   // Replaces the answers; an empty function keeps the match's own answer for that question.
   static void Install(Answers answers);
+  // Drops every installed answer; the provided ones stay.
   static void Clear();
+  // For the match and concealment: each non-empty function becomes that question's own answer.
+  static void Provide(const Answers& answers);
 
   static std::optional<bool> HostileInMatch(const GameObject* owner, const GameObject* target);
   static TeamId TeamOf(const GameObject* object);

@@ -1,6 +1,7 @@
 #pragma once
 // The vocabulary every part of a match speaks: the mode kinds, the match phases and the teams.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,7 @@ enum class GameModeKind : int32_t {
   SoloFFA = 2,
   BattleRoyale = 3,
 };
+inline constexpr size_t kGameModeKindCount = 4;
 
 enum class MatchState : int32_t {
   Waiting = 0,

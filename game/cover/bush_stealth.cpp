@@ -8,13 +8,38 @@
 #include "game/abilities/tank_ability_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
+#include "game/common/match_link.h"
 #include "game/cover/bush_stealth_world.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 
 namespace brasswold::cover {
 
-BushStealth::BushStealth(const BushStealth& other) : engine::core::Component(other) {}
+namespace {
+// Concealment decides what the local player sees of a combatant; its answer stands behind
+// common::MatchLink once any concealment exists.
+void ProvideVisibility() {
+  static const bool provided = [] {
+    common::MatchLink::Answers answers;
+    answers.isLocallyVisible = [](const engine::core::GameObject* combatant) {
+      const auto* hub = combatant->GetComponent<match::MatchCombatant>();
+      const BushStealth* concealment = hub ? hub->Concealment() : nullptr;
+      return !concealment || concealment->IsLocallyVisible();
+    };
+    common::MatchLink::Provide(answers);
+    return true;
+  }();
+  (void)provided;
+}
+}  // namespace
+
+BushStealth::BushStealth() {
+  ProvideVisibility();
+}
+
+BushStealth::BushStealth(const BushStealth& other) : engine::core::Component(other) {
+  ProvideVisibility();
+}
 
 BushStealth::~BushStealth() = default;
 

@@ -38,7 +38,7 @@ class BushStealth : public engine::core::Component {
  public:
   using RendererList = std::vector<engine::core::Ref<engine::render::Renderer>>;
 
-  BushStealth() = default;
+  BushStealth();
   // A copy starts unconfigured: it conceals nothing until its own bush system configures it.
   BushStealth(const BushStealth& other);
   ~BushStealth() override;

@@ -20,6 +20,7 @@
 #include "engine/core/routine.h"
 #include "game/common/combatant_relation.h"
 #include "game/common/match_types.h"
+#include "game/match/match_link_answers.h"
 
 namespace engine::physics {
 class Collider;
@@ -79,6 +80,7 @@ class TeamMember : public engine::core::Component {
   common::TeamId team_ = common::TeamId::None;
   std::optional<common::CombatantRelation> relation_;
   engine::core::Ref<engine::core::GameObject> teamIndicator_;
+  MatchLinkAnswers linkAnswers_;
 };
 
 class MatchCombatant : public engine::core::Component {
@@ -193,6 +195,7 @@ class MatchCombatant : public engine::core::Component {
   common::TeamId authoredTeam_ = common::TeamId::None;
   int32_t kills_ = 0;
   int32_t deaths_ = 0;
+  MatchLinkAnswers linkAnswers_;
 };
 
 }  // namespace brasswold::match

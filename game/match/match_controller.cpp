@@ -19,9 +19,7 @@
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
-#include "game/match/modes/annihilation_game_mode.h"
 #include "game/match/modes/battle_royale_game_mode.h"
-#include "game/match/modes/solo_ffa_game_mode.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
 #include "game/match_ui/match_loading_controller.h"
@@ -127,10 +125,8 @@ void MatchController::InitializeRuntime() {
   initialized_ = true;
 
   if (TeamSystem* teams = teamSystem_.get()) teams->Configure(combatants_);
-  for (GameModeBase* rules :
-       {static_cast<GameModeBase*>(annihilationMode_.get()), reactorRushMode_.get(),
-        static_cast<GameModeBase*>(soloFfaMode_.get()), battleRoyaleMode_.get()}) {
-    if (rules) rules->Initialize(this, teamSystem_.get());
+  for (const ModeSlot& slot : modes_) {
+    if (GameModeBase* rules = slot.rules.get()) rules->Initialize(this, teamSystem_.get());
   }
 
   playerCombatant_ = nullptr;
@@ -162,7 +158,7 @@ void MatchController::Start() {
   }
   if (frontend::FrontendSessionState::HasSelection() &&
       frontend::FrontendSessionState::SelectedMode() == common::GameModeKind::BattleRoyale &&
-      soloFfaMode_) {
+      Offers(common::GameModeKind::BattleRoyale)) {
     SelectMode(common::GameModeKind::BattleRoyale);
   } else {
     SelectMode(initialMode_);
@@ -191,53 +187,31 @@ void MatchController::HandleDebugInput() {
   }
 }
 
-void MatchController::SelectMode(common::GameModeKind modeKind) {
-  switch (modeKind) {
-    case common::GameModeKind::Annihilation:
-      if (!allowAnnihilation_) return;
-      break;
-    case common::GameModeKind::ReactorRush:
-      if (!allowReactorRush_) return;
-      break;
-    case common::GameModeKind::SoloFFA:
-      if (!allowSoloFFA_) return;
-      break;
-    case common::GameModeKind::BattleRoyale:
-      if (!soloFfaMode_) return;
-      break;
+bool MatchController::Offers(common::GameModeKind kind) const {
+  if (kind == common::GameModeKind::BattleRoyale) {
+    return static_cast<bool>(Slot(common::GameModeKind::SoloFFA).rules);
   }
+  return Slot(kind).allowed;
+}
+
+void MatchController::SelectMode(common::GameModeKind modeKind) {
+  if (!Offers(modeKind)) return;
   InitializeRuntime();
 
-  GameModeBase* rules = nullptr;
-  std::shared_ptr<GameModeDefinition> definition;
-  switch (modeKind) {
-    case common::GameModeKind::Annihilation:
-      rules = annihilationMode_.get();
-      definition = annihilationDefinition_;
-      break;
-    case common::GameModeKind::ReactorRush:
-      rules = reactorRushMode_.get();
-      definition = reactorRushDefinition_;
-      break;
-    case common::GameModeKind::SoloFFA:
-      rules = soloFfaMode_.get();
-      definition = soloFfaDefinition_;
-      break;
-    case common::GameModeKind::BattleRoyale:
-      // The Battle Royale rule set is authored on the free-for-all scene; its
-      // definition may come from the built-in resources.
-      if (!battleRoyaleMode_) {
-        auto* own = GetComponent<match::modes::BattleRoyaleGameMode>();
-        battleRoyaleMode_ =
-            own ? own : gameObject()->AddComponent<match::modes::BattleRoyaleGameMode>();
-      }
-      rules = battleRoyaleMode_.get();
-      definition = battleRoyaleDefinition_;
-      if (!definition) {
-        definition = engine::assets::Resources::Load<GameModeDefinition>(
-            GameModeDefinition::ResourcePathFor(common::GameModeKind::BattleRoyale));
-      }
-      break;
+  ModeSlot& slot = Slot(modeKind);
+  if (modeKind == common::GameModeKind::BattleRoyale) {
+    // The Battle Royale rule set is authored on the free-for-all scene; its
+    // definition may come from the built-in resources.
+    if (!slot.rules) {
+      auto* own = GetComponent<match::modes::BattleRoyaleGameMode>();
+      slot.rules = own ? own : gameObject()->AddComponent<match::modes::BattleRoyaleGameMode>();
+    }
+  }
+  GameModeBase* rules = slot.rules.get();
+  std::shared_ptr<GameModeDefinition> definition = slot.definition;
+  if (!definition && modeKind == common::GameModeKind::BattleRoyale) {
+    definition = engine::assets::Resources::Load<GameModeDefinition>(
+        GameModeDefinition::ResourcePathFor(common::GameModeKind::BattleRoyale));
   }
 
   // An authoring fault: ending the running rule set here would leave its match
@@ -423,14 +397,13 @@ void MatchController::TransitionTo(common::MatchState next) {
 
 void MatchController::Configure(std::shared_ptr<GameModeDefinition> annihilation,
                                 std::shared_ptr<GameModeDefinition> reactorRush,
-                                match::modes::AnnihilationGameMode* annihilationRules,
-                                GameModeBase* reactorRushRules, TeamSystem* teams,
-                                SpawnSystem* spawns, Roster roster, common::GameModeKind firstMode,
-                                bool startAutomatically) {
-  annihilationDefinition_ = std::move(annihilation);
-  reactorRushDefinition_ = std::move(reactorRush);
-  annihilationMode_ = annihilationRules;
-  reactorRushMode_ = reactorRushRules;
+                                GameModeBase* annihilationRules, GameModeBase* reactorRushRules,
+                                TeamSystem* teams, SpawnSystem* spawns, Roster roster,
+                                common::GameModeKind firstMode, bool startAutomatically) {
+  Slot(common::GameModeKind::Annihilation).definition = std::move(annihilation);
+  Slot(common::GameModeKind::ReactorRush).definition = std::move(reactorRush);
+  Slot(common::GameModeKind::Annihilation).rules = annihilationRules;
+  Slot(common::GameModeKind::ReactorRush).rules = reactorRushRules;
   teamSystem_ = teams;
   spawnSystem_ = spawns;
   combatants_ = std::move(roster);
@@ -441,35 +414,33 @@ void MatchController::Configure(std::shared_ptr<GameModeDefinition> annihilation
 }
 
 void MatchController::ConfigureSupportedModes(bool annihilation, bool reactorRush) {
-  allowAnnihilation_ = annihilation;
-  allowReactorRush_ = reactorRush;
+  Slot(common::GameModeKind::Annihilation).allowed = annihilation;
+  Slot(common::GameModeKind::ReactorRush).allowed = reactorRush;
 }
 
 void MatchController::ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA) {
-  allowAnnihilation_ = annihilation;
-  allowReactorRush_ = reactorRush;
-  allowSoloFFA_ = soloFFA;
+  ConfigureSupportedModes(annihilation, reactorRush);
+  Slot(common::GameModeKind::SoloFFA).allowed = soloFFA;
 }
 
 void MatchController::ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition,
-                                          match::modes::SoloFFAGameMode* rules, bool allowed) {
-  soloFfaDefinition_ = std::move(definition);
-  soloFfaMode_ = rules;
-  allowSoloFFA_ = allowed;
+                                          GameModeBase* rules, bool allowed) {
+  ModeSlot& slot = Slot(common::GameModeKind::SoloFFA);
+  slot.definition = std::move(definition);
+  slot.rules = rules;
+  slot.allowed = allowed;
   if (rules) rules->Initialize(this, teamSystem_.get());
 }
 
 void MatchController::ConfigureBattleRoyale(std::shared_ptr<GameModeDefinition> definition,
                                             GameModeBase* rules) {
-  battleRoyaleDefinition_ = std::move(definition);
-  battleRoyaleMode_ = rules;
+  ModeSlot& slot = Slot(common::GameModeKind::BattleRoyale);
+  slot.definition = std::move(definition);
+  slot.rules = rules;
 }
 
 void MatchController::RemapReferences(const engine::core::RefRemap& map) {
-  annihilationMode_.Remap(map);
-  reactorRushMode_.Remap(map);
-  soloFfaMode_.Remap(map);
-  battleRoyaleMode_.Remap(map);
+  for (ModeSlot& slot : modes_) slot.rules.Remap(map);
   teamSystem_.Remap(map);
   spawnSystem_.Remap(map);
   cellSpawner_.Remap(map);

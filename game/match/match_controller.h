@@ -10,6 +10,7 @@
 // select Annihilation, Reactor Rush or Solo FFA and start a new match; R starts a new match
 // once finished.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,15 +23,11 @@
 #include "game/common/match_types.h"
 #include "game/match/energy_cell_producer.h"
 #include "game/match/game_mode_definition.h"
+#include "game/match/match_link_answers.h"
 
 namespace engine::core {
 class GameObject;
 }
-
-namespace brasswold::match::modes {
-class AnnihilationGameMode;
-class SoloFFAGameMode;
-}  // namespace brasswold::match::modes
 
 namespace brasswold::match {
 
@@ -89,14 +86,13 @@ class MatchController : public engine::core::Component {
   // Authoring (scene builders and tests). Configure stores the references and runs the
   // creation step again.
   void Configure(std::shared_ptr<GameModeDefinition> annihilation,
-                 std::shared_ptr<GameModeDefinition> reactorRush,
-                 match::modes::AnnihilationGameMode* annihilationRules,
+                 std::shared_ptr<GameModeDefinition> reactorRush, GameModeBase* annihilationRules,
                  GameModeBase* reactorRushRules, TeamSystem* teams, SpawnSystem* spawns,
                  Roster roster, common::GameModeKind firstMode, bool startAutomatically);
   void ConfigureSupportedModes(bool annihilation, bool reactorRush);
   void ConfigureSupportedModes(bool annihilation, bool reactorRush, bool soloFFA);
-  void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition,
-                           match::modes::SoloFFAGameMode* rules, bool allowed);
+  void ConfigureFreeForAll(std::shared_ptr<GameModeDefinition> definition, GameModeBase* rules,
+                           bool allowed);
   // The Battle Royale rule set and definition; without a rule set the one on the controller's
   // object is taken (or added) and without a definition the built-in resource is loaded, at
   // selection.
@@ -122,23 +118,37 @@ class MatchController : public engine::core::Component {
   void HandleDebugInput();
   void FreezeRoster();
 
+  // What the controller holds of one mode: its rule set, its definition and whether the scene
+  // offers it. Battle Royale is offered wherever the free-for-all's rule set is, so its flag is
+  // not read.
+  struct ModeSlot {
+    engine::core::Ref<GameModeBase> rules;
+    std::shared_ptr<GameModeDefinition> definition;
+    bool allowed = false;
+  };
+  ModeSlot& Slot(common::GameModeKind kind) { return modes_[static_cast<size_t>(kind)]; }
+  const ModeSlot& Slot(common::GameModeKind kind) const {
+    return modes_[static_cast<size_t>(kind)];
+  }
+  // Whether the scene offers the mode.
+  bool Offers(common::GameModeKind kind) const;
+
   common::GameModeKind initialMode_ = common::GameModeKind::Annihilation;
-  std::shared_ptr<GameModeDefinition> annihilationDefinition_;
-  std::shared_ptr<GameModeDefinition> reactorRushDefinition_;
-  std::shared_ptr<GameModeDefinition> soloFfaDefinition_;
-  engine::core::Ref<match::modes::AnnihilationGameMode> annihilationMode_;
-  engine::core::Ref<GameModeBase> reactorRushMode_;
-  engine::core::Ref<match::modes::SoloFFAGameMode> soloFfaMode_;
-  engine::core::Ref<GameModeBase> battleRoyaleMode_;
-  std::shared_ptr<GameModeDefinition> battleRoyaleDefinition_;
+  using ModeSlots = std::array<ModeSlot, common::kGameModeKindCount>;
+  // The team modes are offered until the scene says otherwise.
+  static ModeSlots TeamModesOffered() {
+    ModeSlots slots;
+    slots[static_cast<size_t>(common::GameModeKind::Annihilation)].allowed = true;
+    slots[static_cast<size_t>(common::GameModeKind::ReactorRush)].allowed = true;
+    return slots;
+  }
+  // Indexed by GameModeKind.
+  ModeSlots modes_ = TeamModesOffered();
   engine::core::Ref<TeamSystem> teamSystem_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
   engine::core::Ref<IEnergyCellProducer> cellSpawner_;
   Roster combatants_;
   bool autoStart_ = true;
-  bool allowAnnihilation_ = true;
-  bool allowReactorRush_ = true;
-  bool allowSoloFFA_ = false;
   engine::core::Ref<GameModeBase> activeMode_;
   std::shared_ptr<GameModeDefinition> activeDefinition_;
   bool initialized_ = false;
@@ -149,6 +159,7 @@ class MatchController : public engine::core::Component {
   std::optional<common::TeamId> winner_;
   engine::core::Ref<MatchCombatant> winningCombatant_;
   engine::core::Ref<MatchCombatant> playerCombatant_;
+  MatchLinkAnswers linkAnswers_;
 };
 
 }  // namespace brasswold::match
