@@ -16,6 +16,7 @@
 #include "game/maps/authoring/registration.h"
 #include "game/maps/registration.h"
 #include "game/match/mode_check.h"
+#include "game/match/modes/registration.h"
 #include "game/match/registration.h"
 #include "game/match_ui/registration.h"
 #include "game/progression/registration.h"
@@ -53,6 +54,7 @@ void RegisterGame() {
   cover::RegisterCover();
   maps::authoring::RegisterMapAuthoring();
   match::RegisterMatch();
+  match::modes::RegisterModes();
   bots::RegisterBots();
   match_ui::RegisterMatchUi();
   lobby::RegisterLobby();

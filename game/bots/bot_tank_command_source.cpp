@@ -18,7 +18,6 @@
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/team_system.h"
 
 namespace brasswold::bots {
@@ -63,8 +62,7 @@ bool InTree(const GameObject* object, const GameObject* root) {
 }
 
 int32_t CarriedCount(const match::MatchCombatant* combatant) {
-  const match::modes::CarriedCells* cells = combatant ? combatant->CarriedCells() : nullptr;
-  return cells ? cells->Count() : 0;
+  return combatant ? combatant->CarriedCellCount() : 0;
 }
 
 }  // namespace

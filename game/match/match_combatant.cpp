@@ -228,6 +228,11 @@ void MatchCombatant::PrepareForMatch(bool resetStatistics) {
   SetGameplayEnabled(false);
 }
 
+int32_t MatchCombatant::CarriedCellCount() const {
+  const modes::CarriedCells* cells = carriedCells_.get();
+  return cells ? cells->Count() : 0;
+}
+
 void MatchCombatant::ResetRuntimeState() {
   alive_ = true;
   if (auto* concealment = concealment_.get()) concealment->ResetState();

@@ -103,6 +103,8 @@ class MatchCombatant : public engine::core::Component {
   combat::UltimateCharge* UltimateCharge() const { return ultimateCharge_.get(); }
   combat::DamageModifierController* DamageModifiers() const { return damageModifiers_.get(); }
   modes::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
+  // The energy cells carried now; 0 without a carrier.
+  int32_t CarriedCellCount() const;
   match::SpawnProtection* SpawnProtection() const { return spawnProtection_.get(); }
   engine::physics::Rigidbody* Body() const { return body_.get(); }
   MatchController* Match() const { return matchController_.get(); }

@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "game/match/match_combatant.h"
-#include "game/match/modes/carried_cells.h"
 
 namespace brasswold::match {
 
@@ -18,8 +17,7 @@ float DistanceSquared(const MatchCombatant* a, const MatchCombatant* b) {
 }
 
 int32_t CellsOf(const MatchCombatant* c) {
-  const match::modes::CarriedCells* cells = c->CarriedCells();
-  return cells ? cells->Count() : 0;
+  return c->CarriedCellCount();
 }
 
 // The living combatant nearest to the requester among those `accept` admits.

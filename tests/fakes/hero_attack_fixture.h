@@ -26,6 +26,7 @@
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/modes/annihilation_game_mode.h"
+#include "game/match/modes/registration.h"
 #include "game/match/registration.h"
 #include "game/match/team_system.h"
 
@@ -54,6 +55,7 @@ class HeroAttackTest : public ::testing::Test {
     hero_attacks::CharacterAttackLinks::Clear();
     // What the match answers combat (hostility, whether a match is over), and the hero rules.
     match::RegisterMatch();
+    match::modes::RegisterModes();
     hero_attacks::RegisterHeroAttacks();
   }
   void TearDown() override {

@@ -13,7 +13,7 @@
 #include "game/match/modes/energy_cells.h"
 #include "game/match/modes/mode_builders.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
-#include "game/match/registration.h"
+#include "game/match/modes/registration.h"
 #include "tests/fakes/match_fixture.h"
 
 namespace brasswold::match::testing {
@@ -176,8 +176,8 @@ TEST_F(BattleRoyaleTest, CubesRaiseHealthAndDamageAndScatterAtDeath) {
   EXPECT_FALSE(power->AddCube()) << "the cap";
   EXPECT_FLOAT_EQ(c.health->MaxHealth(), 220.0f);
   EXPECT_FLOAT_EQ(power->DamageMultiplier(), 2.2f);
-  // The hero attacks read the multiplier through the link the match area installs.
-  RegisterMatch();
+  // The hero attacks read the multiplier through the link the rule sets install.
+  modes::RegisterModes();
   const auto& link = hero_attacks::CharacterAttackLinks::Get().powerMultiplier;
   ASSERT_TRUE(link);
   EXPECT_FLOAT_EQ(link(*c.object).value_or(0.0f), 2.2f);
