@@ -3,6 +3,7 @@
 
 #include "engine/assets/resources.h"
 #include "game/abilities/tank_ability_controller.h"
+#include "game/common/match_link.h"
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_input_router.h"
 #include "game/match/local_match_telemetry.h"
@@ -121,6 +122,25 @@ TEST_F(MatchTest, RuleSetsOnTheirOwn) {
 // ---- the combatant ---------------------------------------------------------------------------
 
 class MatchCombatantTest : public MatchTest {};
+
+// Combat asks the match through common::MatchLink: the match's answers stand once one of its
+// objects exists, a stand-in installed over them comes first, and clearing the stand-ins
+// brings the match's answers back.
+TEST_F(MatchCombatantTest, TheMatchAnswersMatchLinkUnderAnyStandIn) {
+  GameObject* blue = GameObject::Create("Blue");
+  blue->AddComponent<TeamMember>(common::TeamId::Blue);
+  GameObject* turret = GameObject::Create("Turret", blue);
+  EXPECT_EQ(common::MatchLink::TeamOf(turret), common::TeamId::Blue) << "from the parents";
+  EXPECT_EQ(common::MatchLink::TeamOf(GameObject::Create("Rock")), common::TeamId::None);
+
+  common::MatchLink::Answers standIn;
+  standIn.teamOf = [](const GameObject*) { return common::TeamId::Red; };
+  common::MatchLink::Install(standIn);
+  EXPECT_EQ(common::MatchLink::TeamOf(turret), common::TeamId::Red);
+  EXPECT_TRUE(common::MatchLink::IsAlive(blue)) << "a question the stand-in leaves open";
+  common::MatchLink::Clear();
+  EXPECT_EQ(common::MatchLink::TeamOf(turret), common::TeamId::Blue);
+}
 
 TEST_F(MatchCombatantTest, WithoutHealthItIsNeverAliveNorSwitchedOn) {
   GameObject* g = GameObject::Create("Shell");
