@@ -291,18 +291,12 @@ std::optional<HeadlessReward> AwardThePlayer(const match::MatchController& match
   return reward;
 }
 
-}  // namespace
+// A refusal is the status and message the caller gets; no refusal lets the match go on.
+using Refusal = std::optional<HeadlessMatchStatus>;
 
-HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
-                                     HeadlessMatchResult& result, std::string& message) {
+// The lobby's side of the road: a selection and a launch request.
+Refusal LaunchFromLobby(const HeadlessMatchOptions& options, std::string& message) {
   using frontend::FrontendSessionState;
-  result = HeadlessMatchResult{};
-  result.mode = options.mode;
-  if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
-  result.seed = bots::CharacterRosterRotation::SessionSeed();
-  message.clear();
-
-  // The lobby's side of the road: a selection and a launch request.
   const std::string hero = options.heroId.value_or(FrontendSessionState::SelectedTankId());
   if (!FrontendSessionState::NormalizeTankId(hero)) {
     message = "unknown hero \"" + hero + "\" (see --list-heroes)";
@@ -318,8 +312,12 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
                                                "\" is locked in this profile; playing \"" +
                                                FrontendSessionState::SelectedTankId() + "\"");
   }
+  return std::nullopt;
+}
 
-  std::string scenePath;
+// A scene named outright, a named free-for-all map, or the mode's own route.
+Refusal FindMatchScene(const HeadlessMatchOptions& options, std::string& scenePath,
+                       std::string& message) {
   if (options.scenePath) {
     scenePath = *options.scenePath;
   } else if (options.mapId) {
@@ -352,68 +350,102 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     message = "the " + ToString(options.mode) + " scene \"" + scenePath + "\" is not built yet";
     return HeadlessMatchStatus::ModeUnavailable;
   }
+  return std::nullopt;
+}
 
-  const bool wasBotsOnly = scenes::BotsOnly();
-  scenes::SetBotsOnly(true);
-  struct RestoreBotsOnly {
-    bool value;
-    ~RestoreBotsOnly() { scenes::SetBotsOnly(value); }
-  } restore{wasBotsOnly};
-  // Nothing is drawn and no rule reads where a hero's parts are: its rig is not posed.
-  const bool wasPosing = engine::anim::Animator::posing();
-  engine::anim::Animator::SetPosing(false);
-  struct RestorePosing {
-    bool value;
-    ~RestorePosing() { engine::anim::Animator::SetPosing(value); }
-  } restorePosing{wasPosing};
+// Bots only, and no rig posed (nothing is drawn and no rule reads where a hero's parts are),
+// for as long as the headless match lasts; what was set before comes back afterwards.
+class HeadlessWorld {
+ public:
+  HeadlessWorld() : botsOnly_(scenes::BotsOnly()) {
+    scenes::SetBotsOnly(true);
+    posing_ = engine::anim::Animator::posing();
+    engine::anim::Animator::SetPosing(false);
+  }
+  ~HeadlessWorld() {
+    engine::anim::Animator::SetPosing(posing_);
+    scenes::SetBotsOnly(botsOnly_);
+  }
+  HeadlessWorld(const HeadlessWorld&) = delete;
+  HeadlessWorld& operator=(const HeadlessWorld&) = delete;
 
+ private:
+  bool botsOnly_;
+  bool posing_ = false;
+};
+
+void LoadMatchScene(const std::string& scenePath, int32_t seed) {
   engine::core::SceneManager::LoadImmediate(scenePath);
   // A launcher scene picks its map by the clock; a headless match picks by its seed instead, so
   // that one seed replays one match.
   if (auto* launcher = engine::core::FindFirstObjectByType<scenes::SoloFfaMapLauncher>()) {
     if (launcher->MapPool() && launcher->ForcedMapId().empty()) {
-      engine::math::Random pick(result.seed);
+      engine::math::Random pick(seed);
       if (const maps::GameModeMapEntry* entry = launcher->MapPool()->Select(&pick, "", "")) {
         launcher->Configure(launcher->MapPool(), true, entry->MapId());
       }
     }
   }
+}
 
-  const double dt = options.frameStep > 0.0 ? options.frameStep : 0.02;
+// What driving the match leaves for its result.
+struct MatchRun {
+  std::string scenePath;
   Ref<match::MatchController> controller;
   std::vector<Watch> watches;
-  double limit = options.timeLimit;
-  double playStart = -1.0;
   int64_t frames = 0;
-  const double started = engine::core::Time::time();
+  double started = 0.0;
+  double playStart = -1.0;
+  bool finished = false;
+};
+
+std::vector<Watch> WatchCombatants(const match::MatchController& match) {
+  std::vector<Watch> watches;
+  for (const auto& ref : match.Combatants()) {
+    match::MatchCombatant* c = ref.get();
+    if (!c) continue;
+    Watch w;
+    w.combatant = c;
+    w.bot = c->GetComponent<bots::BotTankCommandSource>();
+    w.charge = c->UltimateCharge();
+    watches.push_back(w);
+  }
+  return watches;
+}
+
+// The whole match, its countdown and a margin, unless the caller set a limit.
+double TimeLimit(const match::MatchController& match) {
+  const auto& definition = match.ActiveDefinition();
+  return (definition ? definition->MatchDuration() + definition->CountdownDuration() : 180.0) +
+         kTimeMargin;
+}
+
+// Steps frames until the match finishes or a limit cuts it short, sampling every combatant's
+// play; a scene without a match, or with other rules than asked for, refuses.
+Refusal DriveMatch(const HeadlessMatchOptions& options, double dt, MatchRun& run,
+                   std::string& message) {
+  double limit = options.timeLimit;
+  run.started = engine::core::Time::time();
   while (true) {
     FrameDriver::Step(dt);
-    ++frames;
+    ++run.frames;
     const double now = engine::core::Time::time();
-    if (!controller) {
-      controller = engine::core::FindFirstObjectByType<match::MatchController>();
-      if (!controller) {
-        if (frames > kEntryFrames) {
-          message = "the scene \"" + scenePath + "\" holds no match";
+    if (!run.controller) {
+      run.controller = engine::core::FindFirstObjectByType<match::MatchController>();
+      if (!run.controller) {
+        if (run.frames > kEntryFrames) {
+          message = "the scene \"" + run.scenePath + "\" holds no match";
           return HeadlessMatchStatus::Failed;
         }
         continue;
       }
       // A launcher scene hands over to the map it picked: the result names the map played.
       if (const engine::core::Scene* played = engine::core::SceneManager::activeScene()) {
-        scenePath = played->path();
+        run.scenePath = played->path();
       }
-      for (const auto& ref : controller->Combatants()) {
-        match::MatchCombatant* c = ref.get();
-        if (!c) continue;
-        Watch w;
-        w.combatant = c;
-        w.bot = c->GetComponent<bots::BotTankCommandSource>();
-        w.charge = c->UltimateCharge();
-        watches.push_back(w);
-      }
+      run.watches = WatchCombatants(*run.controller.get());
     }
-    match::MatchController* match = controller.get();
+    match::MatchController* match = run.controller.get();
     if (!match) {
       message = "the match ended with its scene";
       return HeadlessMatchStatus::Failed;
@@ -427,52 +459,31 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       message = "the " + ToString(options.mode) + " mode is not built yet: its rules are missing";
       return HeadlessMatchStatus::ModeUnavailable;
     }
-    if (limit <= 0.0) {
-      const auto& definition = match->ActiveDefinition();
-      limit = (definition ? definition->MatchDuration() + definition->CountdownDuration() : 180.0) +
-              kTimeMargin;
-    }
+    if (limit <= 0.0) limit = TimeLimit(*match);
     if (match->State() == common::MatchState::Playing) {
-      if (playStart < 0.0) playStart = now - dt;
-      for (Watch& w : watches) Sample(w, now, dt);
+      if (run.playStart < 0.0) run.playStart = now - dt;
+      for (Watch& w : run.watches) Sample(w, now, dt);
     }
     if (match->State() == common::MatchState::Finished) {
-      result.finished = true;
-      break;
+      run.finished = true;
+      return std::nullopt;
     }
-    if (now - started >= limit) break;
-    if (options.frameLimit > 0 && frames >= options.frameLimit) break;
+    if (now - run.started >= limit) return std::nullopt;
+    if (options.frameLimit > 0 && run.frames >= options.frameLimit) return std::nullopt;
   }
+}
 
-  match::MatchController* match = controller.get();
-  result.scenePath = scenePath;
-  result.frames = frames;
-  result.simulatedSeconds = engine::core::Time::time() - started;
-  if (const auto& definition = match->ActiveDefinition()) {
-    result.duration = definition->MatchDuration() - match->MatchRemaining();
-  } else if (playStart >= 0.0) {
-    result.duration = engine::core::Time::time() - playStart;
-  }
-  result.blueScore = match->BlueScore();
-  result.redScore = match->RedScore();
-  const bool freeForAll = common::IsFreeForAll(match->ActiveModeKind());
-  if (!result.finished) {
-    result.winner = "none (cut short)";
-  } else if (freeForAll) {
-    result.winner = match->WinningCombatant() ? match->WinningCombatant()->DisplayName() : "draw";
-  } else {
-    result.winner = match->Winner() ? ToString(*match->Winner()) : "draw";
-  }
-
-  // Placement: the free-for-all standings, or the team result.
+// The free-for-all standings, or every combatant (by kills, then fewest deaths, in a
+// free-for-all without standings of its own).
+std::vector<match::MatchCombatant*> PlacingOrder(const match::MatchController& match,
+                                                 bool freeForAll) {
   std::vector<match::MatchCombatant*> order;
-  if (auto* ffa = dynamic_cast<match::modes::SoloFFAGameMode*>(match->ActiveMode())) {
+  if (auto* ffa = dynamic_cast<match::modes::SoloFFAGameMode*>(match.ActiveMode())) {
     order = ffa->GetStandings();
-  } else if (auto* royale =
-                 dynamic_cast<match::modes::BattleRoyaleGameMode*>(match->ActiveMode())) {
+  } else if (auto* royale = dynamic_cast<match::modes::BattleRoyaleGameMode*>(match.ActiveMode())) {
     order = royale->GetStandings();
   } else {
-    for (const auto& ref : match->Combatants()) {
+    for (const auto& ref : match.Combatants()) {
       if (ref) order.push_back(ref.get());
     }
     if (freeForAll) {
@@ -482,14 +493,22 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
       });
     }
   }
+  return order;
+}
+
+// Each combatant with its placement and what its watch saw of its play; a team match lists
+// the winners first.
+void PlaceCombatants(const match::MatchController& match, const MatchRun& run, bool freeForAll,
+                     HeadlessMatchResult& result) {
+  const std::vector<match::MatchCombatant*> order = PlacingOrder(match, freeForAll);
   std::map<const match::MatchCombatant*, const Watch*> byCombatant;
-  for (const Watch& w : watches) byCombatant[w.combatant.get()] = &w;
+  for (const Watch& w : run.watches) byCombatant[w.combatant.get()] = &w;
   for (size_t i = 0; i < order.size(); ++i) {
     HeadlessCombatantResult r = Describe(*order[i]);
     if (freeForAll) {
       r.placement = static_cast<int32_t>(i) + 1;
     } else {
-      const std::optional<common::TeamId> winner = result.finished ? match->Winner() : std::nullopt;
+      const std::optional<common::TeamId> winner = result.finished ? match.Winner() : std::nullopt;
       r.placement = !winner || r.team == *winner ? 1 : 2;
     }
     if (auto it = byCombatant.find(order[i]); it != byCombatant.end()) {
@@ -505,11 +524,56 @@ HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
     std::stable_sort(result.combatants.begin(), result.combatants.end(),
                      [](const auto& a, const auto& b) { return a.placement < b.placement; });
   }
-  result.objective = ObjectiveFigures(*match);
+}
+
+void CollectResult(const MatchRun& run, HeadlessMatchResult& result) {
+  const match::MatchController& match = *run.controller.get();
+  result.finished = run.finished;
+  result.scenePath = run.scenePath;
+  result.frames = run.frames;
+  result.simulatedSeconds = engine::core::Time::time() - run.started;
+  if (const auto& definition = match.ActiveDefinition()) {
+    result.duration = definition->MatchDuration() - match.MatchRemaining();
+  } else if (run.playStart >= 0.0) {
+    result.duration = engine::core::Time::time() - run.playStart;
+  }
+  result.blueScore = match.BlueScore();
+  result.redScore = match.RedScore();
+  const bool freeForAll = common::IsFreeForAll(match.ActiveModeKind());
+  if (!result.finished) {
+    result.winner = "none (cut short)";
+  } else if (freeForAll) {
+    result.winner = match.WinningCombatant() ? match.WinningCombatant()->DisplayName() : "draw";
+  } else {
+    result.winner = match.Winner() ? ToString(*match.Winner()) : "draw";
+  }
+  PlaceCombatants(match, run, freeForAll, result);
+  result.objective = ObjectiveFigures(match);
+}
+
+}  // namespace
+
+HeadlessMatchStatus RunHeadlessMatch(const HeadlessMatchOptions& options,
+                                     HeadlessMatchResult& result, std::string& message) {
+  result = HeadlessMatchResult{};
+  result.mode = options.mode;
+  if (options.seed) bots::CharacterRosterRotation::ResetSession(*options.seed);
+  result.seed = bots::CharacterRosterRotation::SessionSeed();
+  message.clear();
+
+  MatchRun run;
+  if (const Refusal refused = LaunchFromLobby(options, message)) return *refused;
+  if (const Refusal refused = FindMatchScene(options, run.scenePath, message)) return *refused;
+  const HeadlessWorld world;
+  LoadMatchScene(run.scenePath, result.seed);
+
+  const double dt = options.frameStep > 0.0 ? options.frameStep : 0.02;
+  if (const Refusal refused = DriveMatch(options, dt, run, message)) return *refused;
+  CollectResult(run, result);
   message = NotAsAsked(result);
   // A broken match earns nothing.
   if (!message.empty()) return HeadlessMatchStatus::NotAsAsked;
-  result.reward = AwardThePlayer(*match, result, dt);
+  result.reward = AwardThePlayer(*run.controller.get(), result, dt);
   return HeadlessMatchStatus::Finished;
 }
 
