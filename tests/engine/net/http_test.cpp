@@ -67,9 +67,9 @@ void Serve(const HttpsTestServer* server, const httplib::Request& req, httplib::
   } else if (p == "/file") {
     res.set_content(FileContent(300000), "application/octet-stream");
   } else if (p == "/trickle" || p == "/stall" || p == "/file-slow") {
-    // Chunks of 16 KiB: a trickle pauses 100 ms between them, a stall sends one and goes
-    // quiet, a slow file sends 256 KiB at 20 ms a chunk.
-    size_t total = p == "/file-slow" ? (256u << 10) : (128u << 10);
+    // Chunks of 16 KiB: a trickle sends 256 KiB pausing 100 ms between them, a stall sends one
+    // and goes quiet, a slow file sends 256 KiB at 20 ms a chunk.
+    size_t total = p == "/stall" ? (128u << 10) : (256u << 10);
     res.set_content_provider(total, "application/octet-stream",
                              [server, p, total](size_t offset, size_t, httplib::DataSink& sink) {
                                if (offset > 0)
@@ -258,13 +258,14 @@ TEST_F(HttpTest, TheStallLimitEndsASilentTransferButNotASlowOne) {
   EXPECT_EQ(stalled.failure, HttpFailure::Timeout);
   EXPECT_TRUE(stalled.body.empty());
 
-  // Eight pauses of 100 ms add up to twice the stall limit, but no single pause reaches it.
+  // Fifteen pauses of 100 ms add up to half as much again as the stall limit, while a single
+  // pause stays a tenth of it: a busy machine stretching one pause does not end the transfer.
   HttpRequest trickle = Get("/trickle");
   trickle.timeoutSeconds = 0;
-  trickle.stallTimeoutSeconds = 0.4;
+  trickle.stallTimeoutSeconds = 1.0;
   HttpResponse slow = Run(trickle);
   EXPECT_TRUE(slow.success()) << slow.failureText;
-  EXPECT_EQ(slow.body.size(), 128u << 10);
+  EXPECT_EQ(slow.body.size(), 256u << 10);
 }
 
 TEST_F(HttpTest, TheSizeCapEndsALargerAnswer) {
