@@ -9,6 +9,7 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/cloud/cloud_account_service.h"
+#include "game/lobby/offer_usdc_price.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/season_definition.h"
 
@@ -29,7 +30,6 @@ using progression::ShopOffer;
 
 // The Gold Pass's fallback price, in atomic units of USDC (six decimals).
 constexpr const char* kGoldPassAtomic = "9990000";
-constexpr int64_t kAtomicPerCent = 10000;
 constexpr float kFitMarginX = 96;
 constexpr float kFitMarginY = 80;
 constexpr float kMinimumScale = 0.1f;
@@ -258,16 +258,8 @@ std::string GoldPassDialog::OfferId() const {
 }
 
 std::string GoldPassDialog::PriceLabel() const {
-  if (const CloudAccountService* service = CloudAccountService::Current()) {
-    if (const auto product = CloudAccountService::ProductId(OfferId())) {
-      if (const cloud::CloudProduct* known = service->Product(*product);
-          known && !known->amountAtomic.empty())
-        return CloudAccountService::UsdcPrice(known->amountAtomic);
-    }
-  }
-  const std::string fallback =
-      offer_ ? std::to_string(int64_t(offer_->Price()) * kAtomicPerCent) : kGoldPassAtomic;
-  return CloudAccountService::UsdcPrice(fallback);
+  return UsdcPriceOr(OfferId(), offer_ ? std::to_string(int64_t(offer_->Price()) * kAtomicPerCent)
+                                       : kGoldPassAtomic);
 }
 
 GoldPassDialog::Shown GoldPassDialog::Evaluate() const {

@@ -7,6 +7,7 @@
 #include "engine/text/format.h"
 #include "engine/ui/event_system.h"
 #include "game/audio/game_audio_service.h"
+#include "game/cloud/cloud_account_service.h"
 #include "game/input/escape_press.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/hero_unlock_economy.h"
@@ -169,9 +170,12 @@ void HeroUnlockPanel::Open(HeroPtr hero, bool confirmation) {
                       " · " + GameLocalization::T(transactionHero_->RarityLabel()));
   if (confirmation) {
     Put(dialogTitle, GameLocalization::T("CONFIRM GEM UNLOCK"));
-    Put(dialogBody,
-        Format("{0} {1}\n{2}", Price(*transactionHero_, HeroUnlockCurrency::Gems),
-               GameLocalization::T("GEMS"), GameLocalization::T("LOCAL GEMS · NO REAL PURCHASE")));
+    // The local-gems warning would be false while the server holds the account's gems.
+    const std::string price = Format("{0} {1}", Price(*transactionHero_, HeroUnlockCurrency::Gems),
+                                     GameLocalization::T("GEMS"));
+    Put(dialogBody, cloud::CloudAccountService::UsesCloud()
+                        ? price
+                        : price + "\n" + GameLocalization::T("LOCAL GEMS · NO REAL PURCHASE"));
     Put(confirmLabel, GameLocalization::T("UNLOCK"));
     Put(cancelLabel, GameLocalization::T("CANCEL"));
   } else {

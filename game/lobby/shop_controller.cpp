@@ -10,6 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/audio/game_audio_service.h"
 #include "game/cloud/cloud_account_service.h"
+#include "game/lobby/offer_usdc_price.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
@@ -139,7 +140,7 @@ void ShopController::RefreshDaily() {
   Put(dailyTitle, GameLocalization::T("OFFER OF THE DAY"));
   Put(dailySubtitle, GameLocalization::T("GEM CHEST"));
   Put(dailyBonus, GameLocalization::T("BONUS +230 GEMS"));
-  const std::optional<std::string> price = ShopOfferCard::ServerPrice(kComparedOffer);
+  const std::optional<std::string> price = ServerUsdcPrice(kComparedOffer);
   Put(dailyComparison, price ? Format(GameLocalization::T(kComparisonPriced), *price)
                              : GameLocalization::T(kComparisonFallback));
   Put(dailyDiscount, GameLocalization::T("2× VALUE"));

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/text/format.h"
-#include "game/cloud/cloud_account_service.h"
+#include "game/lobby/offer_usdc_price.h"
 #include "game/lobby/shop_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
@@ -18,7 +18,6 @@ using progression::ShopCurrency;
 using progression::ShopReward;
 
 // USDC has six decimals and the catalogue prices in US cents.
-constexpr int64_t kAtomicPerCent = 10000;
 
 void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
   if (engine::ui::Text* t = label.get()) t->SetText(text);
@@ -68,18 +67,9 @@ void ShopOfferCard::Refresh() {
   }
 }
 
-std::optional<std::string> ShopOfferCard::ServerPrice(std::string_view offerId) {
-  const cloud::CloudAccountService* service = cloud::CloudAccountService::Current();
-  const std::optional<std::string> product = cloud::CloudAccountService::ProductId(offerId);
-  const cloud::CloudProduct* known = service && product ? service->Product(*product) : nullptr;
-  if (!known || known->amountAtomic.empty()) return std::nullopt;
-  return cloud::CloudAccountService::UsdcPrice(known->amountAtomic);
-}
-
 // The catalogue's price stands in until the server's is known.
 std::string ShopOfferCard::UsdcPriceText() const {
-  return ServerPrice(offerId).value_or(cloud::CloudAccountService::UsdcPrice(
-      std::to_string(int64_t(offer_->Price()) * kAtomicPerCent)));
+  return UsdcPriceOr(offerId, std::to_string(int64_t(offer_->Price()) * kAtomicPerCent));
 }
 
 }  // namespace brasswold::lobby

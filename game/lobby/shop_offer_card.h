@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -37,8 +36,6 @@ class ShopOfferCard : public engine::core::Component {
   const std::string& OfferId() const { return offerId; }
   // None when the catalogue holds no offer of that id.
   const progression::ShopOffer* Offer() const { return offer_ ? &*offer_ : nullptr; }
-  // The server's price of the offer's product, once the account client has listed it.
-  static std::optional<std::string> ServerPrice(std::string_view offerId);
 
  private:
   void Request();

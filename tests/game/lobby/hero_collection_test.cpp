@@ -12,6 +12,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/cloud/cloud_account_service.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/lobby/hero_collection_layout.h"
 #include "game/lobby/main_menu_controller.h"
@@ -21,6 +22,7 @@
 #include "game/localization/hero_name.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_hero_progression.h"
+#include "tests/fakes/account_snapshots.h"
 #include "tests/fakes/fresh_game.h"
 
 namespace brasswold::lobby {
@@ -279,6 +281,19 @@ TEST_F(HeroCollectionTest, AGemUnlockIsConfirmedFirstAndEscapeClosesOnlyTheDialo
   engine::input::ScriptedInput::Tap(engine::input::Key::Escape);
   Frames(1);
   EXPECT_FALSE(screen_->IsVisible());
+}
+
+TEST_F(HeroCollectionTest, TheGemConfirmationCallsGemsLocalOnlyWhileNoAccountHoldsThem) {
+  cloud::CloudAccountService::Bootstrap();
+  auto snapshot = testing::AcceptableSnapshot();
+  snapshot->profile->gems = 500;
+  cloud::CloudAccountService::Current()->Apply(snapshot);
+  ASSERT_TRUE(cloud::CloudAccountService::UsesCloud());
+  OpenCollection();
+  Card("bear")->Button()->Press();
+  Panel()->gemsButton->Press();
+  ASSERT_TRUE(Panel()->IsGemConfirmation());
+  EXPECT_EQ(Panel()->dialogBody->text(), "129 GEMS");
 }
 
 TEST_F(HeroCollectionTest, AControlHeldByTheDialogComesBackOnlyIfItsReasonStillHolds) {
