@@ -34,8 +34,14 @@ inline std::string ScreenshotKeepDir() {
   return dir && *dir ? dir : "";
 }
 
-// The last frame's pixels (rows bottom-up, RGBA); empty when it could not be read.
-inline std::vector<uint8_t> PresentAndRead(const std::string& name) {
+// The last frame as saved (rows bottom-up, RGBA); no pixels when it could not be read.
+struct WindowShot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+inline WindowShot PresentAndShoot(const std::string& name) {
   engine::render::Host::Present();
   const std::string keep = ScreenshotKeepDir();
   const std::string path = !keep.empty() ? keep + "/" + name + ".png"
@@ -45,7 +51,13 @@ inline std::vector<uint8_t> PresentAndRead(const std::string& name) {
   auto image = engine::render::Texture2D::LoadPng(path);
   if (keep.empty()) std::remove(path.c_str());
   if (!image) return {};
-  return std::vector<uint8_t>(image->pixels().begin(), image->pixels().end());
+  return {image->width(), image->height(),
+          std::vector<uint8_t>(image->pixels().begin(), image->pixels().end())};
+}
+
+// The last frame's pixels (rows bottom-up, RGBA); empty when it could not be read.
+inline std::vector<uint8_t> PresentAndRead(const std::string& name) {
+  return PresentAndShoot(name).pixels;
 }
 
 }  // namespace brasswold::testing

@@ -26,6 +26,7 @@
 #include "game/localization/game_localization.h"
 #include "game/match_ui/match_loading_controller.h"
 #include "game/progression/shop_offer.h"
+#include "tests/fakes/window_shot.h"
 #include "tests/game/lobby/checkout_lobby_fixture.h"
 
 namespace brasswold::lobby {
@@ -40,12 +41,7 @@ using progression::ShopOffer;
 class GoldPassDialogGL : public testing::CheckoutLobbyTest {
  protected:
   static void SetUpTestSuite() {
-    engine::core::LogCapture quiet;
-    render::WindowOptions o;
-    o.title = "gold_pass_dialog_gl_tests";
-    o.hidden = true;
-    o.vsync = false;
-    open_ = render::Host::Open(o);
+    open_ = brasswold::testing::OpenHiddenWindow("gold_pass_dialog_gl_tests");
   }
   static void TearDownTestSuite() {
     engine::core::Runtime::Reset();
@@ -62,19 +58,11 @@ class GoldPassDialogGL : public testing::CheckoutLobbyTest {
   // Draws a frame and keeps its pixels (rows bottom-up, RGBA).
   void Draw(const std::string& name) {
     engine::core::FrameDriver::Step();
-    render::Host::Present();
-    // Kept under its own name in the asked folder; otherwise a scratch file no other test or
-    // process shares.
-    const std::string path = keep_ ? std::string(keep_) + "/" + name + ".png"
-                                   : ::testing::TempDir() + "gold_pass_dialog_gl_" + name + "_" +
-                                         std::to_string(::getpid()) + ".png";
-    ASSERT_TRUE(render::Host::SaveScreenshot(path));
-    auto image = render::Texture2D::LoadPng(path);
-    if (!keep_) std::remove(path.c_str());
-    ASSERT_TRUE(image);
-    width_ = image->width();
-    height_ = image->height();
-    pixels_.assign(image->pixels().begin(), image->pixels().end());
+    brasswold::testing::WindowShot shot = brasswold::testing::PresentAndShoot(name);
+    ASSERT_FALSE(shot.pixels.empty());
+    width_ = shot.width;
+    height_ = shot.height;
+    pixels_ = std::move(shot.pixels);
   }
   // Pixels near the colour in a box around a point of the 1280 x 720 layout (from the top left).
   int CountNear(float cx, float cy, float half, engine::ui::Color colour) const {
@@ -92,7 +80,6 @@ class GoldPassDialogGL : public testing::CheckoutLobbyTest {
   }
 
   static inline bool open_ = false;
-  const char* keep_ = std::getenv("BRASSWOLD_SCREENSHOT_DIR");
   std::vector<uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;

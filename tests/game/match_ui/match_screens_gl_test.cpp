@@ -28,6 +28,7 @@
 #include "game/match_ui/match_intro_controller.h"
 #include "game/match_ui/prototype_combat_hud.h"
 #include "game/scenes/arena_layout.h"
+#include "tests/fakes/window_shot.h"
 #include "tests/game/match_ui/match_screens_fixture.h"
 
 namespace brasswold::match_ui::testing {
@@ -39,12 +40,7 @@ using engine::Vector3;
 class MatchScreensGLTest : public MatchScreensTest {
  protected:
   static void SetUpTestSuite() {
-    engine::core::LogCapture quiet;
-    render::WindowOptions o;
-    o.title = "match_screens_gl_tests";
-    o.hidden = true;
-    o.vsync = false;
-    open_ = render::Host::Open(o);
+    open_ = brasswold::testing::OpenHiddenWindow("match_screens_gl_tests");
   }
   static void TearDownTestSuite() {
     Runtime::Reset();
@@ -57,19 +53,11 @@ class MatchScreensGLTest : public MatchScreensTest {
   // Draws a frame and reads it back: rows bottom-up, RGBA.
   void Draw(const std::string& name) {
     FrameDriver::Step();
-    render::Host::Present();
-    // Kept under its own name in the asked folder; otherwise a scratch file no other test or
-    // process shares.
-    const std::string path = keep_ ? dir_ + "/" + name + ".png"
-                                   : ::testing::TempDir() + "match_screens_gl_" + name + "_" +
-                                         std::to_string(::getpid()) + ".png";
-    ASSERT_TRUE(render::Host::SaveScreenshot(path));
-    auto image = render::Texture2D::LoadPng(path);
-    if (!keep_) std::remove(path.c_str());
-    ASSERT_TRUE(image);
-    width_ = image->width();
-    height_ = image->height();
-    pixels_ = image->pixels();
+    brasswold::testing::WindowShot shot = brasswold::testing::PresentAndShoot(name);
+    ASSERT_FALSE(shot.pixels.empty());
+    width_ = shot.width;
+    height_ = shot.height;
+    pixels_ = std::move(shot.pixels);
   }
   // Pixels near `colour` in a box of canvas-sized pixels around a screen point.
   int CountNear(engine::Vector2 at, float halfWidth, float halfHeight,
@@ -102,8 +90,6 @@ class MatchScreensGLTest : public MatchScreensTest {
   }
 
   static inline bool open_ = false;
-  const char* keep_ = std::getenv("BRASSWOLD_SCREENSHOT_DIR");
-  std::string dir_ = keep_ ? keep_ : "";
   std::vector<uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;

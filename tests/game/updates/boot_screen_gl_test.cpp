@@ -19,6 +19,7 @@
 #include "game/localization/game_localization.h"
 #include "game/updates/boot/update_boot_view.h"
 #include "tests/fakes/fresh_game.h"
+#include "tests/fakes/window_shot.h"
 
 namespace brasswold::updates {
 namespace {
@@ -31,12 +32,7 @@ using localization::GameLocalization;
 class BootScreenGL : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    engine::core::LogCapture quiet;
-    render::WindowOptions o;
-    o.title = "boot_screen_gl_tests";
-    o.hidden = true;
-    o.vsync = false;
-    open_ = render::Host::Open(o);
+    open_ = brasswold::testing::OpenHiddenWindow("boot_screen_gl_tests");
   }
   static void TearDownTestSuite() {
     engine::core::Runtime::Reset();
@@ -45,7 +41,6 @@ class BootScreenGL : public ::testing::Test {
   void SetUp() override {
     if (!open_) GTEST_SKIP() << "no display for an OpenGL context";
     testing::StartFreshGame();
-    if (const char* dir = std::getenv("BRASSWOLD_SCREENSHOT_DIR"); dir && *dir) keep_ = dir;
     view_ = UpdateBootView::Build(nullptr)->GetComponent<UpdateBootView>();
     ASSERT_NE(view_, nullptr);
   }
@@ -54,19 +49,10 @@ class BootScreenGL : public ::testing::Test {
   // Draws a frame and gives its pixels (rows bottom-up, RGBA).
   std::vector<uint8_t> Draw(const std::string& name) {
     engine::core::FrameDriver::Step();
-    render::Host::Present();
-    // Kept under its own name in the asked folder; otherwise a scratch file no other test or
-    // process shares.
-    const std::string path = !keep_.empty() ? keep_ + "/" + name + ".png"
-                                            : ::testing::TempDir() + "boot_screen_gl_" + name +
-                                                  "_" + std::to_string(::getpid()) + ".png";
-    EXPECT_TRUE(render::Host::SaveScreenshot(path));
-    auto image = render::Texture2D::LoadPng(path);
-    if (keep_.empty()) std::remove(path.c_str());
-    if (!image) return {};
-    width_ = image->width();
-    height_ = image->height();
-    return std::vector<uint8_t>(image->pixels().begin(), image->pixels().end());
+    brasswold::testing::WindowShot shot = brasswold::testing::PresentAndShoot(name);
+    width_ = shot.width;
+    height_ = shot.height;
+    return std::move(shot.pixels);
   }
   // Pixels that differ between two frames in a box around a point given in the 1280 x 720
   // layout from the top left.
@@ -85,7 +71,6 @@ class BootScreenGL : public ::testing::Test {
   }
 
   static inline bool open_ = false;
-  std::string keep_;
   UpdateBootView* view_ = nullptr;
   int width_ = 0;
   int height_ = 0;
