@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/text/format.h"
 #include "engine/ui/event_system.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
@@ -42,14 +43,6 @@ void SetShown(const engine::core::Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.get()) o->SetActive(shown);
 }
 
-// Whole numbers with "," between thousands, whatever the device's locale: the dialog shows
-// amounts the way the server's receipts do.
-std::string Thousands(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
-  return value < 0 ? "-" + digits : digits;
-}
-
 // The message of a connection that ended with this error.
 std::string ConnectionMessage(const std::string& error) {
   if (error == "PHANTOM_CONNECT_REJECTED" || error == "PHANTOM_CONNECT_INVALID")
@@ -78,7 +71,7 @@ void GoldPassDialog::Open(const ShopOffer* subject) {
   previousSelection_ = events ? events->currentSelectedGameObject() : nullptr;
   gameObject()->SetActive(true);
   gameObject()->transform().SetAsLastSibling();
-  HoldOtherControls();
+  hold_.Hold(gameObject());
   Refresh();
   StartTransition(true);
   if (events && primaryButton) events->SetSelectedGameObject(primaryButton->gameObject());
@@ -110,7 +103,7 @@ void GoldPassDialog::Close() {
   closing_ = false;
   const bool wasOpen = gameObject()->activeSelf();
   gameObject()->SetActive(false);
-  ReleaseHeldControls();
+  hold_.Release();
   engine::ui::EventSystem* events = engine::ui::EventSystem::current();
   if (GameObject* previous = previousSelection_.get();
       events && previous && previous->activeInHierarchy())
@@ -121,21 +114,6 @@ void GoldPassDialog::Close() {
 
 bool GoldPassDialog::IsVisible() const {
   return gameObject()->activeInHierarchy();
-}
-
-void GoldPassDialog::HoldOtherControls() {
-  for (engine::ui::Selectable* s : engine::ui::Selectable::allSelectables()) {
-    if (!s->gameObject()->activeInHierarchy() || !s->interactable()) continue;
-    if (s->gameObject()->IsUnder(gameObject())) continue;
-    s->SetInteractable(false);
-    blocked_.push_back(s);
-  }
-}
-
-void GoldPassDialog::ReleaseHeldControls() {
-  for (const auto& held : blocked_)
-    if (engine::ui::Selectable* s = held.get()) s->SetInteractable(true);
-  blocked_.clear();
 }
 
 void GoldPassDialog::OnEnable() {
@@ -154,7 +132,7 @@ void GoldPassDialog::OnDisable() {
   wiring_.Clear();
   transition_.reset();
   closing_ = false;
-  ReleaseHeldControls();
+  hold_.Release();
 }
 
 // ---- the buttons and the flows
@@ -372,7 +350,7 @@ void GoldPassDialog::RefreshMessage(const Shown& v) {
   else if (v.inCheckout && v.busy)
     body = GameLocalization::T("Approve or cancel in your wallet.");
   else if (v.inCheckout && v.granted)
-    body = offer_ ? "+" + Thousands(offer_->Amount()) + " " + GameLocalization::T("GEMS")
+    body = offer_ ? "+" + engine::text::Group(offer_->Amount()) + " " + GameLocalization::T("GEMS")
                   : GameLocalization::T("GOLD PASS ACTIVATED");
   else if (v.inCheckout && v.stage == PurchaseStage::Cancelled)
     body = GameLocalization::T("No reward was granted.");
@@ -411,7 +389,7 @@ void GoldPassDialog::RefreshGoldContent() {
     int64_t total = 0;
     for (const progression::SeasonReward& r : rewards)
       if (r.kind == kSums[i].kind) total += r.amount;
-    if (i < currencyAmounts.size()) Put(currencyAmounts[i], Thousands(total));
+    if (i < currencyAmounts.size()) Put(currencyAmounts[i], engine::text::Group(total));
     if (i < currencyLabels.size()) Put(currencyLabels[i], GameLocalization::T(kSums[i].label));
   }
   const auto catalog = characters::CharacterCatalog::Load();
@@ -430,7 +408,7 @@ void GoldPassDialog::RefreshGoldContent() {
 
 void GoldPassDialog::RefreshShopContent() {
   const bool daily = offer_->Section() == progression::ShopSection::Daily;
-  Put(quantity, Thousands(offer_->Amount()) + "\n" + GameLocalization::T("GEMS"));
+  Put(quantity, engine::text::Group(offer_->Amount()) + "\n" + GameLocalization::T("GEMS"));
   Put(bonus, GameLocalization::T(daily ? "BONUS +230 GEMS" : kNotice));
   Put(valueBadge, GameLocalization::T("2× VALUE"));
   if (engine::ui::Text* badge = valueBadge.get())

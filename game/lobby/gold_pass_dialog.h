@@ -24,6 +24,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/cloud/purchase_stage.h"
+#include "game/lobby/control_hold.h"
 #include "game/lobby/premium_dialog_step.h"
 #include "game/progression/shop_offer.h"
 
@@ -157,8 +158,6 @@ class GoldPassDialog : public engine::core::Component {
   void StartFlow(Flow flow);
   static engine::core::Task<void> RunFlow(engine::core::Ref<GoldPassDialog> self, Flow flow,
                                           int32_t attempt);
-  void HoldOtherControls();
-  void ReleaseHeldControls();
   void StartTransition(bool opening);
   void StepTransition();
   void Fit();
@@ -167,7 +166,7 @@ class GoldPassDialog : public engine::core::Component {
   void RefreshShopContent();
   std::string SeasonName() const;
 
-  std::vector<engine::core::Ref<engine::ui::Selectable>> blocked_;
+  ControlHold hold_;
   engine::core::Ref<engine::core::GameObject> previousSelection_;
   std::optional<progression::ShopOffer> offer_;
   std::optional<Transition> transition_;

@@ -38,12 +38,6 @@ int Price(const characters::HeroDefinition& hero, HeroUnlockCurrency currency) {
   return HeroUnlockEconomy::Load()->Cost(hero.Rarity(), currency);
 }
 
-bool Inside(const GameObject& object, const GameObject* root) {
-  for (const GameObject* g = &object; g; g = g->parent())
-    if (g == root) return true;
-  return false;
-}
-
 }  // namespace
 
 void HeroUnlockPanel::Awake() {
@@ -160,7 +154,7 @@ void HeroUnlockPanel::Open(HeroPtr hero, bool confirmation) {
     d->SetActive(true);
     d->transform().SetAsLastSibling();
   }
-  HoldOtherControls();
+  hold_.Hold(dialog.get());
   if (engine::ui::Image* portrait = dialogPortrait.get()) {
     const auto& presentation = transactionHero_->Presentation();
     portrait->SetSprite(presentation ? presentation->Portrait() : nullptr);
@@ -194,23 +188,11 @@ void HeroUnlockPanel::ShowAnnouncement() {
   Put(cancelLabel, GameLocalization::T("CLOSE"));
 }
 
-void HeroUnlockPanel::HoldOtherControls() {
-  const GameObject* d = dialog.get();
-  for (engine::ui::Selectable* s : engine::ui::Selectable::allSelectables()) {
-    if (!s->gameObject()->activeInHierarchy() || !s->interactable()) continue;
-    if (d && Inside(*s->gameObject(), d)) continue;
-    s->SetInteractable(false);
-    blocked_.push_back(s);
-  }
-}
-
 void HeroUnlockPanel::Close() {
   const bool wasOpen = IsDialogOpen();
   if (wasOpen) closeFrame_ = static_cast<int64_t>(engine::core::Time::frameCount());
   if (GameObject* d = dialog.get()) d->SetActive(false);
-  for (const auto& held : blocked_)
-    if (engine::ui::Selectable* s = held.get()) s->SetInteractable(true);
-  blocked_.clear();
+  hold_.Release();
   transactionHero_.reset();
   if (costsRoot && inspected_) Show(inspected_);
   if (wasOpen) closed_.Raise();

@@ -22,6 +22,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/characters/hero_definition.h"
+#include "game/lobby/control_hold.h"
 
 namespace brasswold::lobby {
 
@@ -81,7 +82,6 @@ class HeroUnlockPanel : public engine::core::Component {
  private:
   void Open(HeroPtr hero, bool confirmation);
   void ShowAnnouncement();
-  void HoldOtherControls();
   static engine::core::Task<void> RunCreditUnlock(engine::core::Ref<HeroUnlockPanel> self,
                                                   HeroPtr hero);
   static engine::core::Task<void> RunGemUnlock(engine::core::Ref<HeroUnlockPanel> self,
@@ -91,7 +91,7 @@ class HeroUnlockPanel : public engine::core::Component {
   HeroPtr transactionHero_;
   bool gemConfirmation_ = false;
   int64_t closeFrame_ = -1;
-  std::vector<engine::core::Ref<engine::ui::Selectable>> blocked_;
+  ControlHold hold_;
   engine::core::Subscriptions clicks_;
   engine::core::Event<std::string> selectRequested_;
   engine::core::Event<> closed_;

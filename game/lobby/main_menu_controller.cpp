@@ -288,11 +288,11 @@ void MainMenuController::OpenSeasonPass() {
   SeasonPassController* pass = seasonPass.get();
   if (!pass) return;
   SetLobbyVisible(false);
-  pass->Show([this] { ReturnToLobbyFromSeasonPass(); });
+  pass->Show([this] { ReturnToLobbyShowingHero(); });
   RequestRoute(MainMenuRoute::SeasonPass);
 }
 
-void MainMenuController::ReturnToLobbyFromSeasonPass() {
+void MainMenuController::ReturnToLobbyShowingHero() {
   SetLobbyVisible(true);
   ShowTank(selectedTankId);
 }
@@ -301,10 +301,7 @@ void MainMenuController::OpenShop() {
   ShopController* screen = shop.get();
   if (!screen) return;
   SetLobbyVisible(false);
-  screen->Show([this] {
-    SetLobbyVisible(true);
-    ShowTank(selectedTankId);
-  });
+  screen->Show([this] { ReturnToLobbyShowingHero(); });
   RequestRoute(MainMenuRoute::Shop);
 }
 

@@ -107,9 +107,9 @@ class MainMenuController : public engine::core::Component {
   void ReturnToLobbyFromCollection();
   void ConfirmTankCollectionSelection(const std::string& tankId);
 
-  // The route to the season pass and its way back.
+  // The route to the season pass; the way back from it and from the shop.
   void OpenSeasonPass();
-  void ReturnToLobbyFromSeasonPass();
+  void ReturnToLobbyShowingHero();
 
   // The route to the shop; its way back shows the lobby with the hero.
   void OpenShop();

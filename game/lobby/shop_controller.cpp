@@ -194,25 +194,9 @@ void ShopController::OpenOffer(const std::string& id) {
   d->SetActive(true);
   d->transform().SetAsLastSibling();
   openingStored_ = offer->IsChest() && LocalHeroProgression::ShopChestCount(offer->Reward()) > 0;
-  BlockOtherControls();
+  hold_.Hold(dialog.get());
   RefreshDialog();
   Select(confirmButton.get());
-}
-
-void ShopController::BlockOtherControls() {
-  const GameObject* d = dialog.get();
-  for (engine::ui::Selectable* s : engine::ui::Selectable::allSelectables()) {
-    if (!s->gameObject()->activeInHierarchy() || !s->interactable()) continue;
-    if (d && s->gameObject()->IsUnder(d)) continue;
-    s->SetInteractable(false);
-    blocked_.push_back(s);
-  }
-}
-
-void ShopController::ReleaseControls() {
-  for (const auto& held : blocked_)
-    if (engine::ui::Selectable* s = held.get()) s->SetInteractable(true);
-  blocked_.clear();
 }
 
 void ShopController::RefreshDialog() {
@@ -316,7 +300,7 @@ void ShopController::CloseDialog() {
   pendingOfferId_.reset();
   lastResult_.reset();
   openingStored_ = false;
-  ReleaseControls();
+  hold_.Release();
 }
 
 }  // namespace brasswold::lobby

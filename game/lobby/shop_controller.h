@@ -24,6 +24,7 @@
 #include "engine/ui/default_controls.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "game/lobby/control_hold.h"
 #include "game/lobby/gold_pass_dialog.h"
 #include "game/lobby/shop_offer_card.h"
 #include "game/progression/economy_types.h"
@@ -109,13 +110,11 @@ class ShopController : public engine::core::Component {
   void ShowResult(progression::ShopPurchaseResult result);
   void RefreshDialog();
   void RefreshDaily();
-  void BlockOtherControls();
-  void ReleaseControls();
   engine::core::Routine ChestPulse();
 
   std::function<void()> onBack_;
   std::optional<std::string> pendingOfferId_;
-  std::vector<engine::core::Ref<engine::ui::Selectable>> blocked_;
+  ControlHold hold_;
   std::optional<progression::ShopPurchaseResult> lastResult_;
   progression::ShopSection selectedSection_ = progression::ShopSection::Daily;
   bool openingStored_ = false;
