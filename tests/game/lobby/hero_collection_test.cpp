@@ -57,9 +57,7 @@ class HeroCollectionTest : public ::testing::Test {
     engine::core::Runtime::Reset();
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) FrameDriver::Step(kFrame);
-  }
+  static void Frames(int n) { FrameDriver::StepFrames(n, kFrame); }
   static void SetBalance(const std::string& currency, int amount) {
     Preferences::SetInt(ProfileKey(currency), amount);
   }

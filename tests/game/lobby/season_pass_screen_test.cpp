@@ -56,9 +56,7 @@ class SeasonPassScreenTest : public ::testing::Test {
     engine::core::Runtime::Reset();
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) FrameDriver::Step(kFrame);
-  }
+  static void Frames(int n) { FrameDriver::StepFrames(n, kFrame); }
   static void SetUtc(double seconds) {
     engine::core::Time::SetUtcNowOverride([seconds] { return seconds; });
   }

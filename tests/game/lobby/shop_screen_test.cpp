@@ -56,9 +56,7 @@ class ShopScreenTest : public ::testing::Test {
     engine::core::Runtime::Reset();
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) FrameDriver::Step(kFrame);
-  }
+  static void Frames(int n) { FrameDriver::StepFrames(n, kFrame); }
   static void SetBalance(const std::string& field, int value) {
     LocalHeroProgression::EnsureUnlockSchema();
     Preferences::SetInt(std::string(LocalHeroProgression::KeyPrefix) + field, value);
