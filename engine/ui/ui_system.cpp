@@ -332,7 +332,9 @@ void UiSystem::UpdateCanvases() {
   // Objects come and go every frame in play (shots, effects); only changes within a canvas's
   // tree or along its ancestors concern what the canvases draw.
   bool treesChanged = false;
-  if (core::Runtime::hierarchyVersion() != s.hierarchySeen) {
+  // The canvases scanned below need scanning again only if the layout pass moves something.
+  const uint64_t scanned = core::Runtime::hierarchyVersion();
+  if (scanned != s.hierarchySeen) {
     // Rectangles may have moved between parents, children may have come or gone.
     for (auto& ref : s.canvases) {
       Canvas* c = ref.get();
@@ -346,7 +348,9 @@ void UiSystem::UpdateCanvases() {
   LayoutRebuilder::RebuildPending();
   // The draw order only changes with a canvas's tree or a canvas, graphic, group or mask
   // change; otherwise the last walk stands and only the clip rectangles are refreshed.
-  if (s.dirty || treesChanged || CanvasTreesChangedSince(s, s.hierarchySeen)) BuildDrawOrder(s);
+  if (s.dirty || treesChanged ||
+      (core::Runtime::hierarchyVersion() != scanned && CanvasTreesChangedSince(s, s.hierarchySeen)))
+    BuildDrawOrder(s);
   RefreshClips(s);
   s.hierarchySeen = core::Runtime::hierarchyVersion();
   s.dirty = false;
