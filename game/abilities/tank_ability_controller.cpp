@@ -7,14 +7,13 @@
 #include "engine/render/renderer.h"
 #include "game/abilities/rocket_barrage_launcher.h"
 #include "game/combat/character_combat_effects.h"
+#include "game/combat/character_combat_query.h"
 #include "game/combat/combat_sound.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
-#include "game/hero_attacks/character_attack_executor.h"
-#include "game/match/match_combatant.h"
 #include "game/tanks/tank_motor.h"
 #include "game/vfx/combat_vfx_pool.h"
 
@@ -227,7 +226,7 @@ bool TankAbilityController::ActivateAttackUltimate(const characters::AttackPatte
 
   // What the executor would refuse is refused here, before the meter is touched, so a refusal
   // leaves the meter full without a second ready episode.
-  const combat::TankWeapon* w = GetComponent<combat::TankWeapon>();
+  combat::TankWeapon* w = GetComponent<combat::TankWeapon>();
   if (!w || !w->Muzzle()) return false;
   if (const combat::Health* health = GetComponent<combat::Health>();
       health && health->CurrentHealth() <= 0.0f) {
@@ -241,8 +240,7 @@ bool TankAbilityController::ActivateAttackUltimate(const characters::AttackPatte
   // The meter pays before the attack starts: an attack delivered at once inside the executor
   // can never run for free.
   if (!charge->TryConsumeFullCharge()) return false;
-  hero_attacks::CharacterAttackExecutor* executor =
-      gameObject()->GetOrAddComponent<hero_attacks::CharacterAttackExecutor>();
+  combat::IHeroAttackExecutor* executor = w->Executor(/*addWhenMissing=*/true);
   if (!executor || !executor->TryExecute(pattern, /*ultimate=*/true)) {
     // A refusal the checks above could not foresee: the charge goes back.
     charge->AddCharge(charge->MaxCharge());
@@ -286,11 +284,10 @@ bool TankAbilityController::ApplyEffect(const DefinitionPtr& definition, bool is
                              definition->AccelerationMultiplier());
   }
   if (vfx::CombatVfxPool* pool = vfxPool.get()) {
-    const match::MatchCombatant* combatant = GetComponent<match::MatchCombatant>();
     pool->Play(
         vfx::CombatVfxType::Ability, transform().position() + engine::Vector3(0, kEffectHeight, 0),
         engine::Quaternion(1, 0, 0, 0), isUltimate ? kUltimateEffectScale : kTacticalEffectScale,
-        combatant ? combatant->gameObject() : nullptr);
+        combat::CharacterCombatQuery::CombatantObject(gameObject()));
   }
   return true;
 }
@@ -303,8 +300,7 @@ void TankAbilityController::EndEffect(const DefinitionPtr& definition) {
 }
 
 void TankAbilityController::StopHeroAttacks() {
-  if (auto* executor = GetComponent<hero_attacks::CharacterAttackExecutor>())
-    executor->CancelSequences();
+  if (auto* executor = GetComponent<combat::IHeroAttackExecutor>()) executor->CancelSequences();
   if (auto* effects = GetComponent<combat::CharacterCombatEffects>()) effects->ResetEffects();
 }
 

@@ -12,12 +12,11 @@
 #include "game/characters/attack_pattern.h"
 #include "game/combat/character_combat_effects.h"
 #include "game/combat/combat_sound.h"
+#include "game/combat/combatant.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/common/match_link.h"
-#include "game/match/match_combatant.h"
-#include "game/match/match_controller.h"
 
 namespace brasswold::combat {
 
@@ -75,19 +74,14 @@ bool CharacterCombatQuery::IsUnder(const physics::Collider* collider, const Game
 }
 
 GameObject* CharacterCombatQuery::CombatantObject(GameObject* object) {
-  return object && object->GetComponent<match::MatchCombatant>() ? object : nullptr;
+  return object && object->GetComponent<ICombatant>() ? object : nullptr;
 }
 
 bool CharacterCombatQuery::Hostile(const GameObject* owner, const Health* target) {
   if (!target || target->CurrentHealth() <= 0.0f) return false;
   const GameObject* targetObject = target->gameObject();
   if (owner && targetObject->IsUnder(owner)) return false;
-  const auto* ownerCombatant = owner ? owner->GetComponent<match::MatchCombatant>() : nullptr;
-  const auto* targetCombatant = targetObject->GetComponent<match::MatchCombatant>();
-  if (!ownerCombatant || !targetCombatant) return true;
-  const match::MatchController* match = ownerCombatant->Match();
-  if (!match) return true;
-  return match->IsHostile(ownerCombatant, targetCombatant);
+  return common::MatchLink::HostileInMatch(owner, targetObject).value_or(true);
 }
 
 bool CharacterCombatQuery::Clear(Vector3 from, Vector3 to, const GameObject* owner,
@@ -104,7 +98,7 @@ bool CharacterCombatQuery::Clear(Vector3 from, Vector3 to, const GameObject* own
     const physics::Collider* collider = blockers[size_t(i)].collider;
     if (!collider || BelongsToProjectile(collider)) continue;
     if (IsUnder(collider, owner) || IsUnder(collider, destination)) continue;
-    if (collider->GetComponentInParent<match::MatchCombatant>(true)) continue;
+    if (collider->GetComponentInParent<ICombatant>(true)) continue;
     return false;
   }
   return true;

@@ -120,6 +120,9 @@ class TankWeapon : public engine::core::Component,
                   GameObject* muzzleTransform);
   void SetCommandSource(engine::core::Component* source) override { commandSource_.Bind(source); }
   void SetFriendlyFire(bool enabled) { friendlyFireEnabled = enabled; }
+  // The hero attack executor on the weapon's object; with `addWhenMissing` one is added through
+  // the hero link when there is none (the ultimates of hero abilities run on it too).
+  IHeroAttackExecutor* Executor(bool addWhenMissing);
   void Configure(std::shared_ptr<characters::WeaponDefinition> weaponDefinition,
                  engine::core::Component* source, GameObject* muzzleTransform, ProjectilePool* pool,
                  GameObject* weaponOwner, vfx::CombatVfxPool* effects, combat::ICombatSound* audio,
@@ -139,7 +142,6 @@ class TankWeapon : public engine::core::Component,
  private:
   bool FirePlain();
   bool FireHero(const characters::AttackPattern& pattern);
-  IHeroAttackExecutor* Executor(bool addWhenMissing);
   void CancelExecutorSequences();
   void HandDefinitionToAudio();
 

@@ -15,10 +15,10 @@
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
+#include "game/common/match_link.h"
 #include "game/hero_animation/hero_animation_presenter.h"
 #include "game/hero_attacks/character_attack_executor.h"
 #include "game/loadout/tank_loadout_controller.h"
-#include "game/match/match_combatant.h"
 #include "game/tanks/tank_visual_rig.h"
 #include "game/vfx/combat_vfx_pool.h"
 #include "game/vfx/pooled_combat_vfx.h"
@@ -187,7 +187,6 @@ void CharacterAttackExecutor::Trace(const characters::AttackPattern& pattern, Ve
 void CharacterAttackExecutor::Chain(const characters::AttackPattern& pattern, combat::Health* first,
                                     bool charge) {
   GameObject* self = gameObject();
-  const auto* attacker = GetComponent<match::MatchCombatant>();
   vfx::CombatVfxPool* effects = vfx_.get();
   combat::Health* current = first;
   for (int link = 0; link < kChainLinks && current; ++link) {
@@ -199,9 +198,7 @@ void CharacterAttackExecutor::Chain(const characters::AttackPattern& pattern, co
     for (int i = 0; i < count; ++i) {
       combat::Health* candidate = Query::HealthOf(overlaps_[size_t(i)]);
       if (!candidate || visited_.count(candidate) || !Query::Hostile(self, candidate)) continue;
-      if (const auto* combatant = candidate->GetComponent<match::MatchCombatant>()) {
-        if (!combatant->IsVisibleTo(attacker)) continue;
-      }
+      if (!common::MatchLink::IsVisibleTo(candidate->gameObject(), self)) continue;
       const Vector3 at = candidate->transform().position();
       const float distance = math::SqrMagnitude(at - from);
       // A candidate at the same distance as the best does not replace it.

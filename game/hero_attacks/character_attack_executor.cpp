@@ -14,6 +14,7 @@
 #include "game/characters/tank_loadout_definition.h"
 #include "game/characters/ultimate_vfx_profile.h"
 #include "game/combat/character_combat_effects.h"
+#include "game/combat/combatant.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile.h"
 #include "game/combat/projectile_pool.h"
@@ -21,7 +22,6 @@
 #include "game/hero_attacks/character_attack_links.h"
 #include "game/input/command_source.h"
 #include "game/loadout/tank_loadout_controller.h"
-#include "game/match/match_combatant.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_aim.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -122,7 +122,7 @@ void CharacterAttackExecutor::RemapReferences(const engine::core::RefRemap& map)
 }
 
 void CharacterAttackExecutor::HandleInputCancelled() {
-  const auto* combatant = GetComponent<match::MatchCombatant>();
+  const auto* combatant = GetComponent<combat::ICombatant>();
   if (combatant && combatant->IsPlayerControlled()) CancelSequences();
 }
 
@@ -231,7 +231,7 @@ bool CharacterAttackExecutor::TryExecute(const characters::AttackPattern* patter
     const auto* loadouts = GetComponent<loadout::TankLoadoutController>();
     const characters::TankLoadoutDefinition* loadout =
         loadouts ? loadouts->Current().get() : nullptr;
-    const auto* combatant = GetComponent<match::MatchCombatant>();
+    const auto* combatant = GetComponent<combat::ICombatant>();
     if (loadout && loadout->Hero() && combatant && combatant->IsPlayerControlled()) {
       copy.damage *= PlayerPowerMultiplier(*loadout->Hero());
     }

@@ -18,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/combat/combatant.h"
 #include "game/common/combatant_relation.h"
 #include "game/common/match_types.h"
 #include "game/match/match_link_answers.h"
@@ -83,7 +84,7 @@ class TeamMember : public engine::core::Component {
   MatchLinkAnswers linkAnswers_;
 };
 
-class MatchCombatant : public engine::core::Component {
+class MatchCombatant : public engine::core::Component, public combat::ICombatant {
  public:
   using ComponentList = std::vector<engine::core::Ref<engine::core::Component>>;
   using ColliderList = std::vector<engine::core::Ref<engine::physics::Collider>>;
@@ -96,7 +97,7 @@ class MatchCombatant : public engine::core::Component {
   common::TeamId AuthoredTeam() const { return authoredTeam_; }
   // The identity when set; otherwise "Player" for the player and the object's name for a bot.
   std::string DisplayName() const;
-  bool IsPlayerControlled() const { return playerControlled_; }
+  bool IsPlayerControlled() const override { return playerControlled_; }
   combat::Health* Health() const { return health_.get(); }
   combat::TankWeapon* Weapon() const { return weapon_.get(); }
   abilities::TankAbilityController* Abilities() const { return abilities_.get(); }

@@ -20,6 +20,7 @@
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/common/match_link.h"
 #include "game/hero_attacks/character_attack_executor.h"
 #include "game/hero_attacks/character_attack_links.h"
 #include "game/match/game_mode_definition.h"
@@ -53,6 +54,7 @@ class HeroAttackTest : public ::testing::Test {
   void SetUp() override {
     engine::core::Runtime::Reset();
     hero_attacks::CharacterAttackLinks::Clear();
+    common::MatchLink::Clear();
     // What the match answers combat (hostility, whether a match is over), and the hero rules.
     match::RegisterMatch();
     match::modes::RegisterModes();
@@ -61,6 +63,7 @@ class HeroAttackTest : public ::testing::Test {
   void TearDown() override {
     logs_.clear();
     hero_attacks::CharacterAttackLinks::Clear();
+    common::MatchLink::Clear();
     engine::core::Runtime::Reset();
     engine::assets::Resources::UnloadAll();
     engine::assets::Resources::SetRoot("");

@@ -40,6 +40,32 @@ TEST_F(QueryTest, CombatantsOutsideAMatchAreFairTargetsEvenOnOneTeam) {
   EXPECT_TRUE(Query::Hostile(attacker, HealthOf(teammate)));
 }
 
+TEST_F(QueryTest, BetweenCombatantsTheMatchsAnswerDecidesAndWithoutOneTheyAreFairTargets) {
+  GameObject* attacker = Body("Attacker", {0, 0, 0}, common::TeamId::Blue);
+  GameObject* friendly = Body("Friendly", {2, 0, 0}, common::TeamId::Red);
+  GameObject* rival = Body("Rival", {4, 0, 0}, common::TeamId::Blue);
+  GameObject* stranger = Body("Stranger", {6, 0, 0}, common::TeamId::Red);
+  // A stand-in for the match that knows two of the pairs, whatever their teams say.
+  common::MatchLink::Answers answers;
+  answers.hostileInMatch = [&](const GameObject* owner,
+                               const GameObject* target) -> std::optional<bool> {
+    if (owner != attacker) return std::nullopt;
+    if (target == friendly) return false;
+    if (target == rival) return true;
+    return std::nullopt;
+  };
+  common::MatchLink::Install(answers);
+
+  EXPECT_FALSE(Query::Hostile(attacker, HealthOf(friendly)));
+  EXPECT_TRUE(Query::Hostile(attacker, HealthOf(rival)));
+  EXPECT_TRUE(Query::Hostile(attacker, HealthOf(stranger)));
+  EXPECT_FLOAT_EQ(Query::Damage(attacker, HealthOf(friendly),
+                                Pattern(characters::AttackDelivery::Hitscan), true, {0, 0.9f, 0}),
+                  0);
+  // The match is never asked to make the dead or oneself a target.
+  EXPECT_FALSE(Query::Hostile(attacker, HealthOf(attacker)));
+}
+
 TEST_F(QueryTest, CombatantsNeverBlockALineButCratesAndWallsDo) {
   GameObject* owner = Body("Owner", {0, 0, 0}, common::TeamId::Blue);
   Body("Between", {0, 0, 3}, common::TeamId::Red);
