@@ -39,6 +39,7 @@ void MatchLink::Provide(const Answers& answers) {
   take(own.isAlive, answers.isAlive);
   take(own.isLocallyVisible, answers.isLocallyVisible);
   take(own.matchOver, answers.matchOver);
+  take(own.hasWon, answers.hasWon);
   take(own.combatantOf, answers.combatantOf);
   take(own.isVisibleTo, answers.isVisibleTo);
   take(own.forEachInMatch, answers.forEachInMatch);
@@ -71,6 +72,12 @@ bool MatchLink::IsLocallyVisible(const GameObject* combatant) {
 bool MatchLink::MatchOver() {
   const auto& f = Answer(&Answers::matchOver);
   return f ? f() : false;
+}
+
+bool MatchLink::HasWon(const GameObject* combatant) {
+  if (!combatant) return false;
+  const auto& f = Answer(&Answers::hasWon);
+  return f ? f(combatant) : false;
 }
 
 engine::core::GameObject* MatchLink::CombatantOf(const GameObject* object) {

@@ -1,8 +1,9 @@
 #pragma once
-// What combat and the player's input ask of the match: hostility, teams, whether a combatant is
-// alive and who can see it, which combatant a collider belongs to, and the match's roster. Every
-// question takes a game object and looks the answer up on that object or its parents, the way
-// the combat rules find a combatant behind a collider.
+// What combat, the hero presentation and the player's input ask of the match: hostility, teams,
+// whether a combatant is alive, who can see it and whether it has won, which combatant a
+// collider belongs to, and the match's roster. Every question takes a game object and looks the
+// answer up on that object or its parents, the way the combat rules find a combatant behind a
+// collider.
 //
 // The answers come from the match's own components (MatchCombatant, TeamMember, the match
 // controller's hostility and its finished state), which provide them when the first of them is
@@ -38,6 +39,9 @@ class MatchLink {
     // Whether a match of the scene has finished: from then on no shot deals damage, not even
     // one still in flight.
     std::function<bool()> matchOver;
+    // Whether the combatant on this object has won: its match has finished and named it, or its
+    // team, the winner. Objects without a combatant or a match answer false.
+    std::function<bool(const GameObject* combatant)> hasWon;
     // The object carrying the match combatant on the object or its parents; none without one.
     std::function<GameObject*(const GameObject* object)> combatantOf;
     // Whether the combatant on `candidate` can be seen by the one on `observer`: its
@@ -61,6 +65,7 @@ class MatchLink {
   static bool IsAlive(const GameObject* combatant);
   static bool IsLocallyVisible(const GameObject* combatant);
   static bool MatchOver();
+  static bool HasWon(const GameObject* combatant);
   static GameObject* CombatantOf(const GameObject* object);
   static bool IsVisibleTo(const GameObject* candidate, const GameObject* observer);
   static void ForEachInMatch(const GameObject* observer, const Visitor& visit);

@@ -8,8 +8,6 @@
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
 #include "game/common/match_link.h"
-#include "game/match/match_combatant.h"
-#include "game/match/match_controller.h"
 
 namespace brasswold::hero_animation {
 
@@ -43,7 +41,6 @@ void HeroAnimationPresenter::Bind(GameObject* actor) {
   weapon_ = actor ? actor->GetComponent<combat::TankWeapon>() : nullptr;
   abilities_ = actor ? actor->GetComponent<abilities::TankAbilityController>() : nullptr;
   health_ = actor ? actor->GetComponent<combat::Health>() : nullptr;
-  combatant_ = actor ? actor->GetComponent<match::MatchCombatant>() : nullptr;
 
   if (combat::TankWeapon* weapon = weapon_.get()) {
     subscriptions_ += weapon->Fired.Subscribe([this] { HandleFired(); });
@@ -95,17 +92,6 @@ bool HeroAnimationPresenter::ShowingDeath() const {
   return health && health->CurrentHealth() <= 0.0f && lastVisible_ && Time::time() < hiddenAt_;
 }
 
-bool HeroAnimationPresenter::HasWon() const {
-  const match::MatchCombatant* combatant = combatant_.get();
-  const match::MatchController* match = combatant ? combatant->Match() : nullptr;
-  if (!match) return false;
-  // Every mode names its winner one of two ways: the winning combatant of a free-for-all, or
-  // the winning team of a team mode; either makes this combatant a winner.
-  if (match->WinningCombatant() == combatant) return true;
-  const std::optional<common::TeamId> winner = match->Winner();
-  return winner && *winner != common::TeamId::None && *winner == combatant->Team();
-}
-
 void HeroAnimationPresenter::RestoreRenderers() {
   for (size_t i = 0; i < renderers_.size(); ++i) {
     if (engine::render::Renderer* r = renderers_[i].get())
@@ -143,13 +129,9 @@ void HeroAnimationPresenter::Update() {
   animator->SetFloat(anim::kMoveZ, local.z, anim::kMoveDampTime, dt);
   animator->SetBool(anim::kDead, dead);
 
-  bool victory = false;
-  if (const match::MatchCombatant* combatant = combatant_.get()) {
-    if (const match::MatchController* match = combatant->Match()) {
-      victory = match->State() == common::MatchState::Finished && combatant->IsAlive() && HasWon();
-    }
-  }
-  animator->SetBool(anim::kVictory, victory);
+  const GameObject* actor = actor_.get();
+  animator->SetBool(anim::kVictory,
+                    common::MatchLink::HasWon(actor) && common::MatchLink::IsAlive(actor));
 
   if (const combat::TankWeapon* weapon = weapon_.get()) {
     const int32_t ammo = weapon->CurrentAmmo();

@@ -35,9 +35,6 @@ namespace brasswold::combat {
 class Health;
 class TankWeapon;
 }  // namespace brasswold::combat
-namespace brasswold::match {
-class MatchCombatant;
-}
 
 namespace brasswold::hero_animation {
 
@@ -94,7 +91,6 @@ class HeroAnimationPresenter : public engine::core::Component {
   void HandleFired();
   void HandleDied();
   bool IsDead() const;
-  bool HasWon() const;
   void RestoreRenderers();
 
   engine::core::Ref<engine::anim::Animator> animator_;
@@ -104,7 +100,6 @@ class HeroAnimationPresenter : public engine::core::Component {
   engine::core::Ref<combat::TankWeapon> weapon_;
   engine::core::Ref<abilities::TankAbilityController> abilities_;
   engine::core::Ref<combat::Health> health_;
-  engine::core::Ref<match::MatchCombatant> combatant_;
   double hiddenAt_ = std::numeric_limits<double>::infinity();
   int32_t lastAmmo_ = 0;
   std::vector<engine::core::Ref<engine::anim::Animator>> mechanicalAnimators_;

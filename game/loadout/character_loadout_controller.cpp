@@ -13,6 +13,7 @@
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/combat/combatant.h"
 #include "game/combat/health.h"
 #include "game/combat/health_regeneration.h"
 #include "game/combat/tank_weapon.h"
@@ -21,7 +22,6 @@
 #include "game/input/mobile_tank_command_source.h"
 #include "game/loadout/loadout_listeners.h"
 #include "game/loadout/tank_actor.h"
-#include "game/match/match_combatant.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
@@ -145,9 +145,9 @@ TankVisualRig* CharacterLoadoutController::ChooseRig(const TankLoadoutDefinition
 }
 
 void CharacterLoadoutController::RefreshCombatantRenderers() {
-  auto* combatant = GetComponent<match::MatchCombatant>();
+  auto* combatant = GetComponent<ILoadoutCombatant>();
   if (!combatant) return;
-  match::MatchCombatant::RendererList list;
+  ILoadoutCombatant::RendererList list;
   if (TankVisualRig* rig = visual_.get()) {
     std::vector<engine::render::Renderer*> renderers;
     rig->gameObject()->GetComponentsInChildren(renderers, /*includeInactive=*/true);
@@ -157,7 +157,7 @@ void CharacterLoadoutController::RefreshCombatantRenderers() {
 }
 
 void CharacterLoadoutController::ApplyBody(const TankLoadoutDefinition& l) {
-  auto* combatant = GetComponent<match::MatchCombatant>();
+  auto* combatant = GetComponent<ILoadoutCombatant>();
   auto* respawn = GetComponent<combat::TargetRespawnController>();
   if (auto* box = GetComponent<BoxCollider>()) {
     box->SetEnabled(!l.IsHero());
@@ -194,7 +194,7 @@ void CharacterLoadoutController::ApplyBody(const TankLoadoutDefinition& l) {
 void CharacterLoadoutController::ApplyPlayerPower() {
   const TankLoadoutDefinition* l = current_.get();
   if (!l || !l->Hero() || !l->Tank()) return;
-  const auto* combatant = GetComponent<match::MatchCombatant>();
+  const auto* combatant = GetComponent<combat::ICombatant>();
   if (!combatant || !combatant->IsPlayerControlled()) return;
 
   using progression::LocalHeroProgression;

@@ -21,6 +21,7 @@
 #include "game/combat/combatant.h"
 #include "game/common/combatant_relation.h"
 #include "game/common/match_types.h"
+#include "game/loadout/loadout_listeners.h"
 #include "game/match/match_link_answers.h"
 
 namespace engine::physics {
@@ -84,11 +85,13 @@ class TeamMember : public engine::core::Component {
   MatchLinkAnswers linkAnswers_;
 };
 
-class MatchCombatant : public engine::core::Component, public combat::ICombatant {
+class MatchCombatant : public engine::core::Component,
+                       public combat::ICombatant,
+                       public loadout::ILoadoutCombatant {
  public:
   using ComponentList = std::vector<engine::core::Ref<engine::core::Component>>;
-  using ColliderList = std::vector<engine::core::Ref<engine::physics::Collider>>;
-  using RendererList = std::vector<engine::core::Ref<engine::render::Renderer>>;
+  using ColliderList = loadout::ILoadoutCombatant::ColliderList;
+  using RendererList = loadout::ILoadoutCombatant::RendererList;
 
   MatchCombatant() = default;
   explicit MatchCombatant(bool playerControlled) : playerControlled_(playerControlled) {}
@@ -134,9 +137,11 @@ class MatchCombatant : public engine::core::Component, public combat::ICombatant
   // Trimmed; blank becomes the object's name.
   void ConfigureIdentity(const std::string& identity);
   void BindMatch(MatchController* controller, SpawnSystem* spawns);
-  void SetBodyColliders(ColliderList colliders) { gameplayColliders_ = std::move(colliders); }
+  void SetBodyColliders(ColliderList colliders) override {
+    gameplayColliders_ = std::move(colliders);
+  }
   // The visible model; its hero presenter is the one on or above the first renderer.
-  void SetTankRenderers(RendererList renderers);
+  void SetTankRenderers(RendererList renderers) override;
   // Free for all: no team and no indicator; off again restores the authored team.
   void SetFreeForAll(bool enabled);
   // The floor marker's colour as the player sees this combatant.

@@ -30,6 +30,16 @@ common::MatchLink::Answers Answers() {
     return !hub || hub->IsAlive();
   };
   a.matchOver = [] { return MatchController::AnyMatchFinished(); };
+  a.hasWon = [](const GameObject* combatant) {
+    const auto* hub = combatant->GetComponent<MatchCombatant>();
+    const MatchController* controller = hub ? hub->Match() : nullptr;
+    if (!controller || controller->State() != common::MatchState::Finished) return false;
+    // Every mode names its winner one of two ways: the winning combatant of a free-for-all, or
+    // the winning team of a team mode; either makes this combatant a winner.
+    if (controller->WinningCombatant() == hub) return true;
+    const std::optional<common::TeamId> winner = controller->Winner();
+    return winner && *winner != common::TeamId::None && *winner == hub->Team();
+  };
   a.combatantOf = [](const GameObject* object) -> GameObject* {
     auto* hub = object->GetComponentInParent<MatchCombatant>();
     return hub ? hub->gameObject() : nullptr;
