@@ -39,6 +39,7 @@
 
 #include "engine/assets/color.h"
 #include "engine/assets/data_asset.h"
+#include "engine/assets/enum_names.h"
 #include "engine/math/types.h"
 
 namespace engine::assets {
@@ -54,27 +55,6 @@ template <class R>
 concept DescribedRecord = requires(FieldList<R>& f) {
   R::DescribeFields(f);
 };
-
-// Names of an enumeration's values, declared once next to the enumeration and found by
-// argument-dependent lookup (so it lives in the enumeration's namespace):
-//
-//   inline engine::assets::EnumNames<HeroRarity> DescribeEnum(HeroRarity) {
-//     return {{"Rare", HeroRarity::Rare}, {"SuperRare", HeroRarity::SuperRare}, ...};
-//   }
-template <class E>
-using EnumNames = std::vector<std::pair<std::string, E>>;
-
-template <class E>
-concept DescribedEnum = std::is_enum_v<E> && requires(E e) {
-  { DescribeEnum(e) } -> std::convertible_to<EnumNames<E>>;
-};
-
-template <DescribedEnum E>
-const EnumNames<E>& EnumNamesOf() {
-  // Never destroyed: assets may be read or written during static destruction.
-  static const EnumNames<E>* names = new EnumNames<E>(DescribeEnum(E{}));
-  return *names;
-}
 
 // Where a read is: the file and the dotted field path ("attackPattern.range", "heroes[2]").
 class ReadContext {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 
 namespace brasswold::cloud {
 

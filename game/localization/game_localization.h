@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 #include "engine/core/event.h"
 
 namespace brasswold::characters {

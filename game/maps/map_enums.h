@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 
 namespace brasswold::maps {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 #include "engine/core/core.h"
 #include "engine/text/case_mapping.h"
 #include "engine/text/format.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 
 namespace brasswold::progression {
 

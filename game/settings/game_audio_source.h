@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 #include "engine/core/event.h"
 #include "game/settings/player_input_mode.h"
 

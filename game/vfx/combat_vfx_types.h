@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/assets/field_list.h"
+#include "engine/assets/enum_names.h"
 #include "game/characters/ultimate_vfx_profile.h"
 
 namespace brasswold::vfx {
