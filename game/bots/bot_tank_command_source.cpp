@@ -71,6 +71,7 @@ BotTankCommandSource::BotTankCommandSource(const BotTankCommandSource& other)
     : engine::core::Component(other),
       input::ITankCommandSource(other),
       loadout::ILoadoutBotSource(other),
+      match::ICombatantRenewal(other),
       target_(other.target_),
       aimForward_(other.aimForward_),
       detectionRange_(other.detectionRange_),

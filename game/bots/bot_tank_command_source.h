@@ -33,6 +33,7 @@
 #include "game/bots/combatant_lookup.h"
 #include "game/input/command_source.h"
 #include "game/loadout/loadout_listeners.h"
+#include "game/match/combatant_renewal.h"
 
 namespace brasswold::abilities {
 class TankAbilityController;
@@ -64,7 +65,8 @@ enum class BotMoveIntent : int32_t {
 
 class BotTankCommandSource : public engine::core::Component,
                              public input::ITankCommandSource,
-                             public loadout::ILoadoutBotSource {
+                             public loadout::ILoadoutBotSource,
+                             public match::ICombatantRenewal {
  public:
   using GameObject = engine::core::GameObject;
 
@@ -139,6 +141,7 @@ class BotTankCommandSource : public engine::core::Component,
   }
   // Forgets targets, decisions and the route; called at match start and every respawn.
   void ResetMatchState();
+  void RenewAfterMotion() override { ResetMatchState(); }
   // Authoring: distances at least 0, alignment -1..1, an empty mask means every layer but 2.
   void Configure(GameObject* combatTarget, GameObject* forwardReference, float detectRange,
                  float combatRange, float tolerance, float probeDistance, float alignment,

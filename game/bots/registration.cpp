@@ -1,6 +1,8 @@
 #include "game/bots/registration.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -9,6 +11,11 @@
 #include "game/bots/bot_tank_command_source.h"
 #include "game/bots/character_roster_rotation.h"
 #include "game/hero_attacks/character_attack_links.h"
+#include "game/loadout/tank_loadout_controller.h"
+#include "game/match/match_combatant.h"
+#include "game/match/match_controller.h"
+#include "game/match/match_controller_hooks.h"
+#include "game/match/spawn_system.h"
 
 namespace brasswold::bots {
 
@@ -26,6 +33,19 @@ struct BotAfterPrevious {
   }
 };
 
+void DistributeLoadouts(const match::MatchController& match) {
+  const match::MatchCombatant* player = match.PlayerCombatant();
+  BotLoadoutDistribution::Apply(
+      match.Combatants(), match.ActiveModeKind(),
+      player ? player->GetComponent<loadout::FrontendPlayerTankHandoff>() : nullptr,
+      match::SpawnSystem::kDefaultSeed);
+}
+
+std::optional<int32_t> BattleRoyaleSpawnSeed() {
+  return CharacterRosterRotation::MatchSeed(CharacterRosterRotation::SessionSeed(),
+                                            CharacterRosterRotation::MatchIndex());
+}
+
 }  // namespace
 
 void RegisterBots() {
@@ -37,6 +57,10 @@ void RegisterBots() {
     return true;
   }();
   (void)resetWithRuntime;
+
+  auto& matchHooks = match::MatchControllerHooks::Edit();
+  matchHooks.distributeLoadouts = &DistributeLoadouts;
+  matchHooks.battleRoyaleSpawnSeed = &BattleRoyaleSpawnSeed;
 
   auto& links = hero_attacks::CharacterAttackLinks::Edit();
   // Registering again keeps one layer.

@@ -117,7 +117,7 @@ void BushGrassPresentation::Refresh() {
   engine::Vector3 observer(0.0f);
   if (world) {
     const match::MatchCombatant* local = world->LocalObserver();
-    const BushStealth* concealment = local ? local->Concealment() : nullptr;
+    const BushStealth* concealment = BushStealth::Of(local);
     if (local && local->IsAlive() && concealment && concealment->ContainingVolumeCount() > 0) {
       hasObserver = true;
       observer = local->transform().position();

@@ -23,7 +23,7 @@ void ProvideVisibility() {
     common::MatchLink::Answers answers;
     answers.isLocallyVisible = [](const engine::core::GameObject* combatant) {
       const auto* hub = combatant->GetComponent<match::MatchCombatant>();
-      const BushStealth* concealment = hub ? hub->Concealment() : nullptr;
+      const BushStealth* concealment = BushStealth::Of(hub);
       return !concealment || concealment->IsLocallyVisible();
     };
     common::MatchLink::Provide(answers);
@@ -37,7 +37,8 @@ BushStealth::BushStealth() {
   ProvideVisibility();
 }
 
-BushStealth::BushStealth(const BushStealth& other) : engine::core::Component(other) {
+BushStealth::BushStealth(const BushStealth& other)
+    : engine::core::Component(other), match::ICombatantConcealment(other) {
   ProvideVisibility();
 }
 
@@ -82,6 +83,18 @@ bool BushStealth::IsVisibleTo(const match::MatchCombatant* observer) const {
   // Concealed implies a world; the check only keeps the question safe on its own.
   return world &&
          world->IsInRevealRange(observer->transform().position(), owner->transform().position());
+}
+
+BushStealth* BushStealth::Conceal(match::MatchCombatant& combatant, BushStealthWorld* world) {
+  BushStealth* concealment = combatant.GetComponent<BushStealth>();
+  if (!concealment) concealment = combatant.gameObject()->AddComponent<BushStealth>();
+  combatant.SetConcealment(concealment);
+  concealment->Configure(&combatant, world, combatant.TankRenderers());
+  return concealment;
+}
+
+BushStealth* BushStealth::Of(const match::MatchCombatant* combatant) {
+  return combatant ? dynamic_cast<BushStealth*>(combatant->Concealment()) : nullptr;
 }
 
 void BushStealth::Configure(match::MatchCombatant* owner, BushStealthWorld* environment,

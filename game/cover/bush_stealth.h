@@ -10,7 +10,7 @@
 // timers decide at every question.
 //
 // Made and configured by the bush system of the match (BushStealthWorld::Initialize through
-// MatchCombatant::ConfigureConcealment); re-pointed at a new model by each loadout change;
+// BushStealth::Conceal); re-pointed at a new model by each loadout change;
 // reset at every new life and at death; restored to normal when disabled or destroyed.
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "game/cover/bush_presentation.h"
 #include "game/cover/bush_reveal_state.h"
+#include "game/match/combatant_concealment.h"
 
 namespace brasswold::abilities {
 class RocketBarrageLauncher;
@@ -34,9 +35,15 @@ namespace brasswold::cover {
 
 class BushStealthWorld;
 
-class BushStealth : public engine::core::Component {
+class BushStealth : public engine::core::Component, public match::ICombatantConcealment {
  public:
-  using RendererList = std::vector<engine::core::Ref<engine::render::Renderer>>;
+  using RendererList = match::ICombatantConcealment::RendererList;
+
+  // The concealment on the combatant's object (added when missing), configured with the
+  // combatant, the world and the model renderers, and handed to the combatant.
+  static BushStealth* Conceal(match::MatchCombatant& combatant, BushStealthWorld* world);
+  // The combatant's concealment; none when no bush system configured one.
+  static BushStealth* Of(const match::MatchCombatant* combatant);
 
   BushStealth();
   // A copy starts unconfigured: it conceals nothing until its own bush system configures it.
@@ -57,11 +64,11 @@ class BushStealth : public engine::core::Component {
 
   void Configure(match::MatchCombatant* owner, BushStealthWorld* environment,
                  RendererList modelRenderers);
-  bool IsVisibleTo(const match::MatchCombatant* observer) const;
+  bool IsVisibleTo(const match::MatchCombatant* observer) const override;
   // A new model: the old presentation is restored, a new one built for these renderers.
-  void SetRenderers(RendererList renderers);
+  void SetRenderers(RendererList renderers) override;
   // Reveal timers cleared, presentation back to normal (shown, opaque).
-  void ResetState();
+  void ResetState() override;
   void RestorePresentation();
   // Shows, hides or fades the combatant for the local player as things stand now.
   void RefreshPresentation();

@@ -62,6 +62,16 @@ match::MatchCombatant* BushStealthWorld::LocalObserver() const {
   return match ? match->PlayerCombatant() : nullptr;
 }
 
+void BushStealthWorld::SetUp(match::MatchController& match) {
+  if (match.Combatants().empty()) return;
+  std::shared_ptr<BushStealthSettings> settings = BushStealthSettings::LoadShipped();
+  if (!settings) return;
+  engine::core::GameObject* holder = match.gameObject();
+  auto* world = holder->GetComponent<BushStealthWorld>();
+  if (!world) world = holder->AddComponent<BushStealthWorld>();
+  world->Initialize(&match, std::move(settings));
+}
+
 void BushStealthWorld::Initialize(match::MatchController* owner,
                                   std::shared_ptr<const BushStealthSettings> settings) {
   match_ = owner;
@@ -88,7 +98,7 @@ void BushStealthWorld::Initialize(match::MatchController* owner,
 
   if (owner) {
     for (const auto& ref : owner->Combatants()) {
-      if (match::MatchCombatant* combatant = ref.get()) combatant->ConfigureConcealment(this);
+      if (match::MatchCombatant* combatant = ref.get()) BushStealth::Conceal(*combatant, this);
     }
   }
 }
@@ -118,7 +128,7 @@ void BushStealthWorld::RefreshPresentation() {
   for (const auto& ref : match->Combatants()) {
     const match::MatchCombatant* combatant = ref.get();
     if (!combatant) continue;
-    if (BushStealth* concealment = combatant->Concealment()) concealment->RefreshPresentation();
+    if (BushStealth* concealment = BushStealth::Of(combatant)) concealment->RefreshPresentation();
   }
   if (grassPresentation_) grassPresentation_->Refresh();
 }
@@ -201,7 +211,7 @@ void BushStealthWorld::RestoreCombatants() {
   for (const auto& ref : match->Combatants()) {
     const match::MatchCombatant* combatant = ref.get();
     if (!combatant) continue;
-    if (BushStealth* concealment = combatant->Concealment()) concealment->RestorePresentation();
+    if (BushStealth* concealment = BushStealth::Of(combatant)) concealment->RestorePresentation();
   }
 }
 

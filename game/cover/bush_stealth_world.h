@@ -44,6 +44,11 @@ class BushStealthWorld : public engine::core::Component {
   BushStealthWorld(const BushStealthWorld& other);
   ~BushStealthWorld() override;
 
+  // The match's bush system, when the settings asset exists and the match has a roster: the one
+  // on the controller's object (added when missing), initialised with the shipped settings.
+  // Without the asset nobody is ever concealed.
+  static void SetUp(match::MatchController& match);
+
   // No settings: the defaults.
   void Initialize(match::MatchController* owner,
                   std::shared_ptr<const BushStealthSettings> settings);

@@ -22,10 +22,10 @@
 #include "game/frontend/frontend_session_state.h"
 #include "game/frontend/match_scene_routing.h"
 #include "game/loadout/tank_loadout_controller.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/modes/battle_royale_game_mode.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/modes/energy_cells.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
 #include "game/match/modes/solo_ffa_game_mode.h"
@@ -68,7 +68,7 @@ struct Watch {
   // What the combatant holds, looked up at its first frame of play (the power state comes with
   // the first Battle Royale reset).
   bool holdingsFound = false;
-  Ref<match::modes::CarriedCells> cells;
+  Ref<match::CarriedCells> cells;
   Ref<match::modes::BattleRoyalePowerState> power;
   int32_t mostHeld = 0;
 };
@@ -77,11 +77,11 @@ struct Watch {
 int32_t Held(Watch& w, const match::MatchCombatant& c) {
   if (!w.holdingsFound) {
     w.holdingsFound = true;
-    w.cells = c.GetComponent<match::modes::CarriedCells>();
+    w.cells = c.GetComponent<match::CarriedCells>();
     w.power = c.GetComponent<match::modes::BattleRoyalePowerState>();
   }
   int32_t held = 0;
-  if (const match::modes::CarriedCells* cells = w.cells.get()) held = cells->Count();
+  if (const match::CarriedCells* cells = w.cells.get()) held = cells->Count();
   if (const match::modes::BattleRoyalePowerState* power = w.power.get())
     held = std::max(held, power->Cubes());
   return held;

@@ -7,21 +7,20 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "game/abilities/tank_ability_controller.h"
-#include "game/bots/bot_tank_command_source.h"
 #include "game/combat/damage_modifier_controller.h"
 #include "game/combat/health.h"
 #include "game/combat/projectile_pool.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/common/match_sounds.h"
-#include "game/cover/bush_stealth.h"
 #include "game/hero_animation/hero_animation_presenter.h"
 #include "game/hero_attacks/character_attack_executor.h"
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_input_router.h"
+#include "game/match/carried_cells.h"
+#include "game/match/combatant_concealment.h"
+#include "game/match/combatant_renewal.h"
 #include "game/match/match_controller.h"
-#include "game/match/modes/battle_royale_pickups.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/spawn_protection.h"
 #include "game/match/spawn_system.h"
 #include "game/tanks/tank_motor.h"
@@ -97,21 +96,22 @@ void MatchCombatant::SetTankRenderers(RendererList renderers) {
       heroPresentation_ = first->GetComponentInParent<hero_animation::HeroAnimationPresenter>(true);
     }
   }
-  if (cover::BushStealth* concealment = concealment_.get()) {
+  if (ICombatantConcealment* concealment = concealment_.get()) {
     concealment->SetRenderers(tankRenderers_);
   }
 }
 
+ICombatantConcealment* MatchCombatant::Concealment() const {
+  return concealment_.get();
+}
+
 bool MatchCombatant::IsVisibleTo(const MatchCombatant* observer) const {
-  const cover::BushStealth* concealment = concealment_.get();
+  const ICombatantConcealment* concealment = concealment_.get();
   return concealment ? concealment->IsVisibleTo(observer) : IsAlive();
 }
 
-void MatchCombatant::ConfigureConcealment(cover::BushStealthWorld* world) {
-  cover::BushStealth* concealment = GetComponent<cover::BushStealth>();
-  if (!concealment) concealment = gameObject()->AddComponent<cover::BushStealth>();
+void MatchCombatant::SetConcealment(ICombatantConcealment* concealment) {
   concealment_ = concealment;
-  concealment->Configure(this, world, tankRenderers_);
 }
 
 void MatchCombatant::FindCollaborators() {
@@ -121,7 +121,7 @@ void MatchCombatant::FindCollaborators() {
   if (!abilities_) abilities_ = GetComponent<abilities::TankAbilityController>();
   if (!ultimateCharge_) ultimateCharge_ = GetComponent<combat::UltimateCharge>();
   if (!damageModifiers_) damageModifiers_ = GetComponent<combat::DamageModifierController>();
-  if (!carriedCells_) carriedCells_ = GetComponent<match::modes::CarriedCells>();
+  if (!carriedCells_) carriedCells_ = GetComponent<match::CarriedCells>();
   if (!spawnProtection_) spawnProtection_ = GetComponent<match::SpawnProtection>();
   if (!body_) body_ = GetComponent<engine::physics::Rigidbody>();
 }
@@ -163,7 +163,7 @@ void MatchCombatant::Detach() {
 void MatchCombatant::Configure(
     TeamMember* member, bool isPlayer, combat::Health* tankHealth, combat::TankWeapon* tankWeapon,
     abilities::TankAbilityController* abilityController, combat::UltimateCharge* charge,
-    combat::DamageModifierController* modifiers, match::modes::CarriedCells* cells,
+    combat::DamageModifierController* modifiers, match::CarriedCells* cells,
     match::SpawnProtection* protection, engine::physics::Rigidbody* rigidbody,
     ComponentList activeBehaviours, ColliderList colliders, RendererList renderers) {
   Detach();
@@ -192,8 +192,8 @@ void MatchCombatant::ConfigureIdentity(const std::string& identity) {
 void MatchCombatant::BindMatch(MatchController* controller, SpawnSystem* spawns) {
   matchController_ = controller;
   spawnSystem_ = spawns;
-  if (match::modes::CarriedCells* cells =
-          carriedCells_ ? carriedCells_.get() : GetComponent<match::modes::CarriedCells>()) {
+  if (match::CarriedCells* cells =
+          carriedCells_ ? carriedCells_.get() : GetComponent<match::CarriedCells>()) {
     carriedCells_ = cells;
     cells->Configure(this);
   }
@@ -229,7 +229,7 @@ void MatchCombatant::PrepareForMatch(bool resetStatistics) {
 }
 
 int32_t MatchCombatant::CarriedCellCount() const {
-  const modes::CarriedCells* cells = carriedCells_.get();
+  const match::CarriedCells* cells = carriedCells_.get();
   return cells ? cells->Count() : 0;
 }
 
@@ -242,14 +242,16 @@ void MatchCombatant::ResetRuntimeState() {
   if (auto* weapon = weapon_.get()) weapon->FillAmmo();
   if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
   if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
-  if (auto* power = GetComponent<match::modes::BattleRoyalePowerState>()) power->ResetForMatch();
+  std::vector<ICombatantRenewal*> renewals;
+  gameObject()->GetComponents(renewals);
+  for (ICombatantRenewal* renewal : renewals) renewal->RenewBeforeHealth();
   if (auto* health = health_.get()) health->ResetHealth();
   if (auto* body = body_.get()) {
     body->SetIsKinematic(false);
     StopBody(body);
   }
   if (auto* motor = GetComponent<tanks::TankMotor>()) motor->ResetMotion();
-  if (auto* bot = GetComponent<bots::BotTankCommandSource>()) bot->ResetMatchState();
+  for (ICombatantRenewal* renewal : renewals) renewal->RenewAfterMotion();
 }
 
 void MatchCombatant::SetPresentation(bool visible) {

@@ -38,11 +38,6 @@ namespace brasswold::hero_animation {
 class HeroAnimationPresenter;
 }  // namespace brasswold::hero_animation
 
-namespace brasswold::cover {
-class BushStealth;
-class BushStealthWorld;
-}  // namespace brasswold::cover
-
 namespace brasswold::combat {
 class DamageModifierController;
 class Health;
@@ -50,12 +45,10 @@ class TankWeapon;
 class UltimateCharge;
 }  // namespace brasswold::combat
 
-namespace brasswold::match::modes {
-class CarriedCells;
-}  // namespace brasswold::match::modes
-
 namespace brasswold::match {
 
+class CarriedCells;
+class ICombatantConcealment;
 class MatchController;
 class SpawnProtection;
 class SpawnSystem;
@@ -106,14 +99,14 @@ class MatchCombatant : public engine::core::Component,
   abilities::TankAbilityController* Abilities() const { return abilities_.get(); }
   combat::UltimateCharge* UltimateCharge() const { return ultimateCharge_.get(); }
   combat::DamageModifierController* DamageModifiers() const { return damageModifiers_.get(); }
-  modes::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
+  match::CarriedCells* CarriedCells() const { return carriedCells_.get(); }
   // The energy cells carried now; 0 without a carrier.
   int32_t CarriedCellCount() const;
   match::SpawnProtection* SpawnProtection() const { return spawnProtection_.get(); }
   engine::physics::Rigidbody* Body() const { return body_.get(); }
   MatchController* Match() const { return matchController_.get(); }
   // The bush concealment; none when the scene has no bush system.
-  cover::BushStealth* Concealment() const { return concealment_.get(); }
+  ICombatantConcealment* Concealment() const;
   // Alive flag set and a Health that is not dead; never without a Health.
   bool IsAlive() const;
   // Without concealment the living are seen by everyone; with it, the concealment decides.
@@ -131,7 +124,7 @@ class MatchCombatant : public engine::core::Component,
                  combat::TankWeapon* tankWeapon,
                  abilities::TankAbilityController* abilityController,
                  combat::UltimateCharge* charge, combat::DamageModifierController* modifiers,
-                 match::modes::CarriedCells* cells, match::SpawnProtection* protection,
+                 match::CarriedCells* cells, match::SpawnProtection* protection,
                  engine::physics::Rigidbody* rigidbody, ComponentList activeBehaviours,
                  ColliderList colliders, RendererList renderers);
   // Trimmed; blank becomes the object's name.
@@ -146,9 +139,9 @@ class MatchCombatant : public engine::core::Component,
   void SetFreeForAll(bool enabled);
   // The floor marker's colour as the player sees this combatant.
   void ShowRelation(common::CombatantRelation relation);
-  // Called by the bush system: the concealment on the object (added when missing) is
-  // configured with this combatant, the world and the model renderers.
-  void ConfigureConcealment(cover::BushStealthWorld* world);
+  const RendererList& TankRenderers() const { return tankRenderers_; }
+  // Called by the bush system with the concealment it configured on the object.
+  void SetConcealment(ICombatantConcealment* concealment);
 
   // ---- match operations
   void PrepareForMatch(bool resetStatistics);
@@ -186,14 +179,14 @@ class MatchCombatant : public engine::core::Component,
   engine::core::Ref<abilities::TankAbilityController> abilities_;
   engine::core::Ref<combat::UltimateCharge> ultimateCharge_;
   engine::core::Ref<combat::DamageModifierController> damageModifiers_;
-  engine::core::Ref<match::modes::CarriedCells> carriedCells_;
+  engine::core::Ref<match::CarriedCells> carriedCells_;
   engine::core::Ref<match::SpawnProtection> spawnProtection_;
   engine::core::Ref<engine::physics::Rigidbody> body_;
   ComponentList gameplayBehaviours_;
   ColliderList gameplayColliders_;
   RendererList tankRenderers_;
   engine::core::Ref<hero_animation::HeroAnimationPresenter> heroPresentation_;
-  engine::core::Ref<cover::BushStealth> concealment_;
+  engine::core::Ref<ICombatantConcealment> concealment_;
   engine::core::Ref<MatchController> matchController_;
   engine::core::Ref<SpawnSystem> spawnSystem_;
   engine::core::UncopiedRoutine respawnRoutine_;

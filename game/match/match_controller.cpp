@@ -9,20 +9,16 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/devices.h"
-#include "game/bots/character_roster_rotation.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
-#include "game/cover/bush_stealth_settings.h"
-#include "game/cover/bush_stealth_world.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/match_combatant.h"
-#include "game/match/modes/battle_royale_game_mode.h"
+#include "game/match/match_controller_hooks.h"
 #include "game/match/spawn_system.h"
 #include "game/match/team_system.h"
-#include "game/match_ui/match_loading_controller.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/local_player_name.h"
 
@@ -55,16 +51,8 @@ bool resetHooked = [] {
   return true;
 }();
 
-// Bush concealment: the match's bush system, when the settings asset exists, configures every
-// combatant's concealment from the scene's grass. Without the asset nobody is ever concealed.
 void SetUpBushConcealment(MatchController* controller) {
-  if (controller->Combatants().empty()) return;
-  std::shared_ptr<cover::BushStealthSettings> settings = cover::BushStealthSettings::LoadShipped();
-  if (!settings) return;
-  engine::core::GameObject* holder = controller->gameObject();
-  auto* world = holder->GetComponent<cover::BushStealthWorld>();
-  if (!world) world = holder->AddComponent<cover::BushStealthWorld>();
-  world->Initialize(controller, std::move(settings));
+  if (const auto& setUp = MatchControllerHooks::Get().setUpConcealment) setUp(*controller);
 }
 
 }  // namespace
@@ -153,7 +141,7 @@ void MatchController::Start() {
   if (!autoStart_) return;
   if (!frontend::FrontendSessionState::CanEnterMatch(engine::core::Runtime::devMode())) {
     SetEnabled(false);
-    match_ui::MatchLoadingController::RejectUnrequestedMatchEntry();
+    if (const auto& reject = MatchControllerHooks::Get().rejectUnrequestedEntry) reject();
     return;
   }
   if (frontend::FrontendSessionState::HasSelection() &&
@@ -202,10 +190,8 @@ void MatchController::SelectMode(common::GameModeKind modeKind) {
   if (modeKind == common::GameModeKind::BattleRoyale) {
     // The Battle Royale rule set is authored on the free-for-all scene; its
     // definition may come from the built-in resources.
-    if (!slot.rules) {
-      auto* own = GetComponent<match::modes::BattleRoyaleGameMode>();
-      slot.rules = own ? own : gameObject()->AddComponent<match::modes::BattleRoyaleGameMode>();
-    }
+    const auto& ownRules = MatchControllerHooks::Get().battleRoyaleRules;
+    if (!slot.rules && ownRules) slot.rules = ownRules(*this);
   }
   GameModeBase* rules = slot.rules.get();
   std::shared_ptr<GameModeDefinition> definition = slot.definition;
@@ -265,17 +251,12 @@ void MatchController::StartNewMatch() {
     // Battle Royale draws its spawn order anew every match; taken before the hero
     // distribution advances the match index.
     std::optional<int32_t> seed;
-    if (battleRoyale) {
-      seed = bots::CharacterRosterRotation::MatchSeed(bots::CharacterRosterRotation::SessionSeed(),
-                                                      bots::CharacterRosterRotation::MatchIndex());
-    }
+    const auto& drawSeed = MatchControllerHooks::Get().battleRoyaleSpawnSeed;
+    if (battleRoyale && drawSeed) seed = drawSeed();
     spawns->ResetSequence(seed);
   }
+  if (const auto& distribute = MatchControllerHooks::Get().distributeLoadouts) distribute(*this);
   MatchCombatant* player = playerCombatant_.get();
-  bots::BotLoadoutDistribution::Apply(
-      combatants_, ActiveModeKind(),
-      player ? player->GetComponent<loadout::FrontendPlayerTankHandoff>() : nullptr,
-      SpawnSystem::kDefaultSeed);
   if (battleRoyale && player) player->PrepareForMatch(true);
   for (const auto& ref : combatants_) {
     MatchCombatant* c = ref.get();

@@ -8,9 +8,9 @@
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
 #include "game/common/combatant_relation.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/modes/battle_royale_pickups.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match_ui/hud_values.h"
 #include "game/match_ui/match_widgets.h"
 
@@ -79,7 +79,7 @@ void CombatantOverheadView::Refresh(GameModeKind mode, bool isLocal, bool hostil
     if (!powerState_)
       powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
     count = powerState_ ? powerState_->Cubes() : 0;
-  } else if (const match::modes::CarriedCells* cells = c->CarriedCells()) {
+  } else if (const match::CarriedCells* cells = c->CarriedCells()) {
     count = cells->Count();
   }
   const bool shown = (mode == GameModeKind::ReactorRush || battleRoyale) && count > 0;

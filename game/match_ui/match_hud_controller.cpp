@@ -16,11 +16,11 @@
 #include "game/input/input_presentation_service.h"
 #include "game/loadout/tank_loadout_controller.h"
 #include "game/localization/game_localization.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
 #include "game/match/modes/battle_royale_game_mode.h"
 #include "game/match/modes/battle_royale_pickups.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
 #include "game/match/modes/solo_ffa_game_mode.h"
 #include "game/match_ui/hud_values.h"
@@ -376,7 +376,7 @@ void MatchHudController::DrawReactorRush(int32_t target) {
   if (reactorBlueProgressFill) reactorBlueProgressFill->SetFillAmount(progress(blue));
   if (reactorRedProgressFill) reactorRedProgressFill->SetFillAmount(progress(red));
   match::MatchCombatant* player = player_.get();
-  const match::modes::CarriedCells* cells = player ? player->CarriedCells() : nullptr;
+  const match::CarriedCells* cells = player ? player->CarriedCells() : nullptr;
   if (reactorCarriedLabel)
     reactorCarriedLabel->SetNumbers(texts_.carried, {double(cells ? cells->Count() : 0)});
   if (reactorTargetLabel) reactorTargetLabel->SetNumbers(texts_.target, {double(target)});

@@ -14,9 +14,9 @@
 #include "game/combat/health.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
 #include "game/match/modes/solo_ffa_game_mode.h"
 
@@ -155,7 +155,7 @@ std::vector<Line> PrototypeCombatHud::MatchLines() const {
     if (mode == GameModeKind::SoloFFA) {
       lines.push_back({Format("PLAYER   K {0} / D {1}", player->Kills(), player->Deaths())});
     } else {
-      const match::modes::CarriedCells* cells = player->CarriedCells();
+      const match::CarriedCells* cells = player->CarriedCells();
       lines.push_back({Format("K {0} / D {1}    PLAYER CARRY {2}", player->Kills(),
                               player->Deaths(), cells ? cells->Count() : 0)});
     }

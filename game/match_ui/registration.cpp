@@ -4,6 +4,8 @@
 #include "engine/core/scene.h"
 #include "game/frontend/frontend_session_state.h"
 #include "game/frontend/match_scene_routing.h"
+#include "game/match/match_controller_hooks.h"
+#include "game/match_ui/match_loading_controller.h"
 #include "game/match_ui/safe_area_service.h"
 
 namespace brasswold::match_ui {
@@ -13,6 +15,8 @@ void RegisterMatchUi() {
   frontend::FrontendSessionState::RegisterStartupHook();
   engine::core::StartupHooks::Register(engine::core::StartupHooks::Stage::Reset, "SafeAreaService",
                                        [] { SafeAreaService::Reset(); });
+  match::MatchControllerHooks::Edit().rejectUnrequestedEntry =
+      &MatchLoadingController::RejectUnrequestedMatchEntry;
 }
 
 }  // namespace brasswold::match_ui

@@ -26,8 +26,8 @@
 #include "game/input/player_tank_input.h"
 #include "game/loadout/tank_actor.h"
 #include "game/loadout/tank_loadout_controller.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/spawn_protection.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
@@ -149,7 +149,7 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
 
   auto* protection = g->AddComponent<match::SpawnProtection>();
   protection->Configure(modifiers, weapon, shield);
-  auto* cells = g->AddComponent<match::modes::CarriedCells>();
+  auto* cells = g->AddComponent<match::CarriedCells>();
 
   match::MatchCombatant::ComponentList behaviours{motor, aim, weapon, abilityController};
   if (bot) behaviours.emplace_back(bot);

@@ -48,7 +48,7 @@ Combatant MakeCombatant(const std::string& name, common::TeamId team, bool playe
   auto* member = c.object->AddComponent<TeamMember>(team);
   c.indicator = GameObject::Create("Team Indicator", c.object);
   member->Configure(team, c.indicator);
-  auto* cells = c.object->AddComponent<match::modes::CarriedCells>();
+  auto* cells = c.object->AddComponent<match::CarriedCells>();
   c.source = c.object->AddComponent<ScriptedCommandSource>();
   GameObject* muzzle = GameObject::Create("Muzzle", c.object);
   muzzle->transform().SetLocalPosition(Vector3(0, 0.9f, 0.6f));

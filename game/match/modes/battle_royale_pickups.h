@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/trigger_listener.h"
 #include "game/combat/health.h"
+#include "game/match/combatant_renewal.h"
 
 namespace brasswold::match::modes {
 
@@ -60,13 +61,15 @@ class BattleRoyalePowerCube : public engine::core::Component,
   bool collected_ = false;
 };
 
-class BattleRoyalePowerState : public engine::core::Component {
+class BattleRoyalePowerState : public engine::core::Component, public match::ICombatantRenewal {
  public:
   int32_t Cubes() const { return cubes_; }
   float DamageMultiplier() const;
   float BaseMaxHealth() const { return baseMaxHealth_; }
   void Configure(std::shared_ptr<BattleRoyaleSettings> values);
   void ResetForMatch();
+  // The health refills to the base maximum this restores.
+  void RenewBeforeHealth() override { ResetForMatch(); }
   bool AddCube();
   int32_t ConsumeDroppedCubes();
 

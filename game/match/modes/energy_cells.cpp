@@ -11,9 +11,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
+#include "game/match/carried_cells.h"
 #include "game/match/game_mode_definition.h"
 #include "game/match/match_combatant.h"
-#include "game/match/modes/carried_cells.h"
 
 namespace brasswold::match::modes {
 

@@ -22,12 +22,12 @@
 #include "game/match/game_mode_base.h"
 
 namespace brasswold::match {
+class CarriedCells;
 class GameModeDefinition;
 }  // namespace brasswold::match
 
 namespace brasswold::match::modes {
 
-class CarriedCells;
 class EnergyCellSpawner;
 
 class EnergyCell : public engine::core::Component, public engine::physics::ITriggerListener {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "game/match/carried_cells.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/modes/energy_cells.h"
 #include "game/match/team_system.h"
 

@@ -20,9 +20,11 @@
 #include "game/match/game_mode_base.h"
 #include "game/match/modes/energy_cells.h"
 
-namespace brasswold::match::modes {
-
+namespace brasswold::match {
 class CarriedCells;
+}  // namespace brasswold::match
+
+namespace brasswold::match::modes {
 
 class ReactorRushGameMode : public GameModeBase, public bots::IBotReactorRushRules {
  public:

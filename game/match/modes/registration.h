@@ -1,6 +1,7 @@
 #pragma once
-// What the rule sets contribute before the first frame: the Battle Royale settings type and the
-// Battle Royale power's share in the hero attacks.
+// What the rule sets contribute before the first frame: the Battle Royale settings type, the
+// Battle Royale power's share in the hero attacks, and the Battle Royale rule set of a scene
+// that authored none.
 
 namespace brasswold::match::modes {
 

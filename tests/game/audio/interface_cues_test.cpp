@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/selectable.h"
 #include "game/audio/game_audio_service.h"
-#include "game/match/modes/carried_cells.h"
+#include "game/match/carried_cells.h"
 #include "game/match/modes/energy_cells.h"
 #include "game/match/modes/reactor_rush_game_mode.h"
 #include "game/settings/game_audio_source.h"
@@ -228,12 +228,12 @@ class RushCountdownCues : public InterfaceCues {
   }
   void Hold(int32_t blue) {
     for (const auto& c : arena_.combatants) {
-      auto* cells = c.object->GetComponent<match::modes::CarriedCells>();
+      auto* cells = c.object->GetComponent<match::CarriedCells>();
       cells->ResetWithoutDrop();
     }
     for (const auto& c : arena_.combatants) {
       if (c.match->Team() == TeamId::Blue) {
-        c.object->GetComponent<match::modes::CarriedCells>()->TryAdd(blue);
+        c.object->GetComponent<match::CarriedCells>()->TryAdd(blue);
         return;
       }
     }

@@ -9,9 +9,9 @@
 #include "game/characters/hero_definition.h"
 #include "game/combat/tank_weapon.h"
 #include "game/combat/ultimate_charge.h"
+#include "game/match/carried_cells.h"
 #include "game/match/game_mode_base.h"
 #include "game/match/game_mode_definition.h"
-#include "game/match/modes/carried_cells.h"
 #include "game/match/modes/solo_ffa_game_mode.h"
 #include "tests/game/bots/bot_fixture.h"
 
@@ -518,7 +518,7 @@ TEST_F(ObjectiveTest, AnEscortHoldsBesideTheCarrierItProtects) {
   BotTankCommandSource* carrier = Bot("Carrier", {2, 0, 0}, TeamId::Blue);
   ObjectiveRules* rules = Select(common::GameModeKind::ReactorRush);
   rules->controlling = TeamId::Blue;
-  ASSERT_TRUE(carrier->GetComponent<match::modes::CarriedCells>()->TryAdd(3));
+  ASSERT_TRUE(carrier->GetComponent<match::CarriedCells>()->TryAdd(3));
   // Pressing on into the carrier pinned both bodies for the rest of a match.
   escort->EvaluateCommands();
   ASSERT_TRUE(escort->IsProtectingCarrier());

@@ -67,7 +67,7 @@ TEST_P(ArenaBushesTest, EveryBushBedHidesAndEveryPropBreaks) {
       if (layout.At(x, y) != '*') continue;
       hider->transform().SetPosition(layout.CellCentre(x, y));
       enemy->transform().SetPosition(layout.CellCentre(x, y) + Vector3(0, 0, 10));
-      EXPECT_TRUE(hider->Concealment()->IsConcealed()) << x << ", " << y;
+      EXPECT_TRUE(cover::BushStealth::Of(hider)->IsConcealed()) << x << ", " << y;
       EXPECT_FALSE(hider->IsVisibleTo(enemy));
       EXPECT_TRUE(hider->IsVisibleTo(hider));
     }

@@ -94,8 +94,8 @@ class BushBotsTest : public BushTest {
 
 TEST_F(BushBotsTest, ABotIgnoresAHiddenEnemyBeyondFourMetresAndSeesItWithin) {
   Build();
-  ASSERT_NE(hider->Concealment(), nullptr);
-  ASSERT_TRUE(hider->Concealment()->IsConcealed());
+  ASSERT_NE(cover::BushStealth::Of(hider), nullptr);
+  ASSERT_TRUE(cover::BushStealth::Of(hider)->IsConcealed());
   EXPECT_FALSE(Sees());
   EXPECT_NE(brain->CurrentTarget(), hider->gameObject());
   // Out of the bush it is a target at once.

@@ -54,7 +54,7 @@ struct Body {
   vfx::PooledCombatVfx* effect = nullptr;            // attached, hidden with its owner
   engine::render::MeshRenderer* effectRenderer = nullptr;
 
-  cover::BushStealth* stealth() const { return match->Concealment(); }
+  cover::BushStealth* stealth() const { return cover::BushStealth::Of(match); }
   void Place(Vector3 at) const { object->transform().SetPosition(at); }
 };
 

@@ -254,7 +254,7 @@ TEST_F(BushStealthTest, DisablingTheConcealmentResetsItAndEnablingListensAgain) 
   EXPECT_NE(hider.stealth()->Reveal().AttackUntil(), cover::BushRevealState::kNever);
   // Configuring again attaches once, not twice.
   const size_t listeners = hider.weapon->Fired.handlerCount();
-  hider.match->ConfigureConcealment(World());
+  cover::BushStealth::Conceal(*hider.match, World());
   EXPECT_EQ(hider.weapon->Fired.handlerCount(), listeners);
 }
 

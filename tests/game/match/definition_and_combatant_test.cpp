@@ -6,6 +6,7 @@
 #include "game/common/match_link.h"
 #include "game/input/mobile_tank_command_source.h"
 #include "game/input/player_input_router.h"
+#include "game/match/combatant_renewal.h"
 #include "game/match/local_match_telemetry.h"
 #include "tests/fakes/match_fixture.h"
 
@@ -197,7 +198,7 @@ TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
   ASSERT_LT(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
   ASSERT_GT(c.pool->ActiveCount(), 0);
   c.match->GetComponent<combat::UltimateCharge>()->AddCharge(40.0f);
-  c.match->GetComponent<match::modes::CarriedCells>()->TryAdd(3);
+  c.match->GetComponent<match::CarriedCells>()->TryAdd(3);
   const int key = 0;
   c.health->DamageModifiers()->SetIncomingModifier(&key, 2.0f);
   c.health->ApplyDamage(30.0f, nullptr);
@@ -206,9 +207,40 @@ TEST_F(MatchCombatantTest, PreparingMakesTheCombatantWholeAgain) {
   EXPECT_EQ(c.weapon->CurrentAmmo(), c.weapon->AmmoCapacity());
   EXPECT_EQ(c.pool->ActiveCount(), 0) << "shots in flight are taken back";
   EXPECT_EQ(c.match->GetComponent<combat::UltimateCharge>()->CurrentCharge(), 0.0f);
-  EXPECT_EQ(c.match->GetComponent<match::modes::CarriedCells>()->Count(), 0);
+  EXPECT_EQ(c.match->GetComponent<match::CarriedCells>()->Count(), 0);
   EXPECT_EQ(c.health->DamageModifiers()->CombinedIncomingMultiplier(), 1.0f);
   EXPECT_FLOAT_EQ(c.health->CurrentHealth(), c.health->MaxHealth());
+}
+
+// A part built above the match that notes what the health shows at each of its two steps.
+class HealthNotingRenewal : public engine::core::Component, public ICombatantRenewal {
+ public:
+  void RenewBeforeHealth() override { seenBefore.push_back(Health()); }
+  void RenewAfterMotion() override { seenAfter.push_back(Health()); }
+  std::vector<float> seenBefore;
+  std::vector<float> seenAfter;
+
+ private:
+  float Health() const { return GetComponent<combat::Health>()->CurrentHealth(); }
+};
+
+// A part may set the maximum the health refills to (the Battle Royale power does), so it renews
+// before the refill; the rest renews after it, at a new match and at a respawn alike.
+TEST_F(MatchCombatantTest, PartsAboveTheMatchRenewBeforeAndAfterTheHealthRefills) {
+  Combatant c = MakeCombatant("Tank", common::TeamId::Blue);
+  auto* part = c.object->AddComponent<HealthNotingRenewal>();
+  c.health->ApplyDamage(30.0f, nullptr);
+  const float wounded = c.health->CurrentHealth();
+  ASSERT_LT(wounded, c.health->MaxHealth());
+
+  c.match->PrepareForMatch(true);
+  EXPECT_EQ(part->seenBefore, std::vector<float>{wounded});
+  EXPECT_EQ(part->seenAfter, std::vector<float>{c.health->MaxHealth()});
+
+  c.health->ApplyDamage(30.0f, nullptr);
+  c.match->ResetRuntimeState();
+  EXPECT_EQ(part->seenBefore, (std::vector<float>{wounded, wounded}));
+  EXPECT_EQ(part->seenAfter.size(), 2u);
 }
 
 TEST_F(MatchCombatantTest, AnOffensiveAbilityEndsSpawnProtection) {

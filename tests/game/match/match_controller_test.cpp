@@ -10,8 +10,11 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/match/match_controller_hooks.h"
 #include "game/match/modes/battle_royale_game_mode.h"
+#include "game/match/modes/registration.h"
 #include "game/match_ui/match_loading_controller.h"
+#include "game/match_ui/registration.h"
 #include "tests/fakes/match_fixture.h"
 
 namespace brasswold::match::testing {
@@ -160,7 +163,7 @@ TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCom
   a.controller->SelectMode(common::GameModeKind::Annihilation);
   Combatant shooter = OfTeam(a, common::TeamId::Blue)[1];
   Combatant victim = OfTeam(a, common::TeamId::Red)[0];
-  victim.match->GetComponent<match::modes::CarriedCells>()->TryAdd(2);
+  victim.match->GetComponent<match::CarriedCells>()->TryAdd(2);
 
   FrameDriver::StepSeconds(1.6, kFrame);  // start-of-play protection has run out
   ASSERT_FALSE(victim.protection->IsActive());
@@ -170,7 +173,7 @@ TEST_F(MatchControllerTest, RespawnAfterTheDelayWithProtectionThatEndsWhenTheCom
   EXPECT_TRUE(victim.match->HasPendingRespawn());
   EXPECT_FALSE(victim.weapon->enabled());
   EXPECT_FALSE(victim.indicator->activeSelf());
-  EXPECT_EQ(victim.match->GetComponent<match::modes::CarriedCells>()->Count(), 0);
+  EXPECT_EQ(victim.match->GetComponent<match::CarriedCells>()->Count(), 0);
   EXPECT_EQ(victim.match->Deaths(), 1);
   EXPECT_EQ(shooter.match->Kills(), 1);
 
@@ -498,12 +501,80 @@ TEST_F(MatchControllerTest, ExtraPlayerControlledCombatantsAreNamedAsBots) {
   EXPECT_EQ(all[3].match->DisplayName(), "Bot 3");
 }
 
+// ---- the steps of the areas above the match ----------------------------------------------
+
+// Installs hooks that note each call, and puts back what was installed before.
+class HookJournal {
+ public:
+  HookJournal() : saved_(MatchControllerHooks::Get()) {
+    MatchControllerHooks::Hooks& hooks = MatchControllerHooks::Edit();
+    hooks.setUpConcealment = [this](MatchController&) { calls.push_back("concealment"); };
+    hooks.battleRoyaleRules = [this](MatchController& match) -> GameModeBase* {
+      calls.push_back("rules");
+      return match.gameObject()->AddComponent<modes::BattleRoyaleGameMode>();
+    };
+    hooks.battleRoyaleSpawnSeed = [this]() -> std::optional<int32_t> {
+      calls.push_back("seed");
+      return 7;
+    };
+    hooks.distributeLoadouts = [this](const MatchController&) { calls.push_back("heroes"); };
+    hooks.rejectUnrequestedEntry = [this] { calls.push_back("reject"); };
+  }
+  ~HookJournal() { MatchControllerHooks::Edit() = saved_; }
+  HookJournal(const HookJournal&) = delete;
+  HookJournal& operator=(const HookJournal&) = delete;
+
+  std::vector<std::string> calls;
+
+ private:
+  MatchControllerHooks::Hooks saved_;
+};
+
+// The bushes are taken once the scene stands; the Battle Royale rules come at its selection,
+// and its spawn seed is drawn before the heroes are handed out, which advances the rotation the
+// seed comes from. A team mode draws no seed.
+TEST_F(MatchControllerTest, TheStepsOfTheAreasAboveRunWhereTheStartNeedsThem) {
+  HookJournal journal;
+  Arena a = BuildArena({});
+  EXPECT_EQ(journal.calls, std::vector<std::string>{"concealment"});
+
+  journal.calls.clear();
+  a.controller->SelectMode(common::GameModeKind::Annihilation);
+  EXPECT_EQ(journal.calls, std::vector<std::string>{"heroes"});
+
+  journal.calls.clear();
+  a.controller->SelectMode(common::GameModeKind::BattleRoyale);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"rules", "seed", "heroes"}));
+  EXPECT_EQ(a.controller->ActiveModeKind(), common::GameModeKind::BattleRoyale);
+
+  journal.calls.clear();
+  a.controller->StartNewMatch();
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"seed", "heroes"}))
+      << "the rule set stays; the seed is drawn anew every match";
+}
+
+// Without the areas above, a bare match still plays; the Battle Royale, whose rules come from
+// above, is refused.
+TEST_F(MatchControllerTest, WithoutTheAreasAboveABareMatchPlaysAndBattleRoyaleIsRefused) {
+  const MatchControllerHooks::Hooks saved = MatchControllerHooks::Get();
+  MatchControllerHooks::Edit() = {};
+  Arena a = BuildArena({});
+  a.controller->SelectMode(common::GameModeKind::BattleRoyale);
+  EXPECT_EQ(a.controller->ActiveMode(), nullptr);
+  a.controller->SelectMode(common::GameModeKind::SoloFFA);
+  EXPECT_EQ(a.controller->State(), common::MatchState::Countdown);
+  MatchControllerHooks::Edit() = saved;
+}
+
 // ---- entry guard ---------------------------------------------------------------------------
 
 class EntryGuardTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
+    // The way back to the lobby and the Battle Royale rules come from the areas above.
+    match_ui::RegisterMatchUi();
+    modes::RegisterModes();
     engine::core::SceneManager::Register(match_ui::MatchLoadingController::kMainMenuScenePath,
                                          [](engine::core::Scene&) { GameObject::Create("Lobby"); });
     engine::core::SceneManager::Register("Tests/Arena", [this](engine::core::Scene&) {

@@ -90,9 +90,7 @@ TEST_F(TeamSystemTest, CarriersAndCellTotals) {
   Combatant farThree = Add(common::TeamId::Red, Vector3(30, 0, 0));
   Combatant allyOne = Add(common::TeamId::Blue, Vector3(4, 0, 0));
   Combatant allyOneNear = Add(common::TeamId::Blue, Vector3(1, 0, 0));
-  auto cells = [](const Combatant& c) {
-    return c.match->GetComponent<match::modes::CarriedCells>();
-  };
+  auto cells = [](const Combatant& c) { return c.match->GetComponent<match::CarriedCells>(); };
 
   EXPECT_EQ(teams->FindHighestCarryingEnemy(me.match, false), nullptr) << "nobody carries";
   EXPECT_EQ(teams->FindHighestCarryingAlly(me.match), nullptr);

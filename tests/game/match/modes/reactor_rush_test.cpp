@@ -150,14 +150,14 @@ TEST_F(EnergyCellTest, TouchingCarriersCollectOnceAndTheDeadCollectNothing) {
   match::modes::EnergyCell* lonely = spawner->SpawnDropped(Vector3(-10, 0.25f, 0));
   FrameDriver::StepFrames(3, 0.02);
 
-  auto* firstCells = first.object->GetComponent<match::modes::CarriedCells>();
-  auto* secondCells = second.object->GetComponent<match::modes::CarriedCells>();
+  auto* firstCells = first.object->GetComponent<match::CarriedCells>();
+  auto* secondCells = second.object->GetComponent<match::CarriedCells>();
   EXPECT_EQ(firstCells->Count() + secondCells->Count(), 1) << "a cell is collected only once";
   EXPECT_FALSE(contested->IsAvailable());
   EXPECT_EQ(spawner->PickupCount(), 1);
   EXPECT_EQ(spawner->LooseCellCount(), 1);
   EXPECT_TRUE(lonely->IsAvailable()) << "a dead carrier leaves the cell lying";
-  EXPECT_EQ(dead.object->GetComponent<match::modes::CarriedCells>()->Count(), 0);
+  EXPECT_EQ(dead.object->GetComponent<match::CarriedCells>()->Count(), 0);
 }
 
 // ---------------------------------------------------------------- rules
@@ -196,7 +196,7 @@ class ReactorRushTest : public MatchTest {
       bool first = true;
       for (const Combatant& c : arena.combatants) {
         if (c.match->Team() != team || !c.match->IsAlive()) continue;
-        auto* cells = c.object->GetComponent<match::modes::CarriedCells>();
+        auto* cells = c.object->GetComponent<match::CarriedCells>();
         cells->ResetWithoutDrop();
         if (first && want > 0) cells->TryAdd(want);
         first = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The energy cells one combatant carries in Reactor Rush. This is the counter the match and the
-// team queries read; producing cells and dropping them into the world belong to the cell
-// spawner, so DropAll without one simply empties the counter.
+// team queries read, so it sits with the match although only the Reactor Rush rules a floor
+// above fill it; producing cells and dropping them into the world belong to the cell spawner,
+// so DropAll without one simply empties the counter.
 
 #include <cstdint>
 
@@ -10,10 +11,8 @@
 #include "engine/core/object.h"
 
 namespace brasswold::match {
-class MatchCombatant;
-}  // namespace brasswold::match
 
-namespace brasswold::match::modes {
+class MatchCombatant;
 
 class CarriedCells : public engine::core::Component {
  public:
@@ -38,4 +37,4 @@ class CarriedCells : public engine::core::Component {
   engine::core::Ref<MatchCombatant> owner_;
 };
 
-}  // namespace brasswold::match::modes
+}  // namespace brasswold::match

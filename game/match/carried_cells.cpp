@@ -1,11 +1,11 @@
-#include "game/match/modes/carried_cells.h"
+#include "game/match/carried_cells.h"
 
 #include <limits>
 
 #include "game/common/match_sounds.h"
 #include "game/match/match_combatant.h"
 
-namespace brasswold::match::modes {
+namespace brasswold::match {
 
 bool CarriedCells::TryAdd(int32_t amount) {
   if (amount <= 0) return false;
@@ -33,4 +33,4 @@ void CarriedCells::ResetWithoutDrop() {
   CountChanged.Raise(0);
 }
 
-}  // namespace brasswold::match::modes
+}  // namespace brasswold::match
