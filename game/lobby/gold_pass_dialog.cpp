@@ -10,6 +10,7 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/cloud/cloud_account_service.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/lobby/offer_usdc_price.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/season_definition.h"
@@ -31,13 +32,10 @@ using progression::ShopOffer;
 
 // The Gold Pass's fallback price, in atomic units of USDC (six decimals).
 constexpr const char* kGoldPassAtomic = "9990000";
-constexpr float kFitMarginX = 96;
-constexpr float kFitMarginY = 80;
-constexpr float kMinimumScale = 0.1f;
+// Around the panel, both sides together.
+constexpr Vector2 kFitMargin{96, 80};
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 void SetShown(const engine::core::Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.get()) o->SetActive(shown);
@@ -235,6 +233,15 @@ std::string GoldPassDialog::OfferId() const {
   return offer_->Id();
 }
 
+void ShowGoldPass(const GoldPassControls& controls, bool held, const GoldPassDialog* dialog) {
+  if (controls.name) controls.name->SetText(GameLocalization::T("GOLD PASS"));
+  if (controls.unlock) controls.unlock->SetInteractable(!held);
+  if (controls.unlockLabel)
+    controls.unlockLabel->SetText(GameLocalization::T(held ? "GOLD PASS ACTIVE" : "UNLOCK"));
+  if (controls.price)
+    controls.price->SetText(dialog ? dialog->PriceLabel() : GoldPassDialog::kDemoPrice);
+}
+
 std::string GoldPassDialog::PriceLabel() const {
   return UsdcPriceOr(OfferId(), offer_ ? std::to_string(int64_t(offer_->Price()) * kAtomicPerCent)
                                        : kGoldPassAtomic);
@@ -425,10 +432,7 @@ void GoldPassDialog::Fit() {
   const Vector2 size = area->size();
   const Vector2 wanted = p->size();
   lastParentSize_ = size;
-  float scale = 1;
-  if (wanted.x > 0) scale = std::min(scale, (size.x - kFitMarginX) / wanted.x);
-  if (wanted.y > 0) scale = std::min(scale, (size.y - kFitMarginY) / wanted.y);
-  scale = std::max(scale, kMinimumScale);
+  const float scale = widgets::FitScale(size, wanted, kFitMargin);
   fittedScale_ = Vector3(scale, scale, scale);
 }
 

@@ -182,4 +182,15 @@ class GoldPassDialog : public engine::core::Component {
   engine::core::Event<> closed_;
 };
 
+// The Gold Pass's controls on a view of the season (any may be missing).
+struct GoldPassControls {
+  engine::ui::Text* name = nullptr;
+  engine::ui::Button* unlock = nullptr;
+  engine::ui::Text* unlockLabel = nullptr;
+  engine::ui::Text* price = nullptr;
+};
+// Shows whether the pass is held (the unlock button off once it is) and its price: the
+// dialog's, which is the server's once the account knows it; the fixed one without a dialog.
+void ShowGoldPass(const GoldPassControls& controls, bool held, const GoldPassDialog* dialog);
+
 }  // namespace brasswold::lobby

@@ -9,6 +9,7 @@
 #include "game/audio/game_audio_service.h"
 #include "game/cloud/cloud_account_service.h"
 #include "game/input/escape_press.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/hero_unlock_economy.h"
 #include "game/progression/local_hero_progression.h"
@@ -26,9 +27,7 @@ using progression::HeroUnlockCurrency;
 using progression::HeroUnlockEconomy;
 using progression::LocalHeroProgression;
 
-void Put(const Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* l = label.get()) l->SetText(text);
-}
+using widgets::Put;
 
 void ShowButton(const Ref<engine::ui::Button>& button, bool shown) {
   if (engine::ui::Button* b = button.get()) b->gameObject()->SetActive(shown);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/text/format.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
@@ -15,9 +16,7 @@ namespace {
 using localization::GameLocalization;
 using progression::LocalHeroProgression;
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 }  // namespace
 
@@ -48,13 +47,8 @@ void LobbySeasonPass::Refresh() {
   Put(tierLabel, std::to_string(LocalHeroProgression::DisplayPassTier(season)));
   Put(xpLabel,
       engine::text::Format("{0} {1}/{2}", GameLocalization::T("PASS XP"), inTier, perTier));
-  Put(goldLabel, GameLocalization::T("GOLD PASS"));
-  // The server's price once the account knows it; the fixed one only until then.
-  const GoldPassDialog* dialog = premiumDialog.get();
-  Put(premiumHint, dialog ? dialog->PriceLabel() : std::string(GoldPassDialog::kDemoPrice));
-  const bool held = LocalHeroProgression::Season(season).hasGoldPass;
-  if (engine::ui::Button* b = premiumButton.get()) b->SetInteractable(!held);
-  Put(premiumLabel, GameLocalization::T(held ? "GOLD PASS ACTIVE" : "UNLOCK"));
+  ShowGoldPass({goldLabel.get(), premiumButton.get(), premiumLabel.get(), premiumHint.get()},
+               LocalHeroProgression::Season(season).hasGoldPass, premiumDialog.get());
   if (engine::ui::Slider* bar = xpBar.get())
     bar->SetValue(perTier > 0 ? float(inTier) / float(perTier) : 0.f);
 }

@@ -1,5 +1,7 @@
 #include "game/lobby/lobby_widgets.h"
 
+#include <algorithm>
+
 #include "engine/ui/sprites.h"
 #include "game/localization/localized_label.h"
 
@@ -14,8 +16,20 @@ namespace controls = engine::ui::controls;
 
 constexpr float kHeaderHeight = 96;
 constexpr float kGlowSpread = 18;
+constexpr float kMinimumFitScale = 0.1f;
 
 }  // namespace
+
+void Put(const engine::core::Ref<ui::Text>& label, const std::string& text) {
+  if (ui::Text* t = label.get()) t->SetText(text);
+}
+
+float FitScale(Vector2 area, Vector2 content, Vector2 margin) {
+  float scale = 1;
+  if (content.x > 0) scale = std::min(scale, (area.x - margin.x) / content.x);
+  if (content.y > 0) scale = std::min(scale, (area.y - margin.y) / content.y);
+  return std::max(scale, kMinimumFitScale);
+}
 
 ui::Button* CreateButton(const std::string& name, GameObject* parent, const std::string& english,
                          Vector2 size, ButtonStyle style) {

@@ -41,6 +41,13 @@ engine::ui::Text* CreateFittedText(const std::string& name, engine::core::GameOb
                                    float size, int minSize, engine::ui::Color color,
                                    engine::ui::TextAnchor alignment, bool bold);
 
+// Sets a label's text; a screen built without that label leaves the reference empty.
+void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text);
+
+// The uniform scale that fits a panel of `content` size into `area` less `margin` (both sides
+// together): never above its design size, never below a tenth, so a tiny window still shows it.
+float FitScale(engine::Vector2 area, engine::Vector2 content, engine::Vector2 margin);
+
 // The colour of each hero rarity, indexed by HeroRarity (Rare first), the same wherever a
 // rarity is shown.
 std::array<engine::ui::Color, 5> RarityTints();

@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "game/audio/game_audio_service.h"
 #include "game/characters/character_catalog.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
@@ -28,9 +29,7 @@ constexpr double kTimerPeriod = 1;
 constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerDay = 24 * kSecondsPerHour;
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 std::string KindLabel(SeasonRewardKind kind) {
   switch (kind) {
@@ -138,14 +137,8 @@ void SeasonPassController::Refresh() {
   if (engine::ui::Slider* bar = xpBar.get())
     bar->SetValue(perTier > 0 ? float(inTier) / float(perTier) : 0.f);
   Put(freeLabel, GameLocalization::T("FREE PASS"));
-  Put(goldLabel, GameLocalization::T("GOLD PASS"));
-  if (engine::ui::Button* b = activateButton.get()) b->SetInteractable(!progress.hasGoldPass);
-  Put(activateLabel, GameLocalization::T(progress.hasGoldPass ? "GOLD PASS ACTIVE" : "UNLOCK"));
-  // The server's price once the account knows it; the fixed one only until then.
-  if (const GoldPassDialog* dialog = premiumDialog.get())
-    Put(premiumPrice, dialog->PriceLabel());
-  else
-    Put(premiumPrice, GoldPassDialog::kDemoPrice);
+  ShowGoldPass({goldLabel.get(), activateButton.get(), activateLabel.get(), premiumPrice.get()},
+               progress.hasGoldPass, premiumDialog.get());
   Put(freeActiveHint, GameLocalization::T("AUTOMATICALLY ACTIVE"));
   Put(goldPremiumHint, GameLocalization::T("PREMIUM"));
   Put(coinsLabel, engine::text::CurrentCulture::Grouped(LocalHeroProgression::Coins()));

@@ -6,6 +6,7 @@
 #include "engine/text/current_culture.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
@@ -48,9 +49,7 @@ const char* StateName(SeasonRewardState state) {
   return "LOCKED";
 }
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 void Show(const engine::core::Ref<engine::core::GameObject>& object, bool shown) {
   if (engine::core::GameObject* o = object.get()) o->SetActive(shown);

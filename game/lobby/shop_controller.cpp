@@ -10,6 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/audio/game_audio_service.h"
 #include "game/cloud/cloud_account_service.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/lobby/offer_usdc_price.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
@@ -37,9 +38,7 @@ constexpr const char* kComparedOffer = "gems-220";
 constexpr const char* kComparisonFallback = "VS THE 220 GEM PACK AT 4.99 USDC";
 constexpr const char* kComparisonPriced = "VS THE 220 GEM PACK AT {0}";
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 void Select(engine::ui::Selectable* target) {
   engine::ui::EventSystem* events = engine::ui::EventSystem::current();

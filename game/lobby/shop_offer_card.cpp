@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/text/format.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/lobby/offer_usdc_price.h"
 #include "game/lobby/shop_controller.h"
 #include "game/localization/game_localization.h"
@@ -19,9 +20,7 @@ using progression::ShopReward;
 
 // USDC has six decimals and the catalogue prices in US cents.
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* t = label.get()) t->SetText(text);
-}
+using widgets::Put;
 
 }  // namespace
 

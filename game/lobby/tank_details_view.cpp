@@ -10,6 +10,7 @@
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_definition.h"
 #include "game/characters/weapon_definition.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/localization/game_localization.h"
 #include "game/progression/local_hero_progression.h"
 
@@ -23,9 +24,7 @@ using localization::GameLocalization;
 using localization::HeroTextKind;
 using progression::LocalHeroProgression;
 
-void Put(const engine::core::Ref<engine::ui::Text>& label, const std::string& text) {
-  if (engine::ui::Text* l = label.get()) l->SetText(text);
-}
+using widgets::Put;
 
 // What one attack deals: the pattern's count and damage, or for a weapon without a pattern
 // its own damage once.

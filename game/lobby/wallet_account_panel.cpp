@@ -10,6 +10,7 @@
 #include "game/cloud/cloud_account_service.h"
 #include "game/cloud/payment_diagnostics.h"
 #include "game/input/escape_press.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/localization/game_localization.h"
 
 namespace brasswold::lobby {
@@ -38,9 +39,8 @@ constexpr const char* kDeleteDetails =
 constexpr const char* kConnect = "CONNECT WALLET";
 constexpr const char* kRefresh = "REFRESH CLOUD";
 constexpr const char* kDelete = "DELETE CLOUD PROFILE";
-constexpr float kMinimumScale = 0.1f;
-constexpr float kHorizontalMargin = 80;
-constexpr float kVerticalMargin = 60;
+// Around the card, both sides together.
+constexpr Vector2 kFitMargin{80, 60};
 
 std::string T(const char* english) {
   return GameLocalization::T(english);
@@ -72,9 +72,7 @@ std::string LatestPurchase(const cloud::CloudOrder& order) {
          T(order.Granted() ? "PURCHASE COMPLETE" : "PAYMENT PENDING — REFRESH TO VERIFY");
 }
 
-void SetLabel(const engine::core::Ref<ui::Text>& label, const std::string& text) {
-  if (ui::Text* l = label.get()) l->SetText(text);
-}
+using widgets::Put;
 
 void SetButton(const engine::core::Ref<ui::Button>& button, bool shown, bool interactable) {
   ui::Button* b = button.get();
@@ -182,18 +180,14 @@ void WalletAccountPanel::Update() {
   }
 }
 
-float WalletAccountPanel::FitScale(Vector2 screen, Vector2 card) {
-  float scale = 1;
-  if (card.x > 0) scale = std::min(scale, (screen.x - kHorizontalMargin) / card.x);
-  if (card.y > 0) scale = std::min(scale, (screen.y - kVerticalMargin) / card.y);
-  return std::max(scale, kMinimumScale);
-}
-
 void WalletAccountPanel::LateUpdate() {
   ui::RectTransform* card = panel.get();
   ui::RectTransform* own = GetComponent<ui::RectTransform>();
   if (!card || !own) return;
-  const float scale = FitScale(own->size(), card->sizeDelta());
+  if (own->size() == fittedArea_ && card->sizeDelta() == fittedCard_) return;
+  fittedArea_ = own->size();
+  fittedCard_ = card->sizeDelta();
+  const float scale = widgets::FitScale(fittedArea_, fittedCard_, kFitMargin);
   card->transform().SetLocalScale({scale, scale, 1});
 }
 
@@ -206,10 +200,10 @@ void WalletAccountPanel::Refresh() {
   const bool migration = state == CloudConnectionState::MigrationRequired;
 
   EnsurePaymentDebugButton();
-  SetLabel(title, T("WALLET & CLOUD ACCOUNT"));
+  Put(title, T("WALLET & CLOUD ACCOUNT"));
   std::string statusText = T(StatusText(state));
   if (cloud) statusText += "  ·  " + client->WalletLabel();
-  SetLabel(status, statusText);
+  Put(status, statusText);
 
   std::string detailsText = T(cloud ? kCloudDetails : kGuestDetails);
   const char* primaryText = cloud ? kRefresh : kConnect;
@@ -227,13 +221,13 @@ void WalletAccountPanel::Refresh() {
   }
   if (client && client->LastError() && !client->LastError()->empty())
     detailsText += "\n" + T("ACTION NOT COMPLETED") + " · " + *client->LastError();
-  SetLabel(details, detailsText);
+  Put(details, detailsText);
 
-  SetLabel(primaryLabel, T(busy ? "PLEASE WAIT" : primaryText));
-  SetLabel(secondaryLabel, T(migration && !deleteConfirmation ? "START FRESH" : "CLOSE"));
-  SetLabel(refreshLabel, T(kRefresh));
-  SetLabel(disconnectLabel, T("DISCONNECT WALLET"));
-  SetLabel(deleteLabel, T(kDelete));
+  Put(primaryLabel, T(busy ? "PLEASE WAIT" : primaryText));
+  Put(secondaryLabel, T(migration && !deleteConfirmation ? "START FRESH" : "CLOSE"));
+  Put(refreshLabel, T(kRefresh));
+  Put(disconnectLabel, T("DISCONNECT WALLET"));
+  Put(deleteLabel, T(kDelete));
   for (const auto* button : {&close, &secondary, &primary}) SetButton(*button, true, !busy);
   const bool manage = cloud && !migration;
   SetButton(refresh, manage, !busy);

@@ -64,9 +64,6 @@ class WalletAccountPanel : public engine::core::Component {
   void Refresh();
   // Destroys the panel unless the account client is busy.
   void Close();
-  // The scale that fits a card of `card` size into a screen of `screen` size.
-  static float FitScale(engine::Vector2 screen, engine::Vector2 card);
-
   void OpenPaymentDebug();
   void ClosePaymentDebug();
 
@@ -87,6 +84,9 @@ class WalletAccountPanel : public engine::core::Component {
   void RefreshPaymentDebug();
 
   engine::core::Subscriptions wiring_;
+  // The sizes the card was last fitted for (none yet: negative).
+  engine::Vector2 fittedArea_{-1, -1};
+  engine::Vector2 fittedCard_{-1, -1};
   // The debug view's own buttons keep their actions while the panel is inactive.
   engine::core::Subscriptions debugWiring_;
 };

@@ -16,6 +16,7 @@
 #include "engine/net/curl_http_client.h"
 #include "engine/net/http.h"
 #include "tests/fakes/https_test_server.h"
+#include "tests/fakes/real_time_frames.h"
 
 namespace engine::net {
 namespace {
@@ -102,13 +103,9 @@ class HttpTest : public ::testing::Test {
   }
 
   // Frames until the exchange ends. The server is real, so real time must pass as well.
-  static bool Pump(const HttpExchange& exchange, double seconds = 15) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!exchange.done() && std::chrono::steady_clock::now() < end) {
-      core::FrameDriver::Step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return exchange.done();
+  static bool Pump(const HttpExchange& exchange) {
+    return brasswold::testing::StepFramesUntil([&] { return exchange.done(); },
+                                               {.limit = std::chrono::seconds(15)});
   }
   static HttpResponse Run(HttpRequest request) {
     auto exchange = Http::Client().Send(std::move(request));
@@ -310,11 +307,8 @@ TEST_F(HttpTest, AbortingOrDroppingATransferRemovesItsFile) {
     HttpRequest download = Get("/file-slow");
     download.bodyFile = (dir_ / (drop ? "dropped.part" : "aborted.part")).string();
     auto exchange = Http::Client().Send(download);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (exchange->bytesReceived() == 0 && std::chrono::steady_clock::now() < end) {
-      core::FrameDriver::Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    brasswold::testing::StepFramesUntil([&] { return exchange->bytesReceived() > 0; },
+                                        {.limit = std::chrono::seconds(10)});
     ASSERT_GT(exchange->bytesReceived(), 0);
     ASSERT_FALSE(exchange->done());
     EXPECT_TRUE(fs::exists(download.bodyFile));
@@ -351,11 +345,8 @@ TEST_F(HttpTest, AwaitResumesTheWaiterOnceTheExchangeEnds) {
   };
   auto task = wait();
   EXPECT_FALSE(got);
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!task.IsCompleted() && std::chrono::steady_clock::now() < end) {
-    core::FrameDriver::Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  brasswold::testing::StepFramesUntil([&] { return task.IsCompleted(); },
+                                      {.limit = std::chrono::seconds(10)});
   ASSERT_TRUE(got);
   EXPECT_EQ(got->body, "h\xc3\xa9llo w\xc3\xb6rld");
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/net/curl_http_client.h"
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/progression_commands.h"
 #include "tests/fakes/fake_backend_https.h"
+#include "tests/fakes/real_time_frames.h"
 #include "tests/game/cloud/backend_fixture.h"
 #include "tests/game/cloud/wallet_fixture.h"
 
@@ -22,11 +22,7 @@ using testing::BackendAnswer;
 // Frames until the task ends; the server is real, so real time passes too.
 template <class T>
 auto SettleOverTls(engine::core::Task<T> task) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!task.IsCompleted() && std::chrono::steady_clock::now() < end) {
-    engine::core::FrameDriver::Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing::StepFramesUntil([&] { return task.IsCompleted(); }, {.limit = std::chrono::seconds(20)});
   return testing::FinishTask(task, 0);
 }
 

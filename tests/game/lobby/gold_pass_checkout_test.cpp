@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/core/core.h"
 #include "engine/core/time.h"
@@ -25,6 +24,7 @@
 #include "game/progression/local_hero_progression.h"
 #include "game/progression/shop_offer.h"
 #include "tests/fakes/fake_backend_https.h"
+#include "tests/fakes/real_time_frames.h"
 #include "tests/game/lobby/checkout_lobby_fixture.h"
 
 namespace brasswold::lobby {
@@ -475,13 +475,12 @@ class GoldPassCheckoutOverHttps : public GoldPassCheckout {
   // The server answers in real time: frames are paced to it, so the client's time-outs keep
   // their real length, with a generous limit.
   void Settle(int = 0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-      const CloudAccountService* a = CloudAccountService::Current();
-      if (!dialog_->InTransition() && !dialog_->Connecting() && !(a && a->Busy())) return;
-      engine::core::FrameDriver::Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+    testing::StepFramesUntil(
+        [this] {
+          const CloudAccountService* a = CloudAccountService::Current();
+          return !dialog_->InTransition() && !dialog_->Connecting() && !(a && a->Busy());
+        },
+        {.limit = std::chrono::seconds(60), .nap = std::chrono::milliseconds(16)});
   }
 
   testing::FakeBackendHttpsServer server_{backend_};

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/default_controls.h"
 #include "game/cloud/payment_diagnostics.h"
+#include "game/lobby/lobby_widgets.h"
 #include "game/lobby/main_menu_controller.h"
 #include "game/lobby/wallet_account_panel.h"
 #include "game/lobby/wallet_panel_screen.h"
@@ -24,6 +24,7 @@
 #include "game/match_ui/match_loading_controller.h"
 #include "tests/fakes/fake_backend_https.h"
 #include "tests/fakes/fresh_game.h"
+#include "tests/fakes/real_time_frames.h"
 #include "tests/game/cloud/wallet_fixture.h"
 #include "tests/game/lobby/lobby_scene.h"
 
@@ -37,17 +38,8 @@ using engine::core::GameObject;
 using localization::GameLanguage;
 using localization::GameLocalization;
 
-// Steps frames until `done` holds; the server is real, so real time passes too. The limit only
-// keeps a broken case from hanging.
-bool Until(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    FrameDriver::Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+// The server is real, so real time passes between the frames too.
+using testing::StepFramesUntil;
 
 // What the panel shows, read off its labels and buttons.
 struct Shown {
@@ -103,12 +95,13 @@ class WalletPanelTest : public testing::WalletTest {
   // Connects by the primary button and, at a first login, imports the guest save by it too.
   void LogInThroughThePanel(WalletAccountPanel& p) {
     p.primary->Press();
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(StepFramesUntil([&] {
       return Idle() && (account_->State() == CloudConnectionState::MigrationRequired ||
                         account_->State() == CloudConnectionState::Synced);
     })) << account_->LastError().value_or("");
     if (account_->State() == CloudConnectionState::MigrationRequired) p.primary->Press();
-    ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
+    ASSERT_TRUE(StepFramesUntil(
+        [&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
   }
 
   testing::FakeBackendHttpsServer server_{backend_};
@@ -137,14 +130,16 @@ TEST_F(WalletPanelTest, AGuestConnectsImportsAndSeesTheAccountButtons) {
   WalletAccountPanel::Open(row_->gameObject());  // nothing opens or closes while busy
   EXPECT_EQ(engine::core::FindObjectsByType<WalletAccountPanel>(true).size(), 1u);
 
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::MigrationRequired; }))
-      << account_->LastError().value_or("");
+  ASSERT_TRUE(StepFramesUntil([&] {
+    return account_->State() == CloudConnectionState::MigrationRequired;
+  })) << account_->LastError().value_or("");
   ExpectShown(*p, {"CHOOSE CLOUD PROFILE  ·  " + Wallet(), "IMPORT GUEST SAVE", "START FRESH",
                    false, true, false});
   EXPECT_NE(p->details->text().find("Import this installation once"), std::string::npos);
 
   p->primary->Press();
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
+  ASSERT_TRUE(
+      StepFramesUntil([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
   ASSERT_EQ(backend_.migrations.size(), 1u);
   EXPECT_TRUE(backend_.migrations[0].importLocal);
   ExpectShown(*p, {"CLOUD SYNCED  ·  " + Wallet(), "REFRESH CLOUD", "CLOSE", true, true, true});
@@ -152,7 +147,8 @@ TEST_F(WalletPanelTest, AGuestConnectsImportsAndSeesTheAccountButtons) {
             "Server balances are authoritative. Disconnect returns to your separate guest save.");
 
   p->disconnect->Press();
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
+  ASSERT_TRUE(
+      StepFramesUntil([&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
   ExpectShown(*p, {"GUEST · LOCAL SAVE", "CONNECT WALLET", "CLOSE"});
   p->secondary->Press();
   FrameDriver::Step();
@@ -163,9 +159,11 @@ TEST_F(WalletPanelTest, StartFreshSendsNoGuestSave) {
   WalletAccountPanel* p = OpenFromSettings();
   ASSERT_NE(p, nullptr);
   p->primary->Press();
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::MigrationRequired; }));
+  ASSERT_TRUE(StepFramesUntil(
+      [&] { return account_->State() == CloudConnectionState::MigrationRequired; }));
   p->secondary->Press();
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
+  ASSERT_TRUE(
+      StepFramesUntil([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
   ASSERT_EQ(backend_.migrations.size(), 1u);
   EXPECT_FALSE(backend_.migrations[0].importLocal);
   EXPECT_NE(engine::core::FindFirstObjectByType<WalletAccountPanel>(), nullptr)
@@ -190,7 +188,8 @@ TEST_F(WalletPanelTest, DeletingTakesTheButtonThenTheConfirmation) {
   p->deleteButton->Press();
   p->primary->Press();
   EXPECT_FALSE(p->deleteConfirmation) << "hidden before the deletion runs";
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
+  ASSERT_TRUE(
+      StepFramesUntil([&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
   EXPECT_EQ(backend_.deletions, 1);
   EXPECT_EQ(wallet_->signedMessages.size(), 2u) << "a fresh signature for the deletion";
   ExpectShown(*p, {"GUEST · LOCAL SAVE", "CONNECT WALLET", "CLOSE"});
@@ -205,8 +204,8 @@ TEST_F(WalletPanelTest, RefreshRecoversPaymentsOnlyWhenTheServerOffersIt) {
     LogInThroughThePanel(*p);  // the login reads what the server offers
     backend_.ClearLog();
     p->refresh->Press();
-    ASSERT_TRUE(Until([&] { return !backend_.Paths().empty() && Idle(); }));
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(StepFramesUntil([&] { return !backend_.Paths().empty() && Idle(); }));
+    ASSERT_TRUE(StepFramesUntil([&] {
       return !recovery || Received(std::string(cloud::routes::PaymentsHistory)).size() == 1;
     }));
     const std::vector<std::string> paths = backend_.Paths();
@@ -214,7 +213,8 @@ TEST_F(WalletPanelTest, RefreshRecoversPaymentsOnlyWhenTheServerOffersIt) {
     EXPECT_EQ(paths.front(), "profile") << "the profile first";
     EXPECT_EQ(Received(std::string(cloud::routes::PaymentsPending)).size(), recovery ? 1u : 0u);
     p->disconnect->Press();
-    ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
+    ASSERT_TRUE(StepFramesUntil(
+        [&] { return account_->State() == CloudConnectionState::Guest && Idle(); }));
   }
 }
 
@@ -224,7 +224,8 @@ TEST_F(WalletPanelTest, AnExpiredLoginOffersToConnectAgainAndShowsTheCode) {
   LogInThroughThePanel(*p);
   backend_.tokenValid = false;
   p->primary->Press();  // "REFRESH CLOUD"
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Expired && Idle(); }));
+  ASSERT_TRUE(StepFramesUntil(
+      [&] { return account_->State() == CloudConnectionState::Expired && Idle(); }));
   ExpectShown(*p, {"SESSION EXPIRED  ·  " + Wallet(), "CONNECT WALLET", "CLOSE", true, true, true});
   const std::string error = "\nACTION NOT COMPLETED · SESSION_EXPIRED";
   const std::string text = p->details->text();
@@ -239,7 +240,8 @@ TEST_F(WalletPanelTest, AnExpiredLoginOffersToConnectAgainAndShowsTheCode) {
   GameLocalization::SetLanguage(GameLanguage::English);
 
   p->primary->Press();
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
+  ASSERT_TRUE(
+      StepFramesUntil([&] { return account_->State() == CloudConnectionState::Synced && Idle(); }));
   EXPECT_EQ(backend_.logins, 2);
 }
 
@@ -251,7 +253,7 @@ TEST_F(WalletPanelTest, TheLatestPurchaseShowsTheServersIdsAsPlainText) {
   ASSERT_NE(p, nullptr);
   LogInThroughThePanel(*p);
   auto purchase = account_->BuyAsync(std::string("GOLD_PASS_SEASON_1"));
-  ASSERT_TRUE(Until([&] { return purchase.IsCompleted(); }));
+  ASSERT_TRUE(StepFramesUntil([&] { return purchase.IsCompleted(); }));
   ASSERT_FALSE(account_->PurchaseHistory().empty()) << account_->LastError().value_or("");
   const cloud::CloudOrder& order = account_->PurchaseHistory().front();
   EXPECT_NE(p->details->text().find("\nLATEST PURCHASE: GOLD_PASS_SEASON_1 · 9.99 USDC\n" +
@@ -279,7 +281,8 @@ TEST_F(WalletPanelTest, BetaBuildsOfferThePaymentTraceOverTheCard) {
   EXPECT_EQ(p->paymentDebugText->text(), cloud::PaymentDiagnostics::DisplayText());
   EXPECT_FALSE(p->paymentDebugText->supportRichText());
   p->primary->Press();  // connecting records wallet stages into the open view
-  ASSERT_TRUE(Until([&] { return account_->State() == CloudConnectionState::MigrationRequired; }));
+  ASSERT_TRUE(StepFramesUntil(
+      [&] { return account_->State() == CloudConnectionState::MigrationRequired; }));
   EXPECT_EQ(p->paymentDebugText->text(), cloud::PaymentDiagnostics::DisplayText());
   EXPECT_NE(p->paymentDebugText->text().find("WALLET"), std::string::npos);
 
@@ -341,7 +344,7 @@ TEST_F(WalletPanelAlone, WithoutAWalletAppConnectingSaysTheWalletIsUnavailable) 
   WalletAccountPanel* p = Opened();
   ASSERT_NE(p, nullptr);
   p->primary->Press();
-  ASSERT_TRUE(Until([] { return !CloudAccountService::Current()->Busy(); }));
+  ASSERT_TRUE(StepFramesUntil([] { return !CloudAccountService::Current()->Busy(); }));
   ExpectShown(*p, {"GUEST · LOCAL SAVE", "CONNECT WALLET", "CLOSE"});
   const std::string text = p->details->text();
   EXPECT_NE(text.find("\nACTION NOT COMPLETED · WALLET_NOT_AVAILABLE"), std::string::npos) << text;
@@ -370,12 +373,19 @@ TEST_F(WalletPanelAlone, TheCardScalesToFitTheScreen) {
       {{4000, 3000}, {1840, 1040}, 1.0f},  // never above its design size
   };
   for (const auto& c : cases)
-    EXPECT_FLOAT_EQ(WalletAccountPanel::FitScale(c.screen, c.card), c.scale);
+    EXPECT_FLOAT_EQ(widgets::FitScale(c.screen, c.card, {80, 60}), c.scale);
 
   WalletAccountPanel* p = Opened();
   ASSERT_NE(p, nullptr);
   const float scale = p->panel->transform().localScale().x;
   EXPECT_FLOAT_EQ(scale, (720.0f - 60) / kWalletCardHeight) << "a 1280 x 720 canvas";
+
+  // The fit is kept between frames, and taken again once the card's size changes.
+  FrameDriver::Step();
+  EXPECT_FLOAT_EQ(p->panel->transform().localScale().x, scale);
+  p->panel->SetSizeDelta({kWalletCardWidth, 2 * kWalletCardHeight});
+  FrameDriver::Step();
+  EXPECT_FLOAT_EQ(p->panel->transform().localScale().x, (720.0f - 60) / (2 * kWalletCardHeight));
 }
 
 }  // namespace

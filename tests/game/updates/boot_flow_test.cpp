@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -36,6 +35,7 @@
 #include "tests/fakes/content_fixture.h"
 #include "tests/fakes/fake_release_server.h"
 #include "tests/fakes/fresh_game.h"
+#include "tests/fakes/real_time_frames.h"
 
 namespace brasswold::updates {
 namespace {
@@ -141,15 +141,13 @@ class BootFlow : public ::testing::Test {
 
   // Runs frames until `done`, keeping every status text the overlay showed in between.
   void RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      engine::core::FrameDriver::Step();
+    const auto keepStatus = [this] {
       const std::string status = Status();
       if (!status.empty() && (history_.empty() || history_.back() != status))
         history_.push_back(status);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(done());
+    };
+    ASSERT_TRUE(testing::StepFramesUntil(
+        done, {.limit = std::chrono::seconds(60), .afterFrame = keepStatus}));
   }
   // Until the lobby may open or the player must choose, with no check or install running.
   void Settle() {
@@ -384,11 +382,8 @@ TEST_F(BootFlow, AVersionKilledTwiceBeforeTheLobbyIsRolledBack) {
       ::close(ready[0]);
       FreshStart();
       BootUpdater::Bootstrap();
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!UpdateBootstrap::Ready() && std::chrono::steady_clock::now() < end) {
-        engine::core::FrameDriver::Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      testing::StepFramesUntil([] { return UpdateBootstrap::Ready(); },
+                               {.limit = std::chrono::seconds(60)});
       const char state = UpdateBootstrap::Ready() && RemoteContent::Version() == "content-2";
       (void)!::write(ready[1], &state, 1);
       for (;;) ::pause();

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "engine/net/curl_http_client.h"
@@ -18,6 +17,7 @@
 #include "game/updates/update_errors.h"
 #include "tests/fakes/fake_release_server.h"
 #include "tests/fakes/fresh_game.h"
+#include "tests/fakes/real_time_frames.h"
 
 namespace brasswold::updates {
 namespace {
@@ -45,12 +45,8 @@ class ReleaseTransfer : public ::testing::Test {
   // Runs frames until the task ends and gives its failure's code ("" for success).
   template <class T>
   std::string Settle(engine::core::Task<T> task) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!task.IsCompleted() && std::chrono::steady_clock::now() < end) {
-      engine::core::FrameDriver::Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(brasswold::testing::StepFramesUntil([&] { return task.IsCompleted(); },
+                                                    {.limit = std::chrono::seconds(20)}));
     try {
       task.Result();
       return "";
