@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 
 namespace engine::platform {
@@ -245,19 +246,6 @@ const T* Find(std::string_view key) {
   return std::get_if<T>(&it->second);
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    off += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 int32_t Preferences::GetInt(std::string_view key, int32_t def) {
@@ -340,29 +328,13 @@ bool Preferences::Save() {
                                         "\" is kept as it was");
     return false;
   }
-  std::string tmp = path + ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  // A fresh file, never one found in its place (a stale leftover, or a link to elsewhere).
-  RemoveStaleTemporary(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    core::Log::Error("Preferences", "cannot write \"" + tmp + "\": " + std::strerror(errno));
+  try {
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    if (!directory.empty()) Files::CreateDirectories(directory);
+    Files::WriteAtomically(path, text);
+  } catch (const std::exception& e) {
+    core::Log::Error("Preferences", "cannot save \"" + path + "\": " + e.what());
     return false;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    core::Log::Error("Preferences", "cannot save \"" + path + "\": " + std::strerror(errno));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
   }
   return true;
 }

@@ -8,11 +8,13 @@
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/common/ascii_case.h"
 
 namespace brasswold::characters {
 
 namespace {
 
+using common::EqualsIgnoreCase;
 using engine::assets::ReadContext;
 using engine::assets::Resources;
 

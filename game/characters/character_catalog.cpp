@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "game/characters/hero_definition.h"
 #include "game/characters/tank_loadout_definition.h"
+#include "game/common/ascii_case.h"
 
 namespace brasswold::characters {
 
@@ -18,24 +19,14 @@ struct Cache {
   std::shared_ptr<CharacterCatalog> injected;
 };
 
+using common::EqualsIgnoreCase;
+
 Cache& Cached() {
   static Cache* cache = new Cache();
   return *cache;
 }
 
-char FoldCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 std::shared_ptr<CharacterCatalog> CharacterCatalog::Load() {
   Cache& cache = Cached();

@@ -49,7 +49,4 @@ class CharacterCatalog : public engine::assets::DataAsset {
   std::vector<std::shared_ptr<HeroDefinition>> heroes_;
 };
 
-// Ordinal comparison ignoring case, as hero ids are matched.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-
 }  // namespace brasswold::characters

@@ -11,6 +11,7 @@
 #include "game/audio/game_audio_service.h"
 #include "game/characters/character_catalog.h"
 #include "game/characters/hero_definition.h"
+#include "game/common/ascii_case.h"
 #include "game/lobby/hero_collection_layout.h"
 #include "game/lobby/tank_card_view.h"
 #include "game/localization/game_localization.h"
@@ -25,13 +26,6 @@ using engine::core::GameObject;
 using engine::core::Ref;
 using localization::GameLocalization;
 using progression::LocalHeroProgression;
-
-bool SameId(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -120,7 +114,7 @@ void TankSelectionController::FocusLocked() {
 
 void TankSelectionController::SelectTank(const std::string& tankId, bool notify) {
   for (size_t i = 0; i < tanks.size(); ++i) {
-    if (SameId(tanks[i].TankId(), tankId)) {
+    if (common::EqualsIgnoreCase(tanks[i].TankId(), tankId)) {
       SelectIndex(static_cast<int32_t>(i), notify);
       return;
     }

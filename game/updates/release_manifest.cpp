@@ -7,6 +7,7 @@
 #include "engine/net/url.h"
 #include "engine/platform/files.h"
 #include "engine/text/utf16.h"
+#include "game/common/ascii_case.h"
 #include "game/common/wire_json.h"
 #include "game/updates/update_errors.h"
 
@@ -14,23 +15,10 @@ namespace brasswold::updates {
 
 namespace {
 
+using common::EndsWithIgnoreCase;
+using common::EqualsIgnoreCase;
+using common::LowerAscii;
 using common::TextField;
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 bool IsKnownChannel(std::string_view channel) {
   return channel == "beta" || channel == "production" || channel == "internal";
@@ -39,8 +27,8 @@ bool IsKnownChannel(std::string_view channel) {
 // The cache keeps its own files beside the artifacts: an artifact named like one of them
 // would overwrite the version's record or a download in flight.
 bool CollidesWithCacheNames(std::string_view id) {
-  return EqualIgnoringCase(id, ReleaseManifest::kCompleteFile) ||
-         EndsWithIgnoringCase(id, ReleaseManifest::kPartSuffix);
+  return EqualsIgnoreCase(id, ReleaseManifest::kCompleteFile) ||
+         EndsWithIgnoreCase(id, ReleaseManifest::kPartSuffix);
 }
 
 void Require(bool rule, const char* code) {
@@ -142,13 +130,13 @@ void ReleaseManifest::ValidateApk(const std::optional<NativeArtifact>& apk, int3
                                   const ReleaseSource& source) {
   Require(apk && SameOrigin(apk->url, source.origin) && Hash(apk->sha256) &&
               Hash(apk->certificateSha256) &&
-              EqualIgnoringCase(apk->certificateSha256, source.packageCertificateSha256) &&
+              EqualsIgnoreCase(apk->certificateSha256, source.packageCertificateSha256) &&
               apk->packageName == kPackageName && apk->versionCode == latest && apk->size >= 1 &&
               apk->size <= kMaxPackageBytes,
           "APK_DESCRIPTOR");
   if (apk->storeUrl.empty()) return;
   const auto store = engine::net::ParseHttpsUrl(apk->storeUrl);
-  Require(store && !source.storeHost.empty() && EqualIgnoringCase(store->host, source.storeHost),
+  Require(store && !source.storeHost.empty() && EqualsIgnoreCase(store->host, source.storeHost),
           "STORE_URL");
 }
 
@@ -213,7 +201,7 @@ bool ReleaseManifest::SameOrigin(std::string_view url, std::string_view origin) 
 bool ReleaseManifest::VerifyFile(const std::string& path, std::string_view expected, int64_t size) {
   using engine::platform::Files;
   if (!Hash(expected) || !Files::FileExists(path) || Files::Length(path) != size) return false;
-  return EqualIgnoringCase(engine::net::Sha256::FileHex(path), expected);
+  return EqualsIgnoreCase(engine::net::Sha256::FileHex(path), expected);
 }
 
 }  // namespace brasswold::updates
