@@ -32,6 +32,17 @@ const std::string* TextMember(const nlohmann::json& object, const char* key) {
   return &text;
 }
 
+// A sprite over the whole of a PNG image, both named `name`; none when the image is unreadable.
+std::shared_ptr<render::Sprite> DecodeSprite(const std::string& png, const std::string& name,
+                                             int maxSide, std::string* why) {
+  auto texture = render::Texture2D::DecodePng(png, maxSide, why);
+  if (!texture) return nullptr;
+  texture->SetName(name);
+  auto sprite = render::Sprite::Create(texture);
+  sprite->SetName(name);
+  return sprite;
+}
+
 }  // namespace
 
 struct AssetArchive::Zip {
@@ -134,29 +145,31 @@ std::string AssetArchive::ReadBytes(const Asset& asset) {
   return bytes;
 }
 
-std::shared_ptr<render::Sprite> AssetArchive::LoadSprite(const Asset& asset) {
-  if (auto it = sprites_.find(asset.name); it != sprites_.end()) return it->second;
-  if (asset.type != kSpriteType)
-    throw ArchiveError(path_ + ": " + asset.name + " is a " + asset.type + ", not a sprite");
+template <class T, class Decode>
+std::shared_ptr<T> AssetArchive::DecodeOnce(Cache<T>& cache, const Asset& asset,
+                                            std::string_view type, std::string_view kind,
+                                            Decode decode) {
+  if (auto it = cache.find(asset.name); it != cache.end()) return it->second;
+  if (asset.type != type)
+    throw ArchiveError(path_ + ": " + asset.name + " is a " + asset.type + ", not " +
+                       std::string(kind));
   std::string why;
-  auto texture = render::Texture2D::DecodePng(ReadBytes(asset), kMaxImageSide, &why);
-  if (!texture) throw ArchiveError(path_ + ": " + asset.name + ": " + why);
-  texture->SetName(asset.name);
-  auto sprite = render::Sprite::Create(texture);
-  sprite->SetName(asset.name);
-  sprites_.emplace(asset.name, sprite);
-  return sprite;
+  std::shared_ptr<T> decoded = decode(why);
+  if (!decoded) throw ArchiveError(path_ + ": " + asset.name + ": " + why);
+  cache.emplace(asset.name, decoded);
+  return decoded;
+}
+
+std::shared_ptr<render::Sprite> AssetArchive::LoadSprite(const Asset& asset) {
+  return DecodeOnce(sprites_, asset, kSpriteType, "a sprite", [&](std::string& why) {
+    return DecodeSprite(ReadBytes(asset), asset.name, kMaxImageSide, &why);
+  });
 }
 
 std::shared_ptr<audio::AudioClip> AssetArchive::LoadClip(const Asset& asset) {
-  if (auto it = clips_.find(asset.name); it != clips_.end()) return it->second;
-  if (asset.type != kClipType)
-    throw ArchiveError(path_ + ": " + asset.name + " is a " + asset.type + ", not an audio clip");
-  std::string why;
-  auto clip = audio::AudioClip::DecodeBytes(ReadBytes(asset), asset.name, kMaxClipSamples, &why);
-  if (!clip) throw ArchiveError(path_ + ": " + asset.name + ": " + why);
-  clips_.emplace(asset.name, clip);
-  return clip;
+  return DecodeOnce(clips_, asset, kClipType, "an audio clip", [&](std::string& why) {
+    return audio::AudioClip::DecodeBytes(ReadBytes(asset), asset.name, kMaxClipSamples, &why);
+  });
 }
 
 void AssetArchive::Unload() {

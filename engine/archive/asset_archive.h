@@ -75,15 +75,23 @@ class AssetArchive {
   bool unloaded() const { return !zip_; }
 
  private:
+  template <class T>
+  using Cache = std::map<std::string, std::shared_ptr<T>, std::less<>>;
+
   AssetArchive() = default;
   struct Zip;
   void ReadContents();
+  // Decodes an asset of `type` the first time it is asked for; `decode` gives none, with the
+  // reason, when the bytes are not what the type says.
+  template <class T, class Decode>
+  std::shared_ptr<T> DecodeOnce(Cache<T>& cache, const Asset& asset, std::string_view type,
+                                std::string_view kind, Decode decode);
 
   std::string path_;
   std::unique_ptr<Zip> zip_;
   std::vector<Asset> assets_;
-  std::map<std::string, std::shared_ptr<render::Sprite>, std::less<>> sprites_;
-  std::map<std::string, std::shared_ptr<audio::AudioClip>, std::less<>> clips_;
+  Cache<render::Sprite> sprites_;
+  Cache<audio::AudioClip> clips_;
 };
 
 }  // namespace engine::archive
