@@ -2,7 +2,7 @@
 // A headless combatant for the loadout, ability and hero-animation tests: one object carrying
 // every combat component a combatant template carries (body, vitals, motor, aim, weapon with
 // its projectile pool, rocket barrage, abilities with an indicator, tank actor, match hub,
-// loadout controller and a scripted command source), built the way a template is, and code-
+// loadout controller and a scripted touch source), built the way a template is, and code-
 // built loadouts for heroes and plain tanks.
 
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@
 #include "game/match/match_combatant.h"
 #include "game/tanks/tank_aim.h"
 #include "game/tanks/tank_motor.h"
+#include "tests/fakes/scripted_source.h"
 
 namespace brasswold::testing {
 
@@ -50,32 +51,6 @@ using engine::core::GameObject;
 using LoadoutPtr = std::shared_ptr<characters::TankLoadoutDefinition>;
 
 inline constexpr const char* kTestProjectile = "Tests/Projectile";
-
-// Commands set by the test; the ultimate can be asked every frame or as a one-shot action.
-class ScriptedSource : public engine::core::Component,
-                       public input::ITankCommandSource,
-                       public input::ITankDiscreteActionSource {
- public:
-  Vector2 move{0, 0};
-  bool aim = false;
-  Vector3 aimPoint{0, 0, 10};
-  bool fire = false;
-  bool ultimate = false;
-  bool pendingUltimate = false;
-
-  Vector2 Move() const override { return move; }
-  Vector2 AimScreenPosition() const override { return {0, 0}; }
-  bool HasAimInput() const override { return aim; }
-  Vector3 AimWorldPosition() const override { return aimPoint; }
-  bool HasWorldAim() const override { return aim; }
-  bool FireHeld() const override { return fire; }
-  bool UltimatePressed() const override { return ultimate; }
-  bool TryConsumeAction(input::TankDiscreteAction action) override {
-    if (action != input::TankDiscreteAction::Ultimate || !pendingUltimate) return false;
-    pendingUltimate = false;
-    return true;
-  }
-};
 
 // ---- definitions
 
@@ -203,7 +178,7 @@ struct Combatant {
   loadout::TankActor* actor = nullptr;
   match::MatchCombatant* match = nullptr;
   loadout::TankLoadoutController* loadout = nullptr;
-  ScriptedSource* source = nullptr;
+  ScriptedTouchSource* source = nullptr;
 
   loadout::CharacterLoadoutController* Switch() const {
     return go->GetComponent<loadout::CharacterLoadoutController>();
@@ -228,7 +203,7 @@ inline Combatant BuildCombatant(const CombatantOptions& o) {
   c.health = c.go->AddComponent<combat::Health>();
   c.regeneration = c.go->AddComponent<combat::HealthRegeneration>();
   c.charge = c.go->AddComponent<combat::UltimateCharge>();
-  c.source = c.go->AddComponent<ScriptedSource>();
+  c.source = c.go->AddComponent<ScriptedTouchSource>();
   c.motor = c.go->AddComponent<tanks::TankMotor>();
   c.motor->SetCommandSource(c.source);
   c.aim = c.go->AddComponent<tanks::TankAim>();

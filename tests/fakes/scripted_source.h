@@ -32,15 +32,17 @@ class ScriptedSource : public engine::core::Component, public input::ITankComman
   }
 };
 
-// With one-shot actions: each pending action is consumed once.
+// With one-shot actions: each pending action is consumed once; `asked` counts every ask.
 class ScriptedTouchSource : public ScriptedSource, public input::ITankDiscreteActionSource {
  public:
   bool pendingPrimary = false;
+  bool pendingUltimate = false;
   int asked = 0;
   bool TryConsumeAction(input::TankDiscreteAction action) override {
     ++asked;
-    if (action != input::TankDiscreteAction::Primary || !pendingPrimary) return false;
-    pendingPrimary = false;
+    bool& pending = action == input::TankDiscreteAction::Primary ? pendingPrimary : pendingUltimate;
+    if (!pending) return false;
+    pending = false;
     return true;
   }
 };

@@ -67,8 +67,7 @@ TEST_F(HeroAnimationTest, TheLocomotionBlendFollowsTheVelocityInTheHerosOwnFrame
   EXPECT_FALSE(animator->applyRootMotion());
 
   // Facing its aim straight ahead while running to the right: a strafe.
-  c.source->aim = true;
-  c.source->aimPoint = {0, 0, 1e5f};
+  c.source->AimAt({0, 0, 1e5f});
   c.source->move = {1, 0};
   FrameDriver::StepFrames(10, kFrame);
   const float early = animator->GetFloat("MoveX");
