@@ -13,7 +13,10 @@ void QueryGrid::Place(GridEntry& entry, const Bounds& bounds, bool settled) {
     const int reach = static_cast<int>(std::ceil(kPreparedMargin / kColumn));
     Prepare(x0 - reach, z0 - reach, x1 + reach, z1 + reach);
   }
-  if (entry.filed && x0 == entry.x0 && x1 == entry.x1 && z0 == entry.z0 && z1 == entry.z1) return;
+  if (entry.filed && x0 == entry.x0 && x1 == entry.x1 && z0 == entry.z0 && z1 == entry.z1) {
+    Refresh(entry);
+    return;
+  }
   Remove(entry);
   entry.filed = true;
   entry.x0 = x0;
@@ -26,7 +29,27 @@ void QueryGrid::Place(GridEntry& entry, const Bounds& bounds, bool settled) {
     return;
   }
   for (int x = x0; x <= x1; ++x) {
-    for (int z = z0; z <= z1; ++z) columns_[Key(x, z)].push_back(&entry);
+    for (int z = z0; z <= z1; ++z) {
+      Column* column = Find(x, z);
+      if (!column) column = &columns_[Key(x, z)];
+      column->push_back({bounds, &entry});
+    }
+  }
+}
+
+void QueryGrid::Refresh(GridEntry& entry) {
+  if (entry.wide) return;  // read from the entry itself
+  for (int x = entry.x0; x <= entry.x1; ++x) {
+    for (int z = entry.z0; z <= entry.z1; ++z) {
+      Column* column = Find(x, z);
+      if (!column) continue;
+      for (Item& item : *column) {
+        if (item.entry == &entry) {
+          item.bounds = entry.bounds;
+          break;
+        }
+      }
+    }
   }
 }
 
@@ -43,51 +66,40 @@ void QueryGrid::Prepare(int x0, int z0, int x1, int z1) {
   prepZ0_ = z0;
   prepX1_ = x1;
   prepZ1_ = z1;
+  // Map nodes stay where they are as the map grows, so the direct table can point into them.
+  denseWidth_ = static_cast<unsigned>(x1 - x0 + 1);
+  denseHeight_ = static_cast<unsigned>(z1 - z0 + 1);
+  dense_.assign(size_t(denseWidth_) * denseHeight_, nullptr);
   for (int x = x0; x <= x1; ++x) {
-    for (int z = z0; z <= z1; ++z) columns_[Key(x, z)].reserve(4);
+    for (int z = z0; z <= z1; ++z) {
+      Column& column = columns_[Key(x, z)];
+      column.reserve(4);
+      dense_[size_t(z - z0) * denseWidth_ + size_t(x - x0)] = &column;
+    }
   }
 }
 
 void QueryGrid::Remove(GridEntry& entry) {
   if (!entry.filed) return;
   entry.filed = false;
-  auto drop = [&entry](std::vector<GridEntry*>& list) {
-    auto it = std::find(list.begin(), list.end(), &entry);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  };
   if (entry.wide) {
-    drop(wide_);
+    auto it = std::find(wide_.begin(), wide_.end(), &entry);
+    if (it == wide_.end()) return;
+    *it = wide_.back();
+    wide_.pop_back();
     return;
   }
   for (int x = entry.x0; x <= entry.x1; ++x) {
     for (int z = entry.z0; z <= entry.z1; ++z) {
-      auto it = columns_.find(Key(x, z));
-      if (it != columns_.end()) drop(it->second);
+      Column* column = Find(x, z);
+      if (!column) continue;
+      auto item = std::find_if(column->begin(), column->end(),
+                               [&entry](const Item& i) { return i.entry == &entry; });
+      if (item == column->end()) continue;
+      *item = column->back();
+      column->pop_back();
     }
   }
-}
-
-bool QueryGrid::SegmentMeets(const Bounds& b, Vector3 origin, Vector3 inverse, float length,
-                             float grow) {
-  const Vector3 mn = b.min() - Vector3(grow);
-  const Vector3 mx = b.max() + Vector3(grow);
-  float t0 = 0;
-  float t1 = length;
-  for (int i = 0; i < 3; ++i) {
-    if (std::isinf(inverse[i])) {
-      if (origin[i] < mn[i] || origin[i] > mx[i]) return false;
-      continue;
-    }
-    float a = (mn[i] - origin[i]) * inverse[i];
-    float c = (mx[i] - origin[i]) * inverse[i];
-    if (a > c) std::swap(a, c);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, c);
-    if (t0 > t1) return false;
-  }
-  return true;
 }
 
 }  // namespace engine::physics::detail

@@ -11,6 +11,7 @@
 // and only when its own bounds (grown by the cast's radius) meet the query: the exact tests decide
 // the rest.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,18 +56,51 @@ class QueryGrid {
   void Box(const Bounds& box, Visit&& visit);
 
  private:
-  using Column = std::vector<GridEntry*>;
+  // A column keeps a copy of each entry's bounds next to it: a query then rejects most of a
+  // column without touching the entries, which lie scattered through the collider slots.
+  struct Item {
+    Bounds bounds;
+    GridEntry* entry;
+  };
+  using Column = std::vector<Item>;
   static int Index(float coordinate) { return static_cast<int>(std::floor(coordinate / kColumn)); }
   static uint64_t Key(int x, int z) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
   }
+  // The prepared rectangle is looked up directly; columns outside it (made by bodies that
+  // wandered off) in the map.
   const Column* Find(int x, int z) const {
+    const unsigned dx = static_cast<unsigned>(x - prepX0_);
+    const unsigned dz = static_cast<unsigned>(z - prepZ0_);
+    if (dx < denseWidth_ && dz < denseHeight_) return dense_[size_t(dz) * denseWidth_ + dx];
     auto it = columns_.find(Key(x, z));
     return it == columns_.end() ? nullptr : &it->second;
   }
+  Column* Find(int x, int z) {
+    return const_cast<Column*>(static_cast<const QueryGrid*>(this)->Find(x, z));
+  }
   static bool SegmentMeets(const Bounds& b, Vector3 origin, Vector3 inverse, float length,
-                           float grow);
+                           float grow) {
+    const Vector3 mn = b.min() - Vector3(grow);
+    const Vector3 mx = b.max() + Vector3(grow);
+    float t0 = 0;
+    float t1 = length;
+    for (int i = 0; i < 3; ++i) {
+      if (std::isinf(inverse[i])) {
+        if (origin[i] < mn[i] || origin[i] > mx[i]) return false;
+        continue;
+      }
+      float a = (mn[i] - origin[i]) * inverse[i];
+      float c = (mx[i] - origin[i]) * inverse[i];
+      if (a > c) std::swap(a, c);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, c);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
   void Prepare(int x0, int z0, int x1, int z1);
+  void Refresh(GridEntry& entry);
   template <class Visit>
   void Offer(GridEntry* e, Visit& visit) {
     if (e->stamp == stamp_) return;
@@ -75,6 +109,9 @@ class QueryGrid {
   }
 
   std::unordered_map<uint64_t, Column> columns_;
+  std::vector<Column*> dense_;  // the prepared rectangle, row by row
+  unsigned denseWidth_ = 0;
+  unsigned denseHeight_ = 0;
   std::vector<GridEntry*> wide_;
   uint32_t stamp_ = 0;
   bool prepared_ = false;
@@ -99,12 +136,11 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
   }
   // Bounds get a hair of slack: the candidates must never be fewer than the exact hits.
   const float grow = radius + 1e-4f;
-  auto consider = [&](GridEntry* e) {
+  for (GridEntry* e : wide_) {
     if (e->stamp != stamp_ && SegmentMeets(e->bounds, origin, inverse, length, grow)) {
       Offer(e, visit);
     }
-  };
-  for (GridEntry* e : wide_) consider(e);
+  }
   // The columns along the segment, in order (a 2D digital differential analyser).
   int x = Index(origin.x);
   int z = Index(origin.z);
@@ -126,7 +162,9 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
   const float deltaZ = direction.z == 0 ? inf : kColumn * std::fabs(inverse.z);
   for (int guard = 0; guard < 1 << 16; ++guard) {
     if (const Column* column = Find(x, z)) {
-      for (GridEntry* e : *column) consider(e);
+      for (const Item& item : *column) {
+        if (SegmentMeets(item.bounds, origin, inverse, length, grow)) Offer(item.entry, visit);
+      }
     }
     if (x == endX && z == endZ) break;
     if (nextX < nextZ) {
@@ -144,25 +182,25 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
 template <class Visit>
 void QueryGrid::Box(const Bounds& box, Visit&& visit) {
   ++stamp_;
-  auto consider = [&](GridEntry* e) {
-    if (e->stamp != stamp_ && e->bounds.Intersects(box)) Offer(e, visit);
+  for (GridEntry* e : wide_) {
+    if (e->bounds.Intersects(box)) Offer(e, visit);
+  }
+  auto scan = [&](const Column& column) {
+    for (const Item& item : column) {
+      if (item.bounds.Intersects(box)) Offer(item.entry, visit);
+    }
   };
-  for (GridEntry* e : wide_) consider(e);
   const Vector3 mn = box.min();
   const Vector3 mx = box.max();
   const int x0 = Index(mn.x), x1 = Index(mx.x), z0 = Index(mn.z), z1 = Index(mx.z);
   if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(columns_.size())) {
     // A box wider than what is filed: every column once.
-    for (auto& [key, column] : columns_) {
-      for (GridEntry* e : column) consider(e);
-    }
+    for (auto& [key, column] : columns_) scan(column);
     return;
   }
   for (int x = x0; x <= x1; ++x) {
     for (int z = z0; z <= z1; ++z) {
-      if (const Column* column = Find(x, z)) {
-        for (GridEntry* e : *column) consider(e);
-      }
+      if (const Column* column = Find(x, z)) scan(*column);
     }
   }
 }

@@ -185,13 +185,12 @@ bool CombatAudioEmitter::IsLocal() const {
 }
 
 void CombatAudioEmitter::CheckReadyCue() {
-  if (!combatant_ && gameObject()) combatant_ = GetComponent<match::MatchCombatant>();
+  // Runs every frame on every emitter: the combatant is looked up only for a cue to play.
   combat::UltimateCharge* charge = charge_.get();
+  if (!charge || !charge->IsReady() || charge->ReadySequence() == playedReadySequence_) return;
+  if (!combatant_ && gameObject()) combatant_ = GetComponent<match::MatchCombatant>();
   match::MatchCombatant* combatant = combatant_.get();
-  if (!charge || !charge->IsReady() || charge->ReadySequence() == playedReadySequence_ ||
-      !combatant) {
-    return;
-  }
+  if (!combatant) return;
   // A bot never hears it; a player whose meter filled while dead hears it on coming back, if
   // the meter is still full. The sequence counts as played even when the service is silent.
   if (!combatant->IsPlayerControlled() || !combatant->IsAlive()) return;

@@ -160,7 +160,7 @@ bool BotNavigationPlanner::TryFind(Vector3 start, Vector3 destination, const Gam
   }
   std::fill_n(state_.begin(), cells, kUnseen);
   std::fill_n(occupancy_.begin(), cells, kUnprobed);
-  std::fill_n(cost_.begin(), cells, std::numeric_limits<float>::infinity());
+  std::fill_n(cost_.begin(), cells, Score{std::numeric_limits<float>::infinity(), 0.0f});
   std::fill_n(parent_.begin(), cells, -1);
 
   const int32_t startIndex = Index(CellOf(start.x), CellOf(start.z));
@@ -170,7 +170,8 @@ bool BotNavigationPlanner::TryFind(Vector3 start, Vector3 destination, const Gam
 
   requireGround_ = HasGround(start);
 
-  cost_[startIndex] = 0.0f;
+  cost_[startIndex].cost = 0.0f;
+  cost_[startIndex].estimate = Heuristic(startIndex, goalIndex);
   open_.clear();
   open_.push_back(startIndex);
   state_[startIndex] = kOpen;
@@ -178,9 +179,9 @@ bool BotNavigationPlanner::TryFind(Vector3 start, Vector3 destination, const Gam
   int32_t taken = 0;
   while (!open_.empty() && taken < MaximumExpanded) {
     size_t best = 0;
-    float bestScore = cost_[open_[0]] + Heuristic(open_[0], goalIndex);
+    float bestScore = cost_[open_[0]].cost + cost_[open_[0]].estimate;
     for (size_t i = 1; i < open_.size(); ++i) {
-      const float score = cost_[open_[i]] + Heuristic(open_[i], goalIndex);
+      const float score = cost_[open_[i]].cost + cost_[open_[i]].estimate;
       if (score < bestScore) {
         bestScore = score;
         best = i;
@@ -211,12 +212,13 @@ bool BotNavigationPlanner::TryFind(Vector3 start, Vector3 destination, const Gam
           step = kDiagonalStep;
         }
         if (dx * sidePreference < 0) step += kSideBias;
-        const float candidate = cost_[current] + step;
-        if (!(candidate < cost_[neighbour])) continue;
-        cost_[neighbour] = candidate;
+        const float candidate = cost_[current].cost + step;
+        if (!(candidate < cost_[neighbour].cost)) continue;
+        cost_[neighbour].cost = candidate;
         parent_[neighbour] = current;
         if (state_[neighbour] == kUnseen) {
           state_[neighbour] = kOpen;
+          cost_[neighbour].estimate = Heuristic(neighbour, goalIndex);
           open_.push_back(neighbour);
         }
       }

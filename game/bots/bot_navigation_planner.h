@@ -79,7 +79,13 @@ class BotNavigationPlanner {
   std::array<engine::physics::Collider*, kOverlapCapacity> overlaps_{};
   std::array<engine::physics::RaycastHit, kGroundHitCapacity> groundHits_{};
   std::vector<int32_t> open_;
-  std::vector<float> cost_;
+  // The cost so far of each cell, and its heuristic, worked out once as it joins the open
+  // list: the search scans the whole list for every cell it takes.
+  struct Score {
+    float cost;
+    float estimate;
+  };
+  std::vector<Score> cost_;
   std::vector<int32_t> parent_;
   std::vector<uint8_t> state_;
   std::vector<uint8_t> occupancy_;

@@ -215,6 +215,7 @@ BotTankCommandSource::BotFrame BotTankCommandSource::BeginFrame() {
   followedRoute_ = sidestepped_ = false;
   combatants_.Clear();
   checkedTarget_ = nullptr;
+  sightKnown_ = false;
 
   BotFrame frame;
   frame.now = Time::time();
@@ -225,8 +226,13 @@ BotTankCommandSource::BotFrame BotTankCommandSource::BeginFrame() {
   // The objective rule sets, seen through their views.
   const match::MatchController* controller = Controller();
   match::GameModeBase* activeMode = controller ? controller->ActiveMode() : nullptr;
-  frame.reactorRush = activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
-  frame.battleRoyale = activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;
+  if (viewedMode_.get() != activeMode) {
+    viewedMode_ = activeMode;
+    reactorRushView_ = activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
+    battleRoyaleView_ = activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;
+  }
+  frame.reactorRush = reactorRushView_;
+  frame.battleRoyale = battleRoyaleView_;
   return frame;
 }
 
@@ -641,6 +647,16 @@ int BotTankCommandSource::FindNearestExternalHit(int count, const GameObject* ex
 }
 
 bool BotTankCommandSource::CheckLineOfSight(Vector3 point, const GameObject* expectedTarget) {
+  // Nothing moves during a decision, so the same line gives the same answer.
+  if (sightKnown_ && sightTarget_ == expectedTarget && sightPoint_ == point) return sightClear_;
+  sightKnown_ = true;
+  sightTarget_ = expectedTarget;
+  sightPoint_ = point;
+  sightClear_ = CastLineOfSight(point, expectedTarget);
+  return sightClear_;
+}
+
+bool BotTankCommandSource::CastLineOfSight(Vector3 point, const GameObject* expectedTarget) {
   const Vector3 origin = transform().position() + Vector3(0.0f, kSightHeight, 0.0f);
   const Vector3 offset = point - origin;
   const float distance = math::Magnitude(offset);

@@ -45,6 +45,7 @@ namespace brasswold::combat {
 class Health;
 }
 namespace brasswold::match {
+class GameModeBase;
 class MatchCombatant;
 class MatchController;
 class TeamSystem;
@@ -204,6 +205,7 @@ class BotTankCommandSource : public engine::core::Component,
   bool NeedsHealing(float radius) const;
   bool HasNavigationBlocker(const GameObject* destination);
   bool CheckLineOfSight(engine::Vector3 point, const GameObject* expectedTarget);
+  bool CastLineOfSight(engine::Vector3 point, const GameObject* expectedTarget);
   int FindNearestExternalHit(int count, const GameObject* expectedTarget);
   bool HasBlockingHit(engine::Vector3 origin, engine::Vector3 direction, float distance,
                       const GameObject* expectedTarget);
@@ -274,6 +276,17 @@ class BotTankCommandSource : public engine::core::Component,
   engine::core::Ref<match::MatchCombatant> targetCombatant_;
   const GameObject* checkedTarget_ = nullptr;
   bool checkedTargetValid_ = false;
+  // The last sight line cast in this decision: the reload retreat and the aim mostly ask for
+  // the same one.
+  const GameObject* sightTarget_ = nullptr;
+  engine::Vector3 sightPoint_{0, 0, 0};
+  bool sightKnown_ = false;
+  bool sightClear_ = false;
+  // The active mode's rule views, looked up again only when the mode changes (cross casts to
+  // interfaces are slow, and every bot asks every frame).
+  engine::core::Ref<match::GameModeBase> viewedMode_;
+  IBotReactorRushRules* reactorRushView_ = nullptr;
+  IBotBattleRoyaleRules* battleRoyaleView_ = nullptr;
 
   // ---- inspection
   BotMoveIntent moveIntent_ = BotMoveIntent::Idle;

@@ -14,6 +14,7 @@ void CommandSourceBinding::Bind(engine::core::Component* behaviour) {
   behaviour_ = behaviour;
   source_ = dynamic_cast<ITankCommandSource*>(behaviour);
   discrete_ = dynamic_cast<ITankDiscreteActionSource*>(behaviour);
+  heroAim_ = dynamic_cast<IHeroAimIntentSource*>(behaviour);
 }
 
 void CommandSourceBinding::RemapReferences(const engine::core::RefRemap& map) {

@@ -78,7 +78,7 @@ class ICommandConsumer {
 // source applies it, and the motor again.
 engine::Vector2 ClampMoveCommand(engine::Vector2 move);
 
-// How a consumer holds its source: an authored component, viewed once as the two interfaces.
+// How a consumer holds its source: an authored component, viewed once as its interfaces.
 // A component that implements neither leaves the views empty, and the consumer then reads
 // nothing. Handles are generation-checked, so a destroyed source reads as none.
 class CommandSourceBinding {
@@ -93,6 +93,7 @@ class CommandSourceBinding {
   engine::core::Component* behaviour() const { return behaviour_.get(); }
   ITankCommandSource* source() const { return source_.get(); }
   ITankDiscreteActionSource* discrete() const { return discrete_.get(); }
+  IHeroAimIntentSource* heroAim() const { return heroAim_.get(); }
   explicit operator bool() const { return source() != nullptr; }
 
   // For Instantiate copies: follow the source to its copy when it was copied with the tree.
@@ -102,6 +103,7 @@ class CommandSourceBinding {
   engine::core::Ref<engine::core::Component> behaviour_;
   engine::core::Ref<ITankCommandSource> source_;
   engine::core::Ref<ITankDiscreteActionSource> discrete_;
+  engine::core::Ref<IHeroAimIntentSource> heroAim_;
 };
 
 }  // namespace brasswold::input

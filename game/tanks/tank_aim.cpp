@@ -71,7 +71,7 @@ void TankAim::AlignDiscreteShot(Vector3 direction) {
 
 bool TankAim::HeroAimIntent(const input::ITankCommandSource& source) const {
   if (!source.HasAimInput()) return false;
-  const auto* intent = dynamic_cast<const input::IHeroAimIntentSource*>(&source);
+  const input::IHeroAimIntentSource* intent = commandSource_.heroAim();
   return intent ? intent->HasActiveAimIntent() : true;
 }
 
@@ -133,7 +133,7 @@ void TankAim::Step(float dt) {
   const Quaternion goal = math::LookRotation(offset, math::kUp);
   const float maxDegrees = definition->TurretRotationSpeed() * dt;
   if (hero) {
-    const auto* intent = dynamic_cast<const input::IHeroAimIntentSource*>(source);
+    const input::IHeroAimIntentSource* intent = commandSource_.heroAim();
     if (intent && intent->SnapsHeroAim()) {
       t.SetRotation(goal);
       return;

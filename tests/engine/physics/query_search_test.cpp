@@ -1,6 +1,7 @@
 // The queries find every collider the exact geometry says they should, in a scattered scene of
 // every shape, size and placement (negative coordinates, a floor wider than anything, parts of
-// moving bodies, colliders moved between queries, casts wider than the search expects).
+// moving bodies, colliders moved far or a little between queries, casts wider than the search
+// expects).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -113,10 +114,12 @@ TEST_F(QuerySearchTest, CastsAndOverlapsMissNothingTheGeometryMeets) {
       }
       ASSERT_EQ(static_cast<size_t>(k), overlapping) << "round " << round << " overlap " << q;
     }
-    // Everything but the floor moves, some of it far, before the next round.
+    // Everything but the floor moves before the next round: far (into other columns) or a
+    // little (mostly staying in its columns, whose copies of its bounds must follow).
+    const float step = round % 2 == 0 ? 30.0f : 0.3f;
     for (size_t i = 1; i < colliders.size(); ++i) {
       core::Transform& t = colliders[i]->transform();
-      t.SetPosition(t.position() + Vector3(uniform(-30, 30), 0, uniform(-30, 30)));
+      t.SetPosition(t.position() + Vector3(uniform(-step, step), 0, uniform(-step, step)));
     }
     core::FrameDriver::Step(0.02);
   }
