@@ -48,6 +48,9 @@ TEST(WallImpacts, TheWallHidesTheEffectsBehindItAndOnlyThose) {
   const auto drivers = engine::core::FindObjectsByType<WallImpactsDriver>();
   ASSERT_EQ(drivers.size(), 1u);
   EXPECT_GE(drivers[0]->rounds(), 4);  // 2 s at a round every 0.4 s
+  // The scene goes before the process ends: left to the exit, objects whose destructors destroy
+  // others (the effect pools) tear down the runtime's object table while it is being cleared.
+  engine::core::Runtime::Reset();
 }
 
 }  // namespace
