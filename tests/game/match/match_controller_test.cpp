@@ -572,7 +572,9 @@ class EntryGuardTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
-    // The way back to the lobby and the Battle Royale rules come from the areas above.
+    // The way back to the lobby and the Battle Royale rules come from the areas above; later
+    // tests of this program get the hooks they had, whatever order the tests run in.
+    savedHooks = MatchControllerHooks::Get();
     match_ui::RegisterMatchUi();
     modes::RegisterModes();
     engine::core::SceneManager::Register(match_ui::MatchLoadingController::kMainMenuScenePath,
@@ -586,12 +588,14 @@ class EntryGuardTest : public MatchTest {
   void TearDown() override {
     characters::CharacterCatalog::ResetCache();
     MatchTest::TearDown();
+    MatchControllerHooks::Edit() = savedHooks;
   }
   void LoadArena() {
     ASSERT_TRUE(engine::core::SceneManager::LoadImmediate("Tests/Arena"));
     Journal(arena.controller);
   }
   Arena arena;
+  MatchControllerHooks::Hooks savedHooks;
 };
 
 TEST_F(EntryGuardTest, AnUnrequestedSceneNeverStartsAndReturnsToTheLobby) {
