@@ -83,6 +83,12 @@ class Transform {
   // Bumped whenever the world placement of this transform changes (its own or an
   // ancestor's): other systems compare it to see whether they must resync.
   uint64_t changeStamp() const;
+  // This transform's own part of changeStamp(), without the walk up its ancestors. Read right
+  // after the world placement (which brings it up to date), it changes with the next change
+  // of that placement, its own or an ancestor's: the first change after an update always
+  // reaches every transform below. A reader that caches something per object and reads the
+  // placement whenever it refreshes compares this instead.
+  uint64_t ownChangeStamp() const { return stamp_; }
 
   // A system that mirrors world placement (physics) sets this and is told when a watched
   // transform's world placement becomes stale; it reads the new placement when it needs it.
@@ -96,17 +102,19 @@ class Transform {
   void Invalidate();
   void UpdateWorld() const;
 
+  // First, in the owner's first cache line (see GameObject): marking a subtree stale and
+  // the renderers' per-frame check read only these.
+  mutable uint64_t stamp_ = 1;
+  mutable bool dirty_ = true;
+  bool watched_ = false;
+  std::vector<GameObject*> children_;
   GameObject* owner_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  mutable uint64_t stamp_ = 1;
-  bool watched_ = false;
 };
 
 class GameObject final : public Object {
@@ -219,13 +227,15 @@ class GameObject final : public Object {
   void AttachToParent(GameObject* parent, size_t index);
 
   std::string name_;
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool destroyed_ = false;
   Scene* scene_ = nullptr;  // set on roots only
-  uint64_t placedVersion_ = 0;
   uint64_t subtreeVersion_ = 0;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  // One cache line for what passes over many objects a frame read: these, then the
+  // transform's stamp, stale flag and children.
+  alignas(64) uint64_t placedVersion_ = 0;
+  int layer_ = 0;
+  bool activeInHierarchy_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<Lookup> lookups_;

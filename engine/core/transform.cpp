@@ -28,6 +28,9 @@ void Transform::Invalidate() {
   if (dirty_) return;
   dirty_ = true;
   if (watched_ && g_watch) g_watch(owner_);
+  // The children are separate allocations, seldom in cache: ask for all of them before
+  // visiting the first.
+  for (GameObject* c : children_) __builtin_prefetch(&c->transform_);
   for (GameObject* c : children_) c->transform_.Invalidate();
 }
 

@@ -64,7 +64,13 @@ void Mesh::Clear() {
   ++version_;
 }
 
+void Mesh::SetBounds(const Bounds& b) {
+  bounds_ = b;
+  ++boundsVersion_;
+}
+
 void Mesh::RecalculateBounds() {
+  ++boundsVersion_;
   if (vertices_.empty()) {
     bounds_ = Bounds();
     return;

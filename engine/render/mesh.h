@@ -49,8 +49,10 @@ class Mesh {
   // Local-space box around the vertices; kept until RecalculateBounds (setting vertices does
   // not move it, so a mesh animated by its owner controls when the box follows).
   const Bounds& bounds() const { return bounds_; }
-  void SetBounds(const Bounds& b) { bounds_ = b; }
+  void SetBounds(const Bounds& b);
   void RecalculateBounds();
+  // Changes whenever bounds() may have changed (for caches of world boxes).
+  uint64_t boundsVersion() const { return boundsVersion_; }
   // Smooth normals from the triangles (area-weighted).
   void RecalculateNormals();
 
@@ -70,6 +72,7 @@ class Mesh {
   std::vector<Vector2> uvs_;
   std::vector<uint32_t> triangles_;
   Bounds bounds_;
+  uint64_t boundsVersion_ = 1;
   bool dynamic_ = false;
   uint64_t id_;
   uint64_t version_ = 1;

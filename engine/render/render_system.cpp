@@ -100,6 +100,7 @@ void DrawScene(State& s) {
   Vector4 ambient4 = RenderSettings::ambientLight();
   Vector3 ambient(ambient4);
   bool geometry = be.needsGeometry();
+  const std::vector<CullRecord>& records = Renderer::CullList();
 
   for (Camera* cam : cameras) {
     CameraView view = MakeView(*cam);
@@ -110,13 +111,16 @@ void DrawScene(State& s) {
     s.items.clear();
     uint32_t order = 0;
     uint32_t mask = cam->cullingMask();
-    // Copy: preparing geometry never adds renderers, but keep the loop independent of it.
-    for (Renderer* r : Renderer::all()) {
+    // By index and up to the count at the start: preparing geometry never adds or removes
+    // renderers, but keep the loop safe if it did.
+    for (size_t i = 0, n = records.size(); i < n; ++i) {
+      const CullRecord& rec = records[i];
+      if (!(mask & rec.layerBit) || !rec.renderer) continue;
+      const Bounds& b = rec.bounds;
+      if (!frustum.Test(b)) continue;
+      Renderer* r = rec.renderer;
       if (!r->isVisibleCandidate()) continue;
       int layer = r->gameObject()->layer();
-      if (!(mask & (1u << layer))) continue;
-      Bounds b = r->bounds();
-      if (!frustum.Test(b)) continue;
       RenderGeometry geom;
       if (geometry && !r->PrepareGeometry(*cam, geom)) continue;
       LightSet ls;

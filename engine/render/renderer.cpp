@@ -8,9 +8,14 @@
 namespace engine::render {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> list;
-  return list;
+struct CullState {
+  std::vector<CullRecord> records;
+  bool holes = false;  // a renderer left: drop its record before the next pass
+};
+CullState& Cull() {
+  // Never destroyed: renderers may still leave while the process exits.
+  static auto* state = new CullState();
+  return *state;
 }
 }  // namespace
 
@@ -25,27 +30,66 @@ Renderer::Renderer(const Renderer& other)
       block_(other.block_) {}
 
 Renderer::~Renderer() {
-  if (registered_) {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  }
-}
-
-const std::vector<Renderer*>& Renderer::all() {
-  return Registry();
+  Renderer::OnDisable();
 }
 
 void Renderer::OnEnable() {
   if (registered_) return;
   registered_ = true;
-  Registry().push_back(this);
+  auto& records = Cull().records;
+  cullIndex_ = records.size();
+  CullRecord& rec = records.emplace_back();
+  rec.renderer = this;
+  rec.object = gameObject();
+  rec.cached = dynamic_cast<MeshRenderer*>(this) != nullptr;
 }
 
 void Renderer::OnDisable() {
   if (!registered_) return;
   registered_ = false;
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  // Only marked: renderers come and go in bursts (a pool of shots), and dropping the records
+  // once before the next pass keeps that linear.
+  Cull().records[cullIndex_] = CullRecord();
+  Cull().holes = true;
+}
+
+void Renderer::MarkBoundsStale() {
+  if (registered_) Cull().records[cullIndex_].stale = true;
+}
+
+const std::vector<CullRecord>& Renderer::CullList() {
+  CullState& state = Cull();
+  auto& records = state.records;
+  if (state.holes) {
+    state.holes = false;
+    std::erase_if(records, [](const CullRecord& r) { return r.renderer == nullptr; });
+    for (size_t i = 0; i < records.size(); ++i) records[i].renderer->cullIndex_ = i;
+  }
+  for (CullRecord& rec : records) {
+    const engine::core::GameObject& object = *rec.object;
+    rec.layerBit = 1u << object.layer();
+    if (!rec.cached) {
+      rec.bounds = rec.renderer->bounds();
+      continue;
+    }
+    // The mesh is looked up again only when the filter may have changed: a new mesh marks the
+    // record, and adding or removing a component stamps the object.
+    if (rec.stale || object.placedVersion() != rec.placed) {
+      auto* filter = rec.renderer->GetComponent<MeshFilter>();
+      rec.mesh = filter ? filter->sharedMesh() : nullptr;
+      rec.placed = object.placedVersion();
+    } else if (object.transform().ownChangeStamp() == rec.placement &&
+               (!rec.mesh || rec.mesh->boundsVersion() == rec.meshBounds)) {
+      continue;
+    }
+    rec.meshBounds = rec.mesh ? rec.mesh->boundsVersion() : 0;
+    // The stamp is read after the placement, which brings it up to date.
+    rec.bounds = (rec.mesh ? rec.mesh->bounds() : Bounds())
+                     .Transformed(object.transform().localToWorldMatrix());
+    rec.placement = object.transform().ownChangeStamp();
+    rec.stale = false;
+  }
+  return records;
 }
 
 const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
@@ -95,6 +139,11 @@ bool Renderer::isVisibleCandidate() const {
 }
 
 // ---------------------------------------------------------------- mesh renderer
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  if (auto* r = gameObject() ? GetComponent<MeshRenderer>() : nullptr) r->MarkBoundsStale();
+}
 
 Bounds MeshRenderer::localBounds() const {
   auto* filter = GetComponent<MeshFilter>();

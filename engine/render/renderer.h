@@ -26,6 +26,26 @@
 namespace engine::render {
 
 class Camera;
+class Renderer;
+
+// What culling reads of one enabled renderer, kept in one contiguous list in registration
+// order: a frame's culling pass then reads the list, one line of each renderer's object and
+// only the renderers that survive, instead of every renderer, its object, filter and mesh.
+struct CullRecord {
+  Renderer* renderer = nullptr;  // nullptr: left the list (dropped at the next refresh)
+  const engine::core::GameObject* object = nullptr;
+  Bounds bounds;  // world space
+  uint32_t layerBit = 0;
+  // Mesh renderers: the bounds hold until the transform's own change stamp or the mesh's
+  // bounds move, or the renderer says otherwise; other renderers change their bounds as they
+  // simulate, and are measured again every frame.
+  bool cached = false;
+  bool stale = true;
+  uint64_t placed = 0;     // the object's placedVersion() when the mesh was looked up
+  uint64_t placement = 0;  // the transform's ownChangeStamp() when the bounds were measured
+  std::shared_ptr<const Mesh> mesh;  // held, so the version check never reads a freed mesh
+  uint64_t meshBounds = 0;
+};
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
 
@@ -107,8 +127,11 @@ class Renderer : public engine::core::Component {
   // here.
   virtual bool PrepareGeometry(const Camera& camera, RenderGeometry& out) = 0;
 
-  // Every enabled renderer of the loaded scenes, in registration order (for the render system).
-  static const std::vector<Renderer*>& all();
+  // Every enabled renderer of the loaded scenes, in registration order, with its layer and
+  // world bounds brought up to date (for the render system).
+  static const std::vector<CullRecord>& CullList();
+  // The cached bounds must be measured again (its mesh filter changed).
+  void MarkBoundsStale();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -123,6 +146,7 @@ class Renderer : public engine::core::Component {
   bool ownsFirstMaterial_ = false;
   MaterialPropertyBlock block_;
   bool registered_ = false;
+  size_t cullIndex_ = 0;  // in the cull list while registered
 };
 
 // Holds the mesh a MeshRenderer draws.
@@ -131,14 +155,14 @@ class MeshFilter : public engine::core::Component {
   MeshFilter() = default;
   explicit MeshFilter(std::shared_ptr<Mesh> mesh) : mesh_(std::move(mesh)) {}
   const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
  private:
   std::shared_ptr<Mesh> mesh_;
 };
 
 // Draws its MeshFilter's mesh once per material, with the object's transform.
-class MeshRenderer : public Renderer {
+class MeshRenderer final : public Renderer {
  public:
   static void AddRequired(engine::core::GameObject& g) {
     if (!g.GetComponent<MeshFilter>()) g.AddComponent<MeshFilter>();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -224,6 +228,130 @@ TEST_F(SceneTest, WorldBoundsFollowTheTransform) {
   EXPECT_NEAR(b.center.x, 5, 1e-5f);
   EXPECT_NEAR(b.size().x, 1, 1e-4f);  // the long side now lies along Z
   EXPECT_NEAR(b.size().z, 2, 1e-4f);
+}
+
+// Culling keeps each renderer's world box from frame to frame; every way the box can change
+// after it was measured must reach the next frame. Each case draws a frame first, so the box
+// of "Target" is cached, then changes something and looks at the next frame.
+TEST_F(SceneTest, CulledBoxesFollowEveryChangeAfterTheyWereMeasured) {
+  auto wideMesh = [] {
+    auto mesh = Mesh::Create("Wide");
+    std::vector<Vector3> v = {{-40, -1, -1}, {40, 1, 1}, {40, -1, 1}};
+    std::vector<uint32_t> t = {0, 1, 2};
+    mesh->SetVertices(v);
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    return mesh;
+  };
+  struct Case {
+    const char* what;
+    Vector3 start;  // where Target stands (under "Holder" when `nested`)
+    bool nested;
+    int layer;  // the camera hides layer 31
+    std::function<void(MeshRenderer&)> change;
+    bool drawnAfter;
+  };
+  const Vector3 far(50, 0, 0);
+  auto holder = [](MeshRenderer& r) { return r.transform().parent(); };
+  std::vector<Case> cases = {
+      {"moved into view", far, false, 0,
+       [](MeshRenderer& r) { r.transform().SetPosition(Vector3(0)); }, true},
+      {"moved out of view", Vector3(0), false, 0,
+       [&](MeshRenderer& r) { r.transform().SetPosition(far); }, false},
+      {"its parent moved", far, true, 0,
+       [&](MeshRenderer& r) { holder(r)->SetPosition(Vector3(0)); }, true},
+      {"its parent moved twice, read in between", far, true, 0,
+       [&](MeshRenderer& r) {
+         holder(r)->SetPosition(Vector3(60, 0, 0));
+         (void)holder(r)->position();
+         holder(r)->SetPosition(Vector3(0));
+       },
+       true},
+      {"re-parented under an object in view", Vector3(0), true, 0,
+       [](MeshRenderer& r) {
+         r.transform().SetParent(&GameObject::Create("Near")->transform(), false);
+       },
+       true},
+      {"scaled into view", Vector3(30, 0, 0), false, 0,
+       [](MeshRenderer& r) { r.transform().SetLocalScale(Vector3(50, 1, 1)); }, true},
+      {"given a wider mesh", Vector3(30, 0, 0), false, 0,
+       [&](MeshRenderer& r) { r.GetComponent<MeshFilter>()->SetSharedMesh(wideMesh()); }, true},
+      {"its mesh's bounds recalculated", Vector3(30, 0, 0), false, 0,
+       [&](MeshRenderer& r) {
+         auto mesh = wideMesh();
+         std::vector<Vector3> small = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+         mesh->SetVertices(small);
+         mesh->RecalculateBounds();
+         r.GetComponent<MeshFilter>()->SetSharedMesh(mesh);
+         engine::core::FrameDriver::Step();
+         mesh->SetVertices(wideMesh()->vertices());
+         mesh->RecalculateBounds();
+       },
+       true},
+      {"its filter replaced", Vector3(30, 0, 0), false, 0,
+       [&](MeshRenderer& r) {
+         GameObject* g = r.gameObject();
+         GameObject::Destroy(g->GetComponent<MeshFilter>());
+         g->AddComponent<MeshFilter>(wideMesh());
+       },
+       true},
+      {"moved onto a layer the camera shows", Vector3(0), false, 31,
+       [](MeshRenderer& r) { r.gameObject()->SetLayer(0); }, true},
+      {"moved onto a layer the camera hides", Vector3(0), false, 0,
+       [](MeshRenderer& r) { r.gameObject()->SetLayer(31); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::core::Runtime::Reset();
+    Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+    cam->SetCullingMask(~(1u << 31));
+    MeshRenderer* target = Box("Target", c.start);
+    if (c.nested) {
+      GameObject* h = GameObject::Create("Holder");
+      h->transform().SetPosition(c.start);
+      target->transform().SetParent(&h->transform(), false);
+      target->transform().SetLocalPosition(Vector3(0));
+    }
+    target->gameObject()->SetLayer(c.layer);
+    engine::core::FrameDriver::Step();
+    c.change(*target);
+    engine::core::FrameDriver::Step();
+    EXPECT_EQ(DrawnNames(),
+              c.drawnAfter ? std::vector<std::string>{"Target"} : std::vector<std::string>{});
+  }
+}
+
+// Renderers come and go while frames are drawn: the drawn set follows at once, in the order
+// they were (last) enabled. All stand at the same distance, so that order decides the draws.
+TEST_F(SceneTest, DrawnRenderersFollowEnablingDisablingAndDestroyingBetweenFrames) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  auto shared = CreateLitMaterial(Vector4(1));
+  MeshRenderer* a = Box("A", Vector3(-1, 0, 0), shared);
+  MeshRenderer* b = Box("B", Vector3(1, 0, 0), shared);
+  MeshRenderer* late = Box("Late", Vector3(0, 1, 0), shared);
+  late->gameObject()->SetActive(false);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"A", "B"}));
+
+  a->SetEnabled(false);
+  late->gameObject()->SetActive(true);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"B", "Late"}));
+
+  a->SetEnabled(true);
+  Box("New", Vector3(0, -1, 0), shared);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"B", "Late", "A", "New"}));
+
+  GameObject::Destroy(b->gameObject());
+  late->gameObject()->SetActive(false);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"A", "New"}));
+  // Moved while it was away: it comes back where it is now.
+  late->transform().SetPosition(Vector3(50, 0, 0));
+  late->gameObject()->SetActive(true);
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"A", "New"}));
 }
 
 TEST_F(SceneTest, StoppedSystemDrawsNothingAndClearsTheOverlay) {
