@@ -115,6 +115,8 @@ const UiMesh& Graphic::GetMesh(float pixelScale) {
   if (meshDirty_ || scaleChanged) {
     mesh_.Clear();
     OnPopulateMesh(mesh_, pixelScale);
+    static uint64_t revisions = 0;
+    meshRevision_ = ++revisions;
     meshDirty_ = false;
     meshScale_ = pixelScale;
   }

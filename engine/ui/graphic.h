@@ -84,6 +84,9 @@ class Graphic : public core::Component, public IRectDimensionsListener, public I
   int depth_ = -1;
   bool meshDirty_ = true;
   float meshScale_ = 0;
+  // Changes each time mesh_ is rebuilt, unique among all graphics (a graphic made where a
+  // destroyed one stood never repeats its number): the submit pass keys its copies by it.
+  uint64_t meshRevision_ = 0;
   UiMesh mesh_;
   // Tint fade.
   Color fadeFrom_ = kWhite;

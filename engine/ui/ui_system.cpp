@@ -42,7 +42,22 @@ struct UiState {
   bool submit = true;
   bool updating = false;
   bool resetHooked = false;
-  std::vector<render::OverlayVertex> scratch;
+  // What each drawn graphic (by its index in `drawn`) submitted last frame, in its canvas's
+  // space and tinted. Most of an interface stands still from one frame to the next; its
+  // vertices are then copied as they are instead of being transformed again.
+  struct Submitted {
+    const Graphic* graphic = nullptr;
+    uint64_t meshRevision = 0;
+    Matrix4x4 matrix{0.0f};
+    Vector4 tint{0.0f};
+    bool inWorld = false;
+    struct Part {
+      std::vector<render::OverlayVertex> vertices;
+      Rect bounds;
+    };
+    std::vector<Part> parts;  // one per mesh part
+  };
+  std::vector<Submitted> submitted;
   // Masks met by the last walk, parents before children; each drawn graphic points at the
   // innermost one above it. Their rectangles are refreshed at every update (content scrolls
   // under a still mask, a mask moves with its layout) without walking the tree again.
@@ -67,6 +82,7 @@ UiState& S() {
       st.drawOrder.clear();
       st.drawn.clear();
       st.drawnClip.clear();
+      st.submitted.clear();
       st.clips.clear();
       st.fading.clear();
       st.hierarchySeen = 0;
@@ -246,6 +262,23 @@ bool CanvasTreesChangedSince(const UiState& s, uint64_t version) {
   return false;
 }
 
+// One mesh part's vertices in the drawing canvas's space, tinted, and the box around them.
+void PlaceVertices(const UiMeshPart& part, const Matrix4x4& m, Vector4 tint, bool inWorld,
+                   UiState::Submitted::Part& out) {
+  out.vertices.clear();
+  Vector2 lo(1e30f), hi(-1e30f);
+  for (const UiVertex& v : part.vertices) {
+    Vector3 p = math::TransformPoint(m, Vector3(v.position, 0));
+    lo = glm::min(lo, Vector2(p));
+    hi = glm::max(hi, Vector2(p));
+    // A world-space canvas keeps each graphic's depth: a child moved or turned out of the
+    // canvas plane (a bar over a crate) stands where it was put.
+    out.vertices.push_back(
+        render::OverlayVertex{Vector3(p.x, p.y, inWorld ? p.z : 0.0f), v.uv, v.color * tint});
+  }
+  out.bounds = Rect::MinMax(lo, hi);
+}
+
 float PixelScaleFor(const Graphic& g, const Canvas& unit) {
   float base;
   if (unit.rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay) {
@@ -374,11 +407,12 @@ const std::vector<core::Ref<Canvas>>& UiSystem::drawOrder() {
 
 void UiSystem::Submit(render::OverlayBatch& batch) {
   UiState& s = S();
-  auto& scratch = s.scratch;
+  s.submitted.resize(s.drawn.size());
   const Canvas* currentUnit = nullptr;
   bool inWorld = false;
   Matrix4x4 toUnit(1.0f);
-  for (auto& d : s.drawn) {
+  for (size_t i = 0; i < s.drawn.size(); ++i) {
+    const DrawnGraphic& d = s.drawn[i];
     Graphic* g = d.graphic.get();
     Canvas* unit = d.canvas.get();
     if (!g || !unit || !g->isActiveAndEnabled()) continue;
@@ -402,22 +436,25 @@ void UiSystem::Submit(render::OverlayBatch& batch) {
     // re-parented rectangles.
     const UiMesh& mesh = g->GetMesh(PixelScaleFor(*g, *unit));
     Matrix4x4 m = toUnit * g->transform().localToWorldMatrix();
-    for (const UiMeshPart& part : mesh.parts()) {
+    UiState::Submitted& done = s.submitted[i];
+    if (done.graphic != g || done.meshRevision != g->meshRevision_ || done.matrix != m ||
+        done.tint != tint || done.inWorld != inWorld) {
+      done.graphic = g;
+      done.meshRevision = g->meshRevision_;
+      done.matrix = m;
+      done.tint = tint;
+      done.inWorld = inWorld;
+      done.parts.resize(mesh.parts().size());
+      for (size_t k = 0; k < mesh.parts().size(); ++k)
+        PlaceVertices(mesh.parts()[k], m, tint, inWorld, done.parts[k]);
+    }
+    for (size_t k = 0; k < mesh.parts().size(); ++k) {
+      const UiMeshPart& part = mesh.parts()[k];
+      const UiState::Submitted::Part& placed = done.parts[k];
       if (part.indices.empty()) continue;
-      scratch.clear();
-      Vector2 lo(1e30f), hi(-1e30f);
-      for (const UiVertex& v : part.vertices) {
-        Vector3 p = math::TransformPoint(m, Vector3(v.position, 0));
-        lo = glm::min(lo, Vector2(p));
-        hi = glm::max(hi, Vector2(p));
-        // A world-space canvas keeps each graphic's depth: a child moved or turned out of the
-        // canvas plane (a bar over a crate) stands where it was put.
-        scratch.push_back(
-            render::OverlayVertex{Vector3(p.x, p.y, inWorld ? p.z : 0.0f), v.uv, v.color * tint});
-      }
-      if (d.clip && !d.clip->Overlaps(Rect::MinMax(lo, hi))) continue;
+      if (d.clip && !d.clip->Overlaps(placed.bounds)) continue;
       const Rect* clip = d.clip ? &*d.clip : nullptr;
-      batch.DrawTriangles(scratch, part.indices, part.texture.get(), clip);
+      batch.DrawTriangles(placed.vertices, part.indices, part.texture.get(), clip);
     }
   }
   if (inWorld) batch.BeginScreenSpace();

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/math/vector_math.h"
 #include "engine/render/camera.h"
@@ -303,6 +305,83 @@ TEST_F(DrawTest, TheDrawOrderFollowsEveryChangeOfTheCanvasTreesAmidOtherObjects)
   frame();
   EXPECT_EQ(canvasOf(added), "none");
   EXPECT_EQ(UiSystem::drawnGraphics().size(), 2u);
+}
+
+// The submit pass keeps each graphic's placed vertices from the frame before; every change
+// between frames must still reach the next batch.
+TEST_F(DrawTest, SubmittedVerticesFollowEveryChangeBetweenFrames) {
+  struct Seen {
+    Vector2 lo{1e30f}, hi{-1e30f};
+    Vector4 color{0};
+  };
+  auto submit = [] {
+    Canvas::ForceUpdateCanvases();
+    render::OverlayBatch batch;
+    UiSystem::Submit(batch);
+    Seen seen;
+    for (const auto& v : batch.vertices()) {
+      seen.lo = glm::min(seen.lo, Vector2(v.position));
+      seen.hi = glm::max(seen.hi, Vector2(v.position));
+    }
+    if (!batch.vertices().empty()) seen.color = batch.vertices()[0].color;
+    return seen;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(core::GameObject& canvas, Image*& image)> change;
+    Rect box;
+    Vector4 color;
+  };
+  const Vector4 white(1);
+  std::vector<Case> cases = {
+      {"moved",
+       [](core::GameObject&, Image*& i) {
+         i->rectTransform()->SetAnchoredPosition({20, 30});
+       },
+       Rect(20, 30, 10, 10), white},
+      {"resized",
+       [](core::GameObject&, Image*& i) {
+         i->rectTransform()->SetSizeDelta({50, 10});
+       },
+       Rect(0, 0, 50, 10), white},
+      {"recoloured", [](core::GameObject&, Image*& i) { i->SetColor(Color(0, 0, 1, 1)); },
+       Rect(0, 0, 10, 10), Vector4(0, 0, 1, 1)},
+      {"faded by a group",
+       [](core::GameObject&, Image*& i) {
+         i->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+       },
+       Rect(0, 0, 10, 10), Vector4(1, 1, 1, 0.5f)},
+      {"half filled",
+       [](core::GameObject&, Image*& i) {
+         i->SetType(Image::Type::Filled);
+         i->SetFillMethod(Image::FillMethod::Horizontal);
+         i->SetFillOrigin(Image::Origin::Left);
+         i->SetFillAmount(0.5f);
+       },
+       Rect(0, 0, 5, 10), white},
+      {"its canvas scaled",
+       [](core::GameObject& c, Image*&) { c.GetComponent<CanvasScaler>()->SetScaleFactor(2); },
+       Rect(0, 0, 20, 20), white},
+      {"replaced by another graphic in its place in the draw order",
+       [](core::GameObject& c, Image*& i) {
+         core::GameObject::Destroy(i->gameObject());
+         i = MakeImage(&c, Rect(100, 100, 10, 10));
+       },
+       Rect(100, 100, 10, 10), white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::Runtime::Reset();
+    auto* canvas = MakeCanvas();
+    Image* image = MakeImage(canvas, Rect(0, 0, 10, 10));
+    submit();
+    submit();
+    c.change(*canvas, image);
+    Seen seen = submit();
+    ExpectNear2(seen.lo, c.box.min());
+    ExpectNear2(seen.hi, c.box.max());
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(seen.color[k], c.color[k], 1e-5f);
+  }
 }
 
 TEST_F(DrawTest, TheFrameHookSubmitsToTheFramesOverlay) {
