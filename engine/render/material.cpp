@@ -292,7 +292,8 @@ void Material::SetShaderPassEnabled(std::string_view pass, bool enabled) {
   }
 }
 bool Material::GetShaderPassEnabled(std::string_view pass) const {
-  return disabledPasses_.find(pass) == disabledPasses_.end();
+  // Asked for every drawn material each frame; almost none switch a pass off.
+  return disabledPasses_.empty() || disabledPasses_.find(pass) == disabledPasses_.end();
 }
 
 void Material::CopyPropertiesFrom(const Material& other) {

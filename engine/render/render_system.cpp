@@ -23,6 +23,7 @@ struct State {
   FrameStats stats;
   std::vector<DrawRecord> draws;
   std::vector<DrawItem> items;
+  std::vector<size_t> inView;  // cull-list indices of one camera's pass
   bool gui = true;
   // The overlay of the last drawn frame, kept so the frame can be drawn again (screenshots).
   OverlayBatch lastOverlay;
@@ -111,22 +112,28 @@ void DrawScene(State& s) {
     s.items.clear();
     uint32_t order = 0;
     uint32_t mask = cam->cullingMask();
-    // By index and up to the count at the start: preparing geometry never adds or removes
-    // renderers, but keep the loop safe if it did.
+    // The boxes first, asking for the renderers that meet the view on the way: the second
+    // pass then finds them in cache. By index, as preparing geometry could (though it never
+    // does) add renderers to the list.
+    s.inView.clear();
     for (size_t i = 0, n = records.size(); i < n; ++i) {
       const CullRecord& rec = records[i];
-      if (!(mask & rec.layerBit) || !rec.renderer) continue;
-      const Bounds& b = rec.bounds;
-      if (!frustum.Test(b)) continue;
+      if (!(mask & rec.layerBit) || !rec.renderer || !frustum.Test(rec.bounds)) continue;
+      __builtin_prefetch(rec.renderer);
+      __builtin_prefetch(&rec.object->transform());
+      s.inView.push_back(i);
+    }
+    for (size_t i : s.inView) {
+      const CullRecord& rec = records[i];
       Renderer* r = rec.renderer;
-      if (!r->isVisibleCandidate()) continue;
-      int layer = r->gameObject()->layer();
+      if (!r || !r->isVisibleCandidate()) continue;
+      const Bounds& b = rec.bounds;
       RenderGeometry geom;
       if (geometry && !r->PrepareGeometry(*cam, geom)) continue;
       LightSet ls;
       for (const Light* l : lights) {
         if (ls.count == 4) break;
-        if (!(l->cullingMask() & (1u << layer))) continue;
+        if (!(l->cullingMask() & rec.layerBit)) continue;
         ls.direction[ls.count] = l->direction();
         ls.color[ls.count] = Vector3(l->color()) * l->intensity();
         ls.count++;

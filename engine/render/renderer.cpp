@@ -65,7 +65,10 @@ const std::vector<CullRecord>& Renderer::CullList() {
     std::erase_if(records, [](const CullRecord& r) { return r.renderer == nullptr; });
     for (size_t i = 0; i < records.size(); ++i) records[i].renderer->cullIndex_ = i;
   }
-  for (CullRecord& rec : records) {
+  for (size_t i = 0, n = records.size(); i < n; ++i) {
+    // The objects are separate allocations, seldom in cache: ask for a few ahead.
+    if (i + 8 < n) __builtin_prefetch(&records[i + 8].object->transform());
+    CullRecord& rec = records[i];
     const engine::core::GameObject& object = *rec.object;
     rec.layerBit = 1u << object.layer();
     if (!rec.cached) {

@@ -47,6 +47,8 @@ struct UiState {
   // vertices are then copied as they are instead of being transformed again.
   struct Submitted {
     const Graphic* graphic = nullptr;
+    uint64_t placement = 0;  // the transform's ownChangeStamp() when scaleY was read
+    float scaleY = 1;        // of the world scale (overlay canvases)
     uint64_t meshRevision = 0;
     Matrix4x4 matrix{0.0f};
     Vector4 tint{0.0f};
@@ -279,13 +281,9 @@ void PlaceVertices(const UiMeshPart& part, const Matrix4x4& m, Vector4 tint, boo
   out.bounds = Rect::MinMax(lo, hi);
 }
 
-float PixelScaleFor(const Graphic& g, const Canvas& unit) {
-  float base;
-  if (unit.rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay) {
-    base = std::fabs(g.transform().lossyScale().y);
-  } else {
-    base = unit.scaleFactor();
-  }
+// The pixel scale a graphic's mesh is built for, from its world scale (overlay canvases) or
+// its canvas's scale factor.
+float PixelScaleFrom(float base) {
   if (!(base > 1e-4f) || !std::isfinite(base)) return 1.0f;
   // Quarter steps of an octave: text stays crisp without a new raster for every small scale.
   float q = std::round(std::log2(base) * 4.0f) / 4.0f;
@@ -434,9 +432,20 @@ void UiSystem::Submit(render::OverlayBatch& batch) {
     Vector4 tint(c.r, c.g, c.b, alpha);
     // Transforms are current here: setters write them at once and the update placed
     // re-parented rectangles.
-    const UiMesh& mesh = g->GetMesh(PixelScaleFor(*g, *unit));
-    Matrix4x4 m = toUnit * g->transform().localToWorldMatrix();
     UiState::Submitted& done = s.submitted[i];
+    const core::Transform& t = g->transform();
+    Matrix4x4 m = toUnit * t.localToWorldMatrix();
+    float base = unit->scaleFactor();
+    if (unit->rootCanvas()->renderMode() == RenderMode::ScreenSpaceOverlay) {
+      // The world scale holds while the transform's own stamp, read right after its
+      // placement, does.
+      if (done.graphic != g || done.placement != t.ownChangeStamp()) {
+        done.scaleY = std::fabs(t.lossyScale().y);
+        done.placement = t.ownChangeStamp();
+      }
+      base = done.scaleY;
+    }
+    const UiMesh& mesh = g->GetMesh(PixelScaleFrom(base));
     if (done.graphic != g || done.meshRevision != g->meshRevision_ || done.matrix != m ||
         done.tint != tint || done.inWorld != inWorld) {
       done.graphic = g;

@@ -199,5 +199,31 @@ TEST_F(TextTest, AccentedTextRasterisesIntoTheAtlasAndDraws) {
   EXPECT_GT(covered, 50);
 }
 
+// A label drawn once and then scaled (here by its canvas) is rasterised again at the size it
+// now covers in pixels, though nothing about the label itself changed.
+TEST_F(TextTest, ALabelScaledAfterItWasDrawnIsRasterisedAtItsNewSize) {
+  auto* canvas = MakeCanvas("Canvas", 1.0f);
+  auto* go = CreateUiObject("Label", canvas);
+  go->GetComponent<RectTransform>()->SetSizeDelta({200, 60});
+  auto* label = go->AddComponent<Text>();
+  label->SetFontSize(24);
+  label->SetText("\xC3\x89");  // É
+  auto uvCorner = [] {
+    Canvas::ForceUpdateCanvases();
+    render::OverlayBatch batch;
+    UiSystem::Submit(batch);
+    Vector2 lo(1e30f);
+    for (const auto& v : batch.vertices()) lo = glm::min(lo, v.uv);
+    return lo;
+  };
+  const auto& small = Font::Default()->GetGlyph(0xC9, 24);
+  const auto& large = Font::Default()->GetGlyph(0xC9, 48);
+  ASSERT_NE(small.uv.position(), large.uv.position());
+  ExpectNear2(uvCorner(), small.uv.position(), 1e-6f);
+  ExpectNear2(uvCorner(), small.uv.position(), 1e-6f);
+  canvas->GetComponent<CanvasScaler>()->SetScaleFactor(2);
+  ExpectNear2(uvCorner(), large.uv.position(), 1e-6f);
+}
+
 }  // namespace
 }  // namespace engine::ui::testing
