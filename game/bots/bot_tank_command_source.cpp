@@ -226,7 +226,8 @@ BotTankCommandSource::BotFrame BotTankCommandSource::BeginFrame() {
   // The objective rule sets, seen through their views.
   const match::MatchController* controller = Controller();
   match::GameModeBase* activeMode = controller ? controller->ActiveMode() : nullptr;
-  if (viewedMode_.get() != activeMode) {
+  // A rule set destroyed under a living bot leaves both sides empty: its views must go too.
+  if (!viewedMode_ || viewedMode_.get() != activeMode) {
     viewedMode_ = activeMode;
     reactorRushView_ = activeMode ? dynamic_cast<IBotReactorRushRules*>(activeMode) : nullptr;
     battleRoyaleView_ = activeMode ? dynamic_cast<IBotBattleRoyaleRules*>(activeMode) : nullptr;

@@ -267,7 +267,7 @@ TEST_F(SceneTest, CulledBoxesFollowEveryChangeAfterTheyWereMeasured) {
          holder(r)->SetPosition(Vector3(0));
        },
        true},
-      {"re-parented under an object in view", Vector3(0), true, 0,
+      {"re-parented under an object in view", far, true, 0,
        [](MeshRenderer& r) {
          r.transform().SetParent(&GameObject::Create("Near")->transform(), false);
        },

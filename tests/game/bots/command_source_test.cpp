@@ -567,5 +567,25 @@ TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
   EXPECT_NEAR(bot->Move().y, -1.0f, 1e-4f);
 }
 
+// The bot keeps its views of the rule set between frames; the rule set going away with its
+// match must take them along, or the next decision calls into a freed rule set.
+TEST_F(ObjectiveTest, TheRuleSetsViewsGoWithTheRuleSet) {
+  BotTankCommandSource* bot = Bot("Runner", {0, 0, 0}, TeamId::None);
+  ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {10, 0, 0});
+  GameObject* centre = GameObject::Create("Safe Centre");
+  centre->transform().SetPosition({-10, 0, 0});
+  rules->retreat = centre;
+  rules->gas = true;
+  bot->EvaluateCommands();
+  ASSERT_NEAR(bot->Move().x, -1.0f, 1e-4f) << "the gas sends it to the safe area";
+
+  GameObject::Destroy(rules->gameObject());
+  Step(2);
+  bot->EvaluateCommands();
+  // Without rules it goes for the one combatant left, the player far to the north-east.
+  EXPECT_NEAR(bot->Move().x, 0.7071f, 1e-3f);
+  EXPECT_NEAR(bot->Move().y, 0.7071f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace brasswold::bots::testing
