@@ -491,6 +491,16 @@ class ObjectiveTest : public CommandSourceTest {
     EXPECT_EQ(controller->ActiveMode(), rules);
     return rules;
   }
+  // A Battle Royale whose closing gas sends the bots to the safe area's centre, west; the rule
+  // set's object lies east.
+  ObjectiveRules* ClosingGas() {
+    ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {10, 0, 0});
+    GameObject* centre = GameObject::Create("Safe Centre");
+    centre->transform().SetPosition({-10, 0, 0});
+    rules->retreat = centre;
+    rules->gas = true;
+    return rules;
+  }
 };
 
 TEST_F(ObjectiveTest, CarrierOfTheControllingTeamRunsFromItsThreat) {
@@ -551,12 +561,7 @@ TEST_F(ObjectiveTest, ACrateInReachIsShotStandingEvenWithAnEmptyMagazine) {
 TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
   BotTankCommandSource* bot = Bot("Runner", {0, 0, 0}, TeamId::None);
   Lean("Enemy", {0, 0, 5}, TeamId::None);
-  // The rule set's object lies east; the safe area's centre west.
-  ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {10, 0, 0});
-  GameObject* centre = GameObject::Create("Safe Centre");
-  centre->transform().SetPosition({-10, 0, 0});
-  rules->retreat = centre;
-  rules->gas = true;
+  ObjectiveRules* rules = ClosingGas();
   bot->EvaluateCommands();
   EXPECT_EQ(bot->MoveIntent(), BotMoveIntent::Approach) << "an objective: no spacing";
   EXPECT_NEAR(bot->Move().x, -1.0f, 1e-4f);
@@ -571,11 +576,7 @@ TEST_F(ObjectiveTest, ClosingGasSendsTheBotToTheSafeAreaWhateverElse) {
 // match must take them along, or the next decision calls into a freed rule set.
 TEST_F(ObjectiveTest, TheRuleSetsViewsGoWithTheRuleSet) {
   BotTankCommandSource* bot = Bot("Runner", {0, 0, 0}, TeamId::None);
-  ObjectiveRules* rules = Select(common::GameModeKind::BattleRoyale, {10, 0, 0});
-  GameObject* centre = GameObject::Create("Safe Centre");
-  centre->transform().SetPosition({-10, 0, 0});
-  rules->retreat = centre;
-  rules->gas = true;
+  ObjectiveRules* rules = ClosingGas();
   bot->EvaluateCommands();
   ASSERT_NEAR(bot->Move().x, -1.0f, 1e-4f) << "the gas sends it to the safe area";
 
