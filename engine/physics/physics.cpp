@@ -41,12 +41,8 @@ int CopyColliders(const std::vector<Collider*>& found, std::span<Collider*> out)
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       LayerMask mask, QueryTriggerInteraction triggers) {
-  hit = RaycastHit{};
-  auto& w = detail::World::Get();
-  if (w.RayAll(origin, direction, maxDistance, mask, HitsTriggers(triggers)) == 0) return false;
-  const detail::QueryHit& h = w.hits().front();
-  hit = RaycastHit{h.collider, h.point, h.normal, h.distance};
-  return true;
+  return detail::World::Get().CastNearest(origin, 0, direction, maxDistance, mask,
+                                          HitsTriggers(triggers), {}, hit);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
@@ -81,20 +77,14 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
-  hit = RaycastHit{};
-  auto& w = detail::World::Get();
-  if (w.SphereAll(origin, radius, direction, maxDistance, mask, HitsTriggers(triggers)) == 0) {
-    return false;
-  }
-  const detail::QueryHit& h = w.hits().front();
-  hit = RaycastHit{h.collider, h.point, h.normal, h.distance};
-  return true;
+  return detail::World::Get().CastNearest(origin, radius, direction, maxDistance, mask,
+                                          HitsTriggers(triggers), {}, hit);
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,
                                    LayerMask mask, QueryTriggerInteraction triggers) {
   auto& w = detail::World::Get();
-  w.Overlap(detail::MakeSphere(position, radius), mask, HitsTriggers(triggers), false);
+  w.Overlap(detail::MakeSphere(position, radius), mask, HitsTriggers(triggers));
   return CopyColliders(w.found(), results);
 }
 
@@ -102,14 +92,45 @@ int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius
                                     std::span<Collider*> results, LayerMask mask,
                                     QueryTriggerInteraction triggers) {
   auto& w = detail::World::Get();
-  w.Overlap(detail::MakeCapsule(point0, point1, radius), mask, HitsTriggers(triggers), false);
+  w.Overlap(detail::MakeCapsule(point0, point1, radius), mask, HitsTriggers(triggers));
   return CopyColliders(w.found(), results);
 }
 
 bool Physics::CheckSphere(Vector3 position, float radius, LayerMask mask,
                           QueryTriggerInteraction triggers) {
-  auto& w = detail::World::Get();
-  return w.Overlap(detail::MakeSphere(position, radius), mask, HitsTriggers(triggers), true) > 0;
+  return detail::World::Get().OverlapAny(detail::MakeSphere(position, radius), mask,
+                                         HitsTriggers(triggers), {});
+}
+
+bool Physics::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                         QueryTriggerInteraction triggers, HitFilter blocks) {
+  return detail::World::Get().CastAny(origin, 0, direction, maxDistance, mask,
+                                      HitsTriggers(triggers), blocks);
+}
+
+bool Physics::SphereCastAny(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                            LayerMask mask, QueryTriggerInteraction triggers, HitFilter blocks) {
+  return detail::World::Get().CastAny(origin, radius, direction, maxDistance, mask,
+                                      HitsTriggers(triggers), blocks);
+}
+
+bool Physics::OverlapCapsuleAny(Vector3 point0, Vector3 point1, float radius, LayerMask mask,
+                                QueryTriggerInteraction triggers, ColliderFilter blocks) {
+  return detail::World::Get().OverlapAny(detail::MakeCapsule(point0, point1, radius), mask,
+                                         HitsTriggers(triggers), blocks);
+}
+
+bool Physics::RaycastNearest(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                             LayerMask mask, QueryTriggerInteraction triggers, HitFilter accept) {
+  return detail::World::Get().CastNearest(origin, 0, direction, maxDistance, mask,
+                                          HitsTriggers(triggers), accept, hit);
+}
+
+bool Physics::SphereCastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                float maxDistance, LayerMask mask, QueryTriggerInteraction triggers,
+                                HitFilter accept) {
+  return detail::World::Get().CastNearest(origin, radius, direction, maxDistance, mask,
+                                          HitsTriggers(triggers), accept, hit);
 }
 
 Vector3 Physics::ClosestPoint(const Collider* collider, Vector3 point) {

@@ -30,6 +30,7 @@
 #include "engine/math/types.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/query_filter.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/trigger_listener.h"
@@ -80,6 +81,27 @@ class Physics {
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool CheckSphere(Vector3 position, float radius, LayerMask mask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // For callers that only ask whether something is in the way: true at the first hit (or
+  // overlapping collider) that `blocks` takes. Hits are found in no particular order, so the one
+  // handed to `blocks` need not be the nearest, and the rest are never tested. The filter sees
+  // every real hit until it answers true; an empty filter takes the first.
+  static bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                         QueryTriggerInteraction triggers, HitFilter blocks = {});
+  static bool SphereCastAny(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                            LayerMask mask, QueryTriggerInteraction triggers,
+                            HitFilter blocks = {});
+  static bool OverlapCapsuleAny(Vector3 point0, Vector3 point1, float radius, LayerMask mask,
+                                QueryTriggerInteraction triggers, ColliderFilter blocks = {});
+
+  // The nearest hit that `accept` takes, as Raycast / SphereCast would report it were the
+  // others absent (ties by collider creation order). The filter is asked only about hits nearer
+  // than the best so far.
+  static bool RaycastNearest(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                             LayerMask mask, QueryTriggerInteraction triggers, HitFilter accept);
+  static bool SphereCastNearest(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                float maxDistance, LayerMask mask, QueryTriggerInteraction triggers,
+                                HitFilter accept);
 
   // The collider's point nearest `point` (`point` itself when inside); `point` for nullptr.
   static Vector3 ClosestPoint(const Collider* collider, Vector3 point);

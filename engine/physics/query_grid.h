@@ -10,11 +10,18 @@
 // columns there and file themselves without allocating. Each collider is offered once per query,
 // and only when its own bounds (grown by the cast's radius) meet the query: the exact tests decide
 // the rest.
+//
+// A visitor that returns nothing sees every candidate. One that returns a float says how far
+// along the query anything still matters to it: a segment walk then leaves out what lies
+// beyond that distance (a collider touched there is filed in a column the walk has not reached
+// yet, since its columns reach kMargin past its bounds), and a negative answer ends any walk at
+// once.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +48,7 @@ class QueryGrid {
   static constexpr float kMargin = 1.0f;  // casts up to this radius walk the centre line only
   static constexpr int kWideColumns = 256;
   static constexpr float kPreparedMargin = 24.0f;
+  static constexpr float kEverything = std::numeric_limits<float>::infinity();
 
   // Files the entry where `bounds` lies (again, after a move), or takes it out. A settled
   // collider is one that stays where it is (static).
@@ -54,6 +62,10 @@ class QueryGrid {
   // Offers each collider whose bounds meet `box`.
   template <class Visit>
   void Box(const Bounds& box, Visit&& visit);
+
+  // Hits this much beyond a visitor's answer are still walked to: the columns' own margin
+  // covers a cast's radius, this covers the rounding of where the walk crosses into a column.
+  static constexpr float kReachSlack = 1e-2f;
 
  private:
   // A column keeps a copy of each entry's bounds next to it: a query then rejects most of a
@@ -102,10 +114,20 @@ class QueryGrid {
   void Prepare(int x0, int z0, int x1, int z1);
   void Refresh(GridEntry& entry);
   template <class Visit>
-  void Offer(GridEntry* e, Visit& visit) {
-    if (e->stamp == stamp_) return;
+  static float Call(Visit& visit, ColliderSlot* slot) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Visit&, ColliderSlot*>>) {
+      visit(slot);
+      return kEverything;
+    } else {
+      return visit(slot);
+    }
+  }
+  // What the visitor answers, or kEverything for an entry it has seen already.
+  template <class Visit>
+  float Offer(GridEntry* e, Visit& visit) {
+    if (e->stamp == stamp_) return kEverything;
     e->stamp = stamp_;
-    visit(e->slot);
+    return Call(visit, e->slot);
   }
 
   std::unordered_map<uint64_t, Column> columns_;
@@ -126,7 +148,7 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
     Vector3 end = origin + direction * length;
     Bounds swept = Bounds::MinMax(glm::min(origin, end), glm::max(origin, end));
     swept.extents += Vector3(radius);
-    Box(swept, [&](ColliderSlot* slot) { visit(slot); });
+    Box(swept, [&](ColliderSlot* slot) { return Call(visit, slot); });
     return;
   }
   ++stamp_;
@@ -136,9 +158,16 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
   }
   // Bounds get a hair of slack: the candidates must never be fewer than the exact hits.
   const float grow = radius + 1e-4f;
+  // How far along the segment candidates still matter; it only ever shrinks.
+  float reach = length;
+  auto offer = [&](GridEntry* e) {
+    const float answer = Offer(e, visit);
+    if (answer < reach - kReachSlack) reach = answer < 0 ? -1.0f : answer + kReachSlack;
+    return reach >= 0;
+  };
   for (GridEntry* e : wide_) {
-    if (e->stamp != stamp_ && SegmentMeets(e->bounds, origin, inverse, length, grow)) {
-      Offer(e, visit);
+    if (e->stamp != stamp_ && SegmentMeets(e->bounds, origin, inverse, reach, grow)) {
+      if (!offer(e)) return;
     }
   }
   // The columns along the segment, in order (a 2D digital differential analyser).
@@ -163,10 +192,11 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
   for (int guard = 0; guard < 1 << 16; ++guard) {
     if (const Column* column = Find(x, z)) {
       for (const Item& item : *column) {
-        if (SegmentMeets(item.bounds, origin, inverse, length, grow)) Offer(item.entry, visit);
+        if (SegmentMeets(item.bounds, origin, inverse, reach, grow) && !offer(item.entry)) return;
       }
     }
     if (x == endX && z == endZ) break;
+    if (std::min(nextX, nextZ) > reach) break;
     if (nextX < nextZ) {
       if (nextX > length) break;
       x += stepX;
@@ -183,24 +213,28 @@ template <class Visit>
 void QueryGrid::Box(const Bounds& box, Visit&& visit) {
   ++stamp_;
   for (GridEntry* e : wide_) {
-    if (e->bounds.Intersects(box)) Offer(e, visit);
+    if (e->bounds.Intersects(box) && Offer(e, visit) < 0) return;
   }
   auto scan = [&](const Column& column) {
     for (const Item& item : column) {
-      if (item.bounds.Intersects(box)) Offer(item.entry, visit);
+      if (item.bounds.Intersects(box) && Offer(item.entry, visit) < 0) return false;
     }
+    return true;
   };
   const Vector3 mn = box.min();
   const Vector3 mx = box.max();
   const int x0 = Index(mn.x), x1 = Index(mx.x), z0 = Index(mn.z), z1 = Index(mx.z);
   if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<int64_t>(columns_.size())) {
     // A box wider than what is filed: every column once.
-    for (auto& [key, column] : columns_) scan(column);
+    for (auto& [key, column] : columns_) {
+      if (!scan(column)) return;
+    }
     return;
   }
   for (int x = x0; x <= x1; ++x) {
     for (int z = z0; z <= z1; ++z) {
-      if (const Column* column = Find(x, z)) scan(*column);
+      const Column* column = Find(x, z);
+      if (column && !scan(*column)) return;
     }
   }
 }

@@ -997,45 +997,93 @@ int World::SphereAll(Vector3 origin, float radius, Vector3 direction, float maxD
   return Cast(origin, radius > kMinDimension ? radius : 0, direction, maxDistance, mask, triggers);
 }
 
-// Rays (radius 0) and sphere casts: Bullet's broadphase finds the candidates along the path,
-// the exact shape tests place the hits.
-int World::Cast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
-                bool triggers) {
-  hits_.clear();
+// Rays (radius 0) and sphere casts: the query grid finds the candidates along the path, the
+// exact shape tests place the hits.
+template <class OnHit>
+void World::Walk(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                 bool triggers, OnHit&& onHit) {
   Sync();
   float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0) || mask == 0) return 0;
+  if (!(len > 1e-12f) || !(maxDistance > 0) || mask == 0) return;
   direction /= len;
   float length = maxDistance;
-  if (!ClipToWorld(origin, direction, radius, length)) return 0;
+  if (!ClipToWorld(origin, direction, radius, length)) return;
   const WorldShape start = MakeSphere(origin, std::max(0.0f, radius - kStartInsideTolerance));
+  float reach = QueryGrid::kEverything;
   auto consider = [&](ColliderSlot* cs) {
-    if (!Accepts(cs, mask, triggers)) return;
+    if (!Accepts(cs, mask, triggers)) return reach;
     float t;
     Vector3 point;
     Vector3 normal;
     if (radius == 0) {
-      if (ContainsPoint(cs->shape, origin, kStartInsideTolerance)) return;
-      if (!RayCast(cs->shape, origin, direction, maxDistance, t, normal)) return;
+      if (ContainsPoint(cs->shape, origin, kStartInsideTolerance)) return reach;
+      if (!RayCast(cs->shape, origin, direction, maxDistance, t, normal)) return reach;
       point = origin + direction * t;
     } else {
-      if (Overlaps(start, cs->shape)) return;
-      if (!SphereCast(cs->shape, radius, origin, direction, maxDistance, t, point, normal)) return;
+      if (Overlaps(start, cs->shape)) return reach;
+      if (!SphereCast(cs->shape, radius, origin, direction, maxDistance, t, point, normal)) {
+        return reach;
+      }
     }
-    hits_.push_back({cs->owner, cs->owner->serial(), point, normal, t});
+    reach = onHit(QueryHit{cs->owner, cs->owner->serial(), point, normal, t});
+    return reach;
   };
   grid_.Segment(origin, direction, length, radius, consider);
+}
+
+int World::Cast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+                bool triggers) {
+  hits_.clear();
+  Walk(origin, radius, direction, maxDistance, mask, triggers, [&](const QueryHit& hit) {
+    hits_.push_back(hit);
+    return QueryGrid::kEverything;
+  });
   std::sort(hits_.begin(), hits_.end(), HitLess);
   return static_cast<int>(hits_.size());
 }
 
-int World::Overlap(const WorldShape& query, LayerMask mask, bool triggers, bool firstOnly) {
+namespace {
+RaycastHit Public(const QueryHit& h) {
+  return RaycastHit{h.collider, h.point, h.normal, h.distance};
+}
+}  // namespace
+
+bool World::CastAny(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                    LayerMask mask, bool triggers, const HitFilter& blocks) {
+  bool found = false;
+  Walk(origin, radius > kMinDimension ? radius : 0, direction, maxDistance, mask, triggers,
+       [&](const QueryHit& hit) {
+         found = blocks(Public(hit));
+         return found ? -1.0f : QueryGrid::kEverything;
+       });
+  return found;
+}
+
+bool World::CastNearest(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                        LayerMask mask, bool triggers, const HitFilter& accept,
+                        RaycastHit& nearest) {
+  nearest = RaycastHit{};
+  QueryHit best{};
+  bool found = false;
+  Walk(origin, radius > kMinDimension ? radius : 0, direction, maxDistance, mask, triggers,
+       [&](const QueryHit& hit) {
+         // Only a nearer hit asks the filter: the order decides before the caller does.
+         if ((!found || HitLess(hit, best)) && accept(Public(hit))) {
+           best = hit;
+           found = true;
+         }
+         return found ? best.distance : QueryGrid::kEverything;
+       });
+  if (found) nearest = Public(best);
+  return found;
+}
+
+int World::Overlap(const WorldShape& query, LayerMask mask, bool triggers) {
   found_.clear();
   Sync();
   if (mask == 0) return 0;
   foundSlots_.clear();
   grid_.Box(ShapeBounds(query), [&](ColliderSlot* cs) {
-    if (firstOnly && !foundSlots_.empty()) return;
     if (!Accepts(cs, mask, triggers)) return;
     if (!Overlaps(query, cs->shape)) return;
     foundSlots_.push_back(cs);
@@ -1046,6 +1094,18 @@ int World::Overlap(const WorldShape& query, LayerMask mask, bool triggers, bool 
             });
   for (ColliderSlot* cs : foundSlots_) found_.push_back(cs->owner);
   return static_cast<int>(found_.size());
+}
+
+bool World::OverlapAny(const WorldShape& query, LayerMask mask, bool triggers,
+                       const ColliderFilter& blocks) {
+  Sync();
+  if (mask == 0) return false;
+  bool found = false;
+  grid_.Box(ShapeBounds(query), [&](ColliderSlot* cs) {
+    found = Accepts(cs, mask, triggers) && Overlaps(query, cs->shape) && blocks(cs->owner);
+    return found ? -1.0f : QueryGrid::kEverything;
+  });
+  return found;
 }
 
 bool World::Sweep(Rigidbody* rb, Vector3 direction, float maxDistance, RaycastHit& hit) {

@@ -29,6 +29,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/geometry.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/query_filter.h"
 #include "engine/physics/query_grid.h"
 #include "engine/physics/raycast_hit.h"
 
@@ -145,7 +146,16 @@ class World {
   int RayAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool triggers);
   int SphereAll(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
                 bool triggers);
-  int Overlap(const WorldShape& query, LayerMask mask, bool triggers, bool firstOnly);
+  int Overlap(const WorldShape& query, LayerMask mask, bool triggers);
+  // Early-out forms: whether there is a hit (an overlap) `blocks` takes, stopping at the first
+  // one found in any order; and the nearest hit `accept` takes, the walk ending once nothing
+  // nearer can come.
+  bool CastAny(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+               bool triggers, const HitFilter& blocks);
+  bool CastNearest(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                   LayerMask mask, bool triggers, const HitFilter& accept, RaycastHit& nearest);
+  bool OverlapAny(const WorldShape& query, LayerMask mask, bool triggers,
+                  const ColliderFilter& blocks);
   bool Sweep(Rigidbody* rb, Vector3 direction, float maxDistance, RaycastHit& hit);
   const std::vector<QueryHit>& hits() const { return hits_; }
   const std::vector<Collider*>& found() const { return found_; }
@@ -200,6 +210,11 @@ class World {
                const core::Ref<Collider>& other);
   int Cast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
            bool triggers);
+  // Hands each hit of a ray (radius 0) or sphere cast to `onHit`, which answers as a grid
+  // visitor does (how far along anything still matters).
+  template <class OnHit>
+  void Walk(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
+            bool triggers, OnHit&& onHit);
   bool ClipToWorld(Vector3 origin, Vector3 direction, float margin, float& length) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

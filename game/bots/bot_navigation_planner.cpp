@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 
 #include "engine/math/rounding.h"
 #include "engine/physics/collider.h"
@@ -76,29 +75,23 @@ bool BotNavigationPlanner::Walkable(int32_t x, int32_t z) {
   ++probed_;
   const Vector3 centre(static_cast<float>(x + minX_) * Cell, elevation_,
                        static_cast<float>(z + minZ_) * Cell);
-  const int count = Physics::OverlapCapsuleNonAlloc(
-      centre + Vector3(0, kProbeBottom, 0), centre + Vector3(0, kProbeTop, 0), Clearance,
-      std::span<Collider*>(overlaps_), mask_, QueryTriggerInteraction::Ignore);
   const bool goalCell = index == goal_;
-  // A full buffer may hide a blocker: the cell counts as blocked.
-  bool blocked = count >= kOverlapCapacity;
-  for (int i = 0; i < count && !blocked; ++i) blocked = BlockedBy(overlaps_[i], goalCell);
+  bool blocked = Physics::OverlapCapsuleAny(
+      centre + Vector3(0, kProbeBottom, 0), centre + Vector3(0, kProbeTop, 0), Clearance, mask_,
+      QueryTriggerInteraction::Ignore,
+      [&](Collider* collider) { return BlockedBy(collider, goalCell); });
   if (!blocked && requireGround_) blocked = !HasGround(centre);
   occupancy_[index] = blocked ? kBlocked : kWalkable;
   return !blocked;
 }
 
 bool BotNavigationPlanner::HasGround(Vector3 point) {
-  const int count = Physics::RaycastNonAlloc(point + Vector3(0, 1.5f, 0), Vector3(0, -1, 0),
-                                             std::span<engine::physics::RaycastHit>(groundHits_),
-                                             2.0f, mask_, QueryTriggerInteraction::Ignore);
-  for (int i = 0; i < count; ++i) {
-    const auto& hit = groundHits_[i];
-    if (hit.collider && hit.normal.y > kGroundNormal && hit.point.y <= elevation_ + kGroundStep) {
-      return true;
-    }
-  }
-  return false;
+  return Physics::RaycastAny(point + Vector3(0, 1.5f, 0), Vector3(0, -1, 0), 2.0f, mask_,
+                             QueryTriggerInteraction::Ignore,
+                             [&](const engine::physics::RaycastHit& hit) {
+                               return hit.collider && hit.normal.y > kGroundNormal &&
+                                      hit.point.y <= elevation_ + kGroundStep;
+                             });
 }
 
 bool BotNavigationPlanner::Reconstruct(int32_t begin, int32_t end, Vector3 destination,

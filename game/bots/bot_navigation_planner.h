@@ -14,7 +14,6 @@
 // Each bot owns one planner and reuses its arrays from search to search: once they are large
 // enough a search allocates nothing.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,8 +36,6 @@ class BotNavigationPlanner {
   static constexpr int32_t MaximumCells = 6400;
   static constexpr int32_t MaximumExpanded = 3200;
   static constexpr int32_t Margin = 11;
-  static constexpr int kOverlapCapacity = 32;
-  static constexpr int kGroundHitCapacity = 16;
   // The probe capsule spans these heights above a cell centre.
   static constexpr float kProbeBottom = 0.45f;
   static constexpr float kProbeTop = 1.4f;
@@ -76,8 +73,6 @@ class BotNavigationPlanner {
                    std::vector<engine::Vector3>& result);
   bool BlockedBy(const engine::physics::Collider* collider, bool goalCell);
 
-  std::array<engine::physics::Collider*, kOverlapCapacity> overlaps_{};
-  std::array<engine::physics::RaycastHit, kGroundHitCapacity> groundHits_{};
   std::vector<int32_t> open_;
   // The cost so far of each cell, and its heuristic, worked out once as it joins the open
   // list: the search scans the whole list for every cell it takes.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <span>
 
 #include "engine/core/time.h"
 #include "engine/math/vector_math.h"
@@ -622,29 +621,22 @@ bool BotTankCommandSource::HasNavigationBlocker(const GameObject* destination) {
   const Vector3 offset = Flat(destination->transform().position() - origin);
   const float length = math::Magnitude(offset);
   if (length < 0.01f) return false;
-  const int count = Physics::SphereCastNonAlloc(origin, kBlockerRadius, offset / length,
-                                                std::span<RaycastHit>(rayHits_), length,
-                                                lineOfSightMask_, QueryTriggerInteraction::Ignore);
-  if (count >= MaxRayHits) return true;  // hits beyond the buffer may block
-  for (int i = 0; i < count; ++i) {
-    const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
-    if (!object || InOwnTree(object) || InTree(object, destination)) continue;
-    if (combatants_.Find(object)) continue;
-    return true;
-  }
-  return false;
+  return Physics::SphereCastAny(origin, kBlockerRadius, offset / length, length, lineOfSightMask_,
+                                QueryTriggerInteraction::Ignore, [&](const RaycastHit& hit) {
+                                  const GameObject* object =
+                                      hit.collider ? hit.collider->gameObject() : nullptr;
+                                  if (!object || InOwnTree(object) || InTree(object, destination)) {
+                                    return false;
+                                  }
+                                  return combatants_.Find(object) == nullptr;
+                                });
 }
 
-int BotTankCommandSource::FindNearestExternalHit(int count, const GameObject* expectedTarget) {
-  int nearest = -1;
-  for (int i = 0; i < count; ++i) {
-    const GameObject* object = rayHits_[i].collider ? rayHits_[i].collider->gameObject() : nullptr;
-    if (!object || InOwnTree(object)) continue;
-    // Other combatants are never obstacles; only the expected target answers a sight line.
-    if (!InTree(object, expectedTarget) && combatants_.Find(object)) continue;
-    if (nearest < 0 || rayHits_[i].distance < rayHits_[nearest].distance) nearest = i;
-  }
-  return nearest;
+bool BotTankCommandSource::IsExternalHit(const RaycastHit& hit, const GameObject* expectedTarget) {
+  const GameObject* object = hit.collider ? hit.collider->gameObject() : nullptr;
+  if (!object || InOwnTree(object)) return false;
+  // Other combatants are never obstacles; only the expected target answers a sight line.
+  return InTree(object, expectedTarget) || !combatants_.Find(object);
 }
 
 bool BotTankCommandSource::CheckLineOfSight(Vector3 point, const GameObject* expectedTarget) {
@@ -662,26 +654,31 @@ bool BotTankCommandSource::CastLineOfSight(Vector3 point, const GameObject* expe
   const Vector3 offset = point - origin;
   const float distance = math::Magnitude(offset);
   if (distance <= kNear) return true;
-  const int count =
-      Physics::RaycastNonAlloc(origin, offset / distance, std::span<RaycastHit>(rayHits_),
-                               distance + 0.5f, lineOfSightMask_, QueryTriggerInteraction::Ignore);
-  const int nearest = FindNearestExternalHit(count, expectedTarget);
-  // A full buffer may hide the nearest obstacle: no sight then.
-  if (nearest < 0) return count < MaxRayHits;
-  return InTree(rayHits_[nearest].collider->gameObject(), expectedTarget);
+  RaycastHit nearest;
+  if (!Physics::RaycastNearest(
+          origin, offset / distance, nearest, distance + 0.5f, lineOfSightMask_,
+          QueryTriggerInteraction::Ignore,
+          [&](const RaycastHit& hit) { return IsExternalHit(hit, expectedTarget); })) {
+    return true;
+  }
+  return InTree(nearest.collider->gameObject(), expectedTarget);
 }
 
 bool BotTankCommandSource::HasBlockingHit(Vector3 origin, Vector3 direction, float distance,
                                           const GameObject* expectedTarget) {
   // A probe nearly as wide as the body: a bare ray slips past a corner the body then walks
   // straight into and stays on.
-  const int count =
-      Physics::SphereCastNonAlloc(origin, kProbeRadius, direction, std::span<RaycastHit>(rayHits_),
-                                  distance, lineOfSightMask_, QueryTriggerInteraction::Ignore);
-  const int nearest = FindNearestExternalHit(count, expectedTarget);
-  if (nearest < 0) return count >= MaxRayHits;
-  if (!expectedTarget) return true;
-  return !InTree(rayHits_[nearest].collider->gameObject(), expectedTarget);
+  auto external = [&](const RaycastHit& hit) { return IsExternalHit(hit, expectedTarget); };
+  if (!expectedTarget) {
+    return Physics::SphereCastAny(origin, kProbeRadius, direction, distance, lineOfSightMask_,
+                                  QueryTriggerInteraction::Ignore, external);
+  }
+  RaycastHit nearest;
+  if (!Physics::SphereCastNearest(origin, kProbeRadius, direction, nearest, distance,
+                                  lineOfSightMask_, QueryTriggerInteraction::Ignore, external)) {
+    return false;
+  }
+  return !InTree(nearest.collider->gameObject(), expectedTarget);
 }
 
 Vector3 BotTankCommandSource::AvoidObstacle(Vector3 move, Vector3 direction,

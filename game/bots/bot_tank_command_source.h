@@ -16,7 +16,6 @@
 // Physics queries use the bot's own mask, ignore triggers and never count combatants as
 // obstacles (the expected target itself is what a sight line looks for).
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,7 +70,6 @@ class BotTankCommandSource : public engine::core::Component,
  public:
   using GameObject = engine::core::GameObject;
 
-  static constexpr int MaxRayHits = 16;
   static constexpr int32_t HighCarryThreshold = 5;
   // Heights above the bot's position of its sight line, obstacle probes and blocker sweep.
   static constexpr float kSightHeight = 0.55f;
@@ -206,7 +204,7 @@ class BotTankCommandSource : public engine::core::Component,
   bool HasNavigationBlocker(const GameObject* destination);
   bool CheckLineOfSight(engine::Vector3 point, const GameObject* expectedTarget);
   bool CastLineOfSight(engine::Vector3 point, const GameObject* expectedTarget);
-  int FindNearestExternalHit(int count, const GameObject* expectedTarget);
+  bool IsExternalHit(const engine::physics::RaycastHit& hit, const GameObject* expectedTarget);
   bool HasBlockingHit(engine::Vector3 origin, engine::Vector3 direction, float distance,
                       const GameObject* expectedTarget);
   engine::Vector3 AvoidObstacle(engine::Vector3 move, engine::Vector3 direction,
@@ -235,7 +233,6 @@ class BotTankCommandSource : public engine::core::Component,
   float cellPriorityRange_ = 6.0f;
 
   // ---- decisions and timers
-  std::array<engine::physics::RaycastHit, MaxRayHits> rayHits_{};
   engine::Vector2 move_{0, 0};
   engine::Vector3 aimWorldPosition_{0, 0, 0};
   bool targetDetected_ = false;

@@ -125,5 +125,112 @@ TEST_F(QuerySearchTest, CastsAndOverlapsMissNothingTheGeometryMeets) {
   }
 }
 
+// The early-out queries against the full lists: "is anything the filter takes in the way?" and
+// "the nearest hit it takes" must answer as the complete, sorted query would, while the walk
+// stops early. A filter taking only some colliders makes the stop matter: the first hit found is
+// often one it turns down.
+TEST_F(QuerySearchTest, EarlyOutQueriesAnswerAsTheFullListWould) {
+  math::Random random(4711);
+  Scatter(random);
+  auto uniform = [&](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(random.NextDouble());
+  };
+  const float radii[] = {0.0f, 0.35f, 0.99f, 1.9f};
+  // Every third collider (by name) is "in the way"; the floor never is.
+  auto takes = [](const Collider* c) {
+    const std::string& name = c->gameObject()->name();
+    return name != "Floor" && std::stoi(name.substr(1)) % 3 == 0;
+  };
+  int answeredYes = 0;
+  int stoppedBeforeTheEnd = 0;
+  for (int q = 0; q < 1500; ++q) {
+    const Vector3 origin(uniform(-90, 90), uniform(0.2f, 2), uniform(-90, 90));
+    Vector3 direction(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
+    if (q % 10 == 0) direction = Vector3(q % 20 == 0 ? 1.0f : 0.0f, 0, q % 20 == 0 ? 0.0f : -1);
+    if (q % 25 == 0) direction = Vector3(0, -1, 0);
+    direction = math::Normalized(direction);
+    const float reach = q % 7 == 0 ? kInfinity : uniform(1, 160);
+    const float radius = radii[q % 4];
+    const std::vector<Expected> want =
+        Expect(origin, direction / glm::length(direction), radius, reach);
+    auto isHit = [&](const RaycastHit& hit) {
+      return std::any_of(want.begin(), want.end(), [&](const Expected& e) {
+        return e.name == NameOf(hit.collider) && e.distance == hit.distance;
+      });
+    };
+    const Expected* firstTaken = nullptr;
+    for (const Expected& e : want) {
+      if (e.name != "Floor" && std::stoi(e.name.substr(1)) % 3 == 0) {
+        firstTaken = &e;
+        break;
+      }
+    }
+    const std::string where = "query " + std::to_string(q);
+
+    int asked = 0;
+    auto blocks = [&](const RaycastHit& hit) {
+      ++asked;
+      EXPECT_TRUE(isHit(hit)) << where << ": offered " << NameOf(hit.collider);
+      return takes(hit.collider);
+    };
+    const bool any = radius == 0
+                         ? Physics::RaycastAny(origin, direction, reach, kAllLayers,
+                                               QueryTriggerInteraction::UseGlobal, blocks)
+                         : Physics::SphereCastAny(origin, radius, direction, reach, kAllLayers,
+                                                  QueryTriggerInteraction::UseGlobal, blocks);
+    EXPECT_EQ(any, firstTaken != nullptr) << where;
+    answeredYes += any ? 1 : 0;
+    stoppedBeforeTheEnd += any && asked < static_cast<int>(want.size()) ? 1 : 0;
+
+    RaycastHit nearest;
+    const bool found =
+        radius == 0
+            ? Physics::RaycastNearest(origin, direction, nearest, reach, kAllLayers,
+                                      QueryTriggerInteraction::UseGlobal, blocks)
+            : Physics::SphereCastNearest(origin, radius, direction, nearest, reach, kAllLayers,
+                                         QueryTriggerInteraction::UseGlobal, blocks);
+    ASSERT_EQ(found, firstTaken != nullptr) << where;
+    if (found) {
+      EXPECT_EQ(nearest.distance, firstTaken->distance) << where;
+      EXPECT_TRUE(takes(nearest.collider)) << where;
+    }
+
+    // Unfiltered, the nearest is the head of the full list.
+    RaycastHit head;
+    const bool hit = radius == 0 ? Physics::Raycast(origin, direction, head, reach)
+                                 : Physics::SphereCast(origin, radius, direction, head, reach);
+    ASSERT_EQ(hit, !want.empty()) << where;
+    if (hit) {
+      EXPECT_EQ(head.distance, want.front().distance) << where;
+    }
+
+    const Vector3 top = origin + Vector3(uniform(-3, 3), uniform(0, 4), uniform(-3, 3));
+    const float r = uniform(0.1f, 6);
+    bool overlapsTaken = false;
+    bool overlapsAny = false;
+    for (Collider* c : colliders) {
+      if (!detail::Overlaps(detail::MakeCapsule(origin, top, r), c->worldShape())) continue;
+      overlapsAny = true;
+      overlapsTaken = overlapsTaken || takes(c);
+    }
+    EXPECT_EQ(
+        Physics::OverlapCapsuleAny(origin, top, r, kAllLayers, QueryTriggerInteraction::UseGlobal,
+                                   [&](Collider* c) { return takes(c); }),
+        overlapsTaken)
+        << where;
+    EXPECT_EQ(
+        Physics::OverlapCapsuleAny(origin, top, r, kAllLayers, QueryTriggerInteraction::UseGlobal),
+        overlapsAny)
+        << where;
+    const bool touchesSphere = std::any_of(colliders.begin(), colliders.end(), [&](Collider* c) {
+      return detail::Overlaps(detail::MakeSphere(top, r), c->worldShape());
+    });
+    EXPECT_EQ(Physics::CheckSphere(top, r), touchesSphere) << where;
+  }
+  // The scene must make both answers common, and the walk must really stop early.
+  EXPECT_GT(answeredYes, 200);
+  EXPECT_GT(stoppedBeforeTheEnd, 50);
+}
+
 }  // namespace
 }  // namespace engine::physics::testing
