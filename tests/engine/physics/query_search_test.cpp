@@ -232,5 +232,56 @@ TEST_F(QuerySearchTest, EarlyOutQueriesAnswerAsTheFullListWould) {
   EXPECT_GT(stoppedBeforeTheEnd, 50);
 }
 
+// The walk along the columns may stop only once the next column starts beyond the nearest hit
+// so far. Here the first hit found lies far ahead (a large sphere grazed at its rim, filed in
+// the column before its centre's), and a nearer small sphere sits alone in the column after:
+// a walk stopping early reports the far one.
+TEST_F(QuerySearchTest, TheNearestHitInALaterColumnWins) {
+  const float rim = 2.5f;
+  const float graze = 2.492f;  // the ray meets the big sphere 0.2 m before its centre
+  Sphere("Far", {10, 1, 1 + graze}, rim);
+  Sphere("Near", {9.7f, 1, 1}, 0.2f);
+  const Vector3 origin(0.5f, 1, 1);
+  const Vector3 east(1, 0, 0);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(origin, east, hit, 50));
+  EXPECT_EQ(NameOf(hit.collider), "Near");
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+  ASSERT_TRUE(Physics::SphereCast(origin, 0.05f, east, hit, 50));
+  EXPECT_EQ(NameOf(hit.collider), "Near");
+  auto everything = [](const RaycastHit&) { return true; };
+  ASSERT_TRUE(Physics::RaycastNearest(origin, east, hit, 50, kAllLayers,
+                                      QueryTriggerInteraction::UseGlobal, everything));
+  EXPECT_EQ(NameOf(hit.collider), "Near");
+  auto onlyFar = [](const RaycastHit& h) { return NameOf(h.collider) == "Far"; };
+  ASSERT_TRUE(Physics::RaycastNearest(origin, east, hit, 50, kAllLayers,
+                                      QueryTriggerInteraction::UseGlobal, onlyFar));
+  EXPECT_EQ(NameOf(hit.collider), "Far");
+}
+
+// Two colliders met at the same distance: the nearest-hit queries report the one the full,
+// sorted list puts first (what gets hit must not depend on the order of the walk).
+TEST_F(QuerySearchTest, ATieGoesToTheHeadOfTheFullList) {
+  for (const char* first : {"A", "B"}) {
+    core::Runtime::Reset();
+    const std::string second = std::string(first) == "A" ? "B" : "A";
+    // Both orders of creation: the answer follows the full list, not the order of filing.
+    Box(first, {6, 1, 0}, {2, 2, 2});
+    Box(second, {6, 1, 0}, {2, 2, 30});
+    std::vector<RaycastHit> all(8);
+    const Vector3 origin(-3, 1, 0);
+    const Vector3 east(1, 0, 0);
+    ASSERT_EQ(Physics::RaycastNonAlloc(origin, east, all, 50), 2);
+    ASSERT_EQ(all[0].distance, all[1].distance);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(origin, east, hit, 50));
+    EXPECT_EQ(hit.collider, all[0].collider) << first;
+    ASSERT_TRUE(Physics::RaycastNearest(origin, east, hit, 50, kAllLayers,
+                                        QueryTriggerInteraction::UseGlobal,
+                                        [](const RaycastHit&) { return true; }));
+    EXPECT_EQ(hit.collider, all[0].collider) << first;
+  }
+}
+
 }  // namespace
 }  // namespace engine::physics::testing
