@@ -38,6 +38,10 @@ Settings& GlobalSettings() {
 // Smallest size Bullet is given for any shape dimension.
 constexpr float kMinDimension = 1e-4f;
 
+// Rays and casts at most this long (metres) walk the query grid without being clipped to the
+// world's box.
+constexpr float kClipBeyond = 64.0f;
+
 btVector3 Bt(Vector3 v) {
   return btVector3(v.x, v.y, v.z);
 }
@@ -1007,7 +1011,9 @@ void World::Walk(Vector3 origin, float radius, Vector3 direction, float maxDista
   if (!(len > 1e-12f) || !(maxDistance > 0) || mask == 0) return;
   direction /= len;
   float length = maxDistance;
-  if (!ClipToWorld(origin, direction, radius, length)) return;
+  // Only a walk longer than an arena is worth clipping to the world's box first; a short one
+  // crosses few columns, empty ones cheaply.
+  if (length > kClipBeyond && !ClipToWorld(origin, direction, radius, length)) return;
   const WorldShape start = MakeSphere(origin, std::max(0.0f, radius - kStartInsideTolerance));
   float reach = QueryGrid::kEverything;
   auto consider = [&](ColliderSlot* cs) {

@@ -278,6 +278,48 @@ TEST_F(PhysicsTest, RaysWithoutAnEndReachEveryCollider) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 0.0f));
 }
 
+// Short queries walk the grid without first being clipped to the world's box; long ones are
+// clipped. Either way a query that starts outside everything finds what it reaches, and only
+// that.
+TEST_F(PhysicsTest, QueriesFromOutsideTheWorldFindWhatTheyReach) {
+  Box("Lone", {0, 0, 0}, {2, 2, 2});
+  struct Case {
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    float reach;
+    float distance;  // negative: no hit
+  };
+  const Case cases[] = {
+      {"short, toward it", {-30, 0, 0}, {1, 0, 0}, 40, 29},
+      {"short, away from it", {-30, 0, 0}, {-1, 0, 0}, 40, -1},
+      {"short, falling short", {-30, 0, 0}, {1, 0, 0}, 20, -1},
+      {"short, passing beside it", {-30, 5, 0}, {1, 0, 0}, 40, -1},
+      {"long, toward it", {-150, 0, 0}, {1, 0, 0}, 200, 149},
+      {"long, away from it", {-150, 0, 0}, {-1, 0, 0}, 200, -1},
+      {"endless, from far off", {0, 0, 500}, {0, 0, -1}, kInfinity, 499},
+  };
+  for (const Case& c : cases) {
+    for (float radius : {0.0f, 0.5f}) {
+      const float expected = c.distance < 0 ? -1 : c.distance - radius;
+      RaycastHit hit;
+      const bool found = radius == 0
+                             ? Physics::Raycast(c.origin, c.direction, hit, c.reach)
+                             : Physics::SphereCast(c.origin, radius, c.direction, hit, c.reach);
+      ASSERT_EQ(found, expected >= 0) << c.name << ", radius " << radius;
+      if (found) {
+        EXPECT_NEAR(hit.distance, expected, 1e-3f) << c.name << ", radius " << radius;
+      }
+      const bool any = radius == 0
+                           ? Physics::RaycastAny(c.origin, c.direction, c.reach, kAllLayers,
+                                                 QueryTriggerInteraction::UseGlobal)
+                           : Physics::SphereCastAny(c.origin, radius, c.direction, c.reach,
+                                                    kAllLayers, QueryTriggerInteraction::UseGlobal);
+      EXPECT_EQ(any, found) << c.name << ", radius " << radius;
+    }
+  }
+}
+
 // ------------------------------------------------------------ compound children
 
 class CompoundTest : public PhysicsTest {
