@@ -20,24 +20,27 @@ int32_t CellsOf(const MatchCombatant* c) {
   return c->CarriedCellCount();
 }
 
-// The living combatant nearest to the requester among those `accept` admits.
+// The living combatant nearest to the requester among those `accept` admits. `accept` only
+// reads, and a visibility check behind it costs far more than a distance: it is asked only of
+// those that would be the nearest so far.
 template <class Accept>
 MatchCombatant* Closest(const Roster& roster, const MatchCombatant* requester, Accept accept) {
   MatchCombatant* best = nullptr;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (const auto& ref : roster) {
     MatchCombatant* c = ref.get();
-    if (!c || !c->IsAlive() || !accept(c)) continue;
+    if (!c || !c->IsAlive()) continue;
     const float d = DistanceSquared(requester, c);
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
+    if (best && !(d < bestDistance)) continue;
+    if (!accept(c)) continue;
+    best = c;
+    bestDistance = d;
   }
   return best;
 }
 
-// The living carrier with the most cells among those `accept` admits, the nearer on a tie.
+// The living carrier with the most cells among those `accept` admits, the nearer on a tie
+// (`accept` asked last, as above).
 template <class Accept>
 MatchCombatant* HighestCarrying(const Roster& roster, const MatchCombatant* requester,
                                 Accept accept) {
@@ -46,15 +49,15 @@ MatchCombatant* HighestCarrying(const Roster& roster, const MatchCombatant* requ
   float bestDistance = 0;
   for (const auto& ref : roster) {
     MatchCombatant* c = ref.get();
-    if (!c || !c->IsAlive() || !accept(c)) continue;
+    if (!c || !c->IsAlive()) continue;
     const int32_t cells = CellsOf(c);
     if (cells <= 0) continue;
     const float d = DistanceSquared(requester, c);
-    if (!best || cells > bestCells || (cells == bestCells && d < bestDistance)) {
-      best = c;
-      bestCells = cells;
-      bestDistance = d;
-    }
+    if (best && !(cells > bestCells || (cells == bestCells && d < bestDistance))) continue;
+    if (!accept(c)) continue;
+    best = c;
+    bestCells = cells;
+    bestDistance = d;
   }
   return best;
 }
@@ -125,10 +128,11 @@ int32_t TeamSystem::CountLivingHostilesNear(const MatchCombatant* requester,
   int32_t count = 0;
   for (const auto& ref : combatants_) {
     MatchCombatant* c = ref.get();
-    if (!c || !c->IsAlive() || !IsHostile(requester, c)) continue;
-    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
+    if (!c || !c->IsAlive()) continue;
     const engine::Vector3 d = c->transform().position() - position;
-    if (glm::dot(d, d) <= r2) ++count;
+    if (!(glm::dot(d, d) <= r2) || !IsHostile(requester, c)) continue;
+    if (visibleOnly && !c->IsVisibleTo(requester)) continue;
+    ++count;
   }
   return count;
 }

@@ -105,14 +105,13 @@ BattleRoyaleCrate* BattleRoyaleGameMode::FindNearestCrate(Vector3 from, float ra
   float bestDistance = range;
   for (const auto& ref : crates_) {
     BattleRoyaleCrate* crate = ref.get();
-    if (!crate || !crate->IsAvailable()) continue;
+    if (!crate) continue;
+    // Bots ask every frame: the distance turns most crates down before the dearer checks.
     const Vector3 p = crate->transform().position();
-    if (IsInGas(p)) continue;
     const float d = glm::distance(p, from);
-    if (d < bestDistance) {
-      best = crate;
-      bestDistance = d;
-    }
+    if (!(d < bestDistance) || !crate->IsAvailable() || IsInGas(p)) continue;
+    best = crate;
+    bestDistance = d;
   }
   return best;
 }

@@ -1,9 +1,25 @@
 // Hostility and the roster queries.
 
+#include <algorithm>
+#include <array>
+
+#include "game/match/combatant_concealment.h"
 #include "tests/fakes/match_fixture.h"
 
 namespace brasswold::match::testing {
 namespace {
+
+// Hidden from everyone; counts how often it is asked.
+class Hidden : public engine::core::Component, public ICombatantConcealment {
+ public:
+  bool IsVisibleTo(const MatchCombatant*) const override {
+    ++asked;
+    return false;
+  }
+  void SetRenderers(RendererList) override {}
+  void ResetState() override {}
+  mutable int asked = 0;
+};
 
 class TeamSystemTest : public MatchTest {
  protected:
@@ -125,6 +141,31 @@ TEST_F(TeamSystemTest, HostilesNearAPoint) {
   EXPECT_EQ(teams->CountLivingHostilesNear(me.match, at, -1.0f, false), 1)
       << "a negative radius still counts the one standing on the point";
   EXPECT_EQ(teams->CountLivingHostilesNear(nullptr, at, 10.0f, false), 0);
+}
+
+// The finders ask the visibility check only of those nearer than the best so far: a nearer one
+// the check turns down must never hide a farther one it admits, in whatever order the roster
+// lists them.
+TEST_F(TeamSystemTest, AHiddenNearerEnemyNeverHidesAVisibleFartherOne) {
+  Combatant me = Add(common::TeamId::Blue, Vector3(0));
+  Combatant nearAlly = Add(common::TeamId::Blue, Vector3(1, 0, 0));
+  Combatant hidden = Add(common::TeamId::Red, Vector3(2, 0, 0));
+  Combatant seen = Add(common::TeamId::Red, Vector3(4, 0, 0));
+  Combatant far = Add(common::TeamId::Red, Vector3(8, 0, 0));
+  auto* mask = hidden.object->AddComponent<Hidden>();
+  hidden.match->SetConcealment(mask);
+  std::array<Combatant*, 5> order{&me, &nearAlly, &hidden, &seen, &far};
+  std::sort(order.begin(), order.end());
+  do {
+    std::vector<Ref<MatchCombatant>> roster;
+    for (const Combatant* c : order) roster.emplace_back(c->match);
+    teams->Configure(roster);
+    EXPECT_EQ(teams->FindClosestLivingEnemy(me.match, true), seen.match);
+    EXPECT_EQ(teams->FindClosestLivingEnemy(me.match, false), hidden.match);
+    EXPECT_EQ(teams->CountLivingHostilesNear(me.match, Vector3(3, 0, 0), 1.5f, true), 1);
+    EXPECT_EQ(teams->CountLivingHostilesNear(me.match, Vector3(3, 0, 0), 1.5f, false), 2);
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_GT(mask->asked, 0);
 }
 
 TEST_F(TeamSystemTest, DestroyedEntriesAreSkipped) {

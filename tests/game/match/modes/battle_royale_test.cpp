@@ -258,6 +258,43 @@ TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart)
   EXPECT_TRUE(rules->Cubes().empty());
 }
 
+// The bots' crate finder: the nearest crate within range that stands and lies outside the gas;
+// a nearer one that is broken or in the gas never hides it.
+TEST_F(BattleRoyaleTest, TheNearestCrateIsTheNearestStandingOneOutsideTheGas) {
+  {
+    engine::core::ConstructionScope scope;
+    const Vector3 spots[] = {{30, 0, 0}, {2, 0, 0}, {26, 0, 0}, {6, 0, 0}, {9, 0, 0}};
+    int n = 0;
+    for (Vector3 at : spots) {
+      GameObject* chest = GameObject::Create("Chest " + std::to_string(++n));
+      chest->transform().SetPosition(at);
+      chest->AddComponent<engine::physics::BoxCollider>();
+    }
+  }
+  Build();
+  ASSERT_EQ(rules->Crates().size(), 5u);
+  auto crateAt = [&](float x) -> match::modes::BattleRoyaleCrate* {
+    for (const auto& ref : rules->Crates()) {
+      if (ref->transform().position().x == x) return ref.get();
+    }
+    return nullptr;
+  };
+  const Vector3 from(0);
+  EXPECT_EQ(rules->FindNearestCrate(from, 50.0f), crateAt(2));
+  crateAt(2)->Health()->ApplyDamage(1e6f, nullptr);
+  EXPECT_EQ(rules->FindNearestCrate(from, 50.0f), crateAt(6)) << "the broken one skipped";
+  EXPECT_EQ(rules->FindNearestCrate(from, 6.0f), nullptr) << "strictly within range";
+  crateAt(6)->Health()->ApplyDamage(1e6f, nullptr);
+  // The gas closes to 21.25 m: the crates at 26 m and 30 m are in it.
+  rules->TickMode(0.25f - rules->Elapsed());
+  Advance(9.75f + 67.5f);
+  ASSERT_TRUE(rules->IsInGas(Vector3(26, 0, 0)));
+  const Vector3 byTheGas(24, 0, 0);
+  EXPECT_EQ(rules->FindNearestCrate(byTheGas, 50.0f), crateAt(9));
+  crateAt(9)->Health()->ApplyDamage(1e6f, nullptr);
+  EXPECT_EQ(rules->FindNearestCrate(byTheGas, 50.0f), nullptr);
+}
+
 TEST_F(BattleRoyaleTest, GasCloudsKeepBreathingWhilePaused) {
   Build();
   Advance(20.0f);
