@@ -57,7 +57,8 @@ int BushStealth::ContainingVolumeCount() const {
 }
 
 bool BushStealth::IsConcealed() const {
-  return IsInBush() && !reveal_.IsRevealed(Now());
+  // The timers first: the bush lookup behind IsInBush costs far more.
+  return !reveal_.IsRevealed(Now()) && IsInBush();
 }
 
 bool BushStealth::IsLocallyVisible() const {
