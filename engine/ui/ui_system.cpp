@@ -156,12 +156,17 @@ std::optional<Rect> MaskRectInUnitSpace(const RectMask2D& mask, const Matrix4x4&
   return Rect::MinMax(lo, hi);
 }
 
+const std::vector<std::unique_ptr<core::Component>> kNoComponents;
+
 void Walk(core::GameObject* g, WalkContext& ctx, int clip, float alpha) {
   if (!g->alive() || !g->activeInHierarchy()) return;
   if (g != ctx.unit->gameObject()) {
     if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting()) return;
   }
-  for (auto& c : g->components()) {
+  // Most objects carry neither a group nor a mask, and many no graphic: the remembered lookups
+  // answer that without a cast per component.
+  const bool groupsOrMasks = g->GetComponent<CanvasGroup>() || g->GetComponent<RectMask2D>();
+  for (auto& c : groupsOrMasks ? g->components() : kNoComponents) {
     if (!c->alive()) continue;
     if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
       alpha = group->ignoreParentGroups() ? group->alpha() : alpha * group->alpha();
@@ -174,7 +179,7 @@ void Walk(core::GameObject* g, WalkContext& ctx, int clip, float alpha) {
       clip = int(ctx.s->clips.size()) - 1;
     }
   }
-  for (auto& c : g->components()) {
+  for (auto& c : g->GetComponent<Graphic>() ? g->components() : kNoComponents) {
     auto* graphic = dynamic_cast<Graphic*>(c.get());
     if (!graphic || !graphic->alive() || !graphic->enabled()) continue;
     int depth = (*ctx.depth)++;
@@ -279,6 +284,13 @@ void PlaceVertices(const UiMeshPart& part, const Matrix4x4& m, Vector4 tint, boo
         render::OverlayVertex{Vector3(p.x, p.y, inWorld ? p.z : 0.0f), v.uv, v.color * tint});
   }
   out.bounds = Rect::MinMax(lo, hi);
+}
+
+// Asks for every cache line of an object that is about to be read.
+void Prefetch(const void* object, size_t size) {
+  if (!object) return;
+  const char* p = static_cast<const char*>(object);
+  for (size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(p + offset);
 }
 
 // The pixel scale a graphic's mesh is built for, from its world scale (overlay canvases) or
@@ -409,7 +421,20 @@ void UiSystem::Submit(render::OverlayBatch& batch) {
   const Canvas* currentUnit = nullptr;
   bool inWorld = false;
   Matrix4x4 toUnit(1.0f);
-  for (size_t i = 0; i < s.drawn.size(); ++i) {
+  const size_t count = s.drawn.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Graphics, their objects and their meshes are separate allocations, seldom in cache when a
+    // frame starts: ask for a graphic well ahead, then for its object and mesh once the graphic
+    // has arrived.
+    if (i + 8 < count) Prefetch(s.drawn[i + 8].graphic.get(), sizeof(Graphic));
+    if (i + 4 < count) {
+      if (const Graphic* ahead = s.drawn[i + 4].graphic.get()) {
+        // The active flag shares the transform's first line.
+        Prefetch(&ahead->gameObject()->transform(), sizeof(core::Transform));
+        if (!ahead->mesh_.parts().empty())
+          Prefetch(ahead->mesh_.parts().data(), sizeof(UiMeshPart));
+      }
+    }
     const DrawnGraphic& d = s.drawn[i];
     Graphic* g = d.graphic.get();
     Canvas* unit = d.canvas.get();

@@ -307,6 +307,37 @@ TEST_F(DrawTest, TheDrawOrderFollowsEveryChangeOfTheCanvasTreesAmidOtherObjects)
   EXPECT_EQ(UiSystem::drawnGraphics().size(), 2u);
 }
 
+// The walk that orders the drawing asks each object whether it holds a group, a mask or a
+// graphic; an object already walked without any must still show what is added to it later.
+TEST_F(DrawTest, WhatIsAddedToAnObjectAlreadyWalkedReachesTheDrawOrder) {
+  auto* canvas = MakeCanvas();
+  auto* slot = MakeRect("Slot", canvas, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 20});
+  auto* inner = MakeImage(slot->gameObject(), Rect(0, 0, 100, 100));
+  auto drawn = [](const Graphic* g) -> const DrawnGraphic* {
+    for (auto& d : UiSystem::drawnGraphics())
+      if (d.graphic.get() == g) return &d;
+    return nullptr;
+  };
+  Canvas::ForceUpdateCanvases();
+  ASSERT_NE(drawn(inner), nullptr);
+  EXPECT_FALSE(drawn(inner)->clip.has_value());
+
+  auto* own = slot->gameObject()->AddComponent<Image>();
+  Canvas::ForceUpdateCanvases();
+  ASSERT_NE(drawn(own), nullptr);
+  EXPECT_LT(drawn(own)->depth, drawn(inner)->depth);
+
+  slot->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.25f);
+  Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(drawn(own)->alpha, 0.25f);
+  EXPECT_FLOAT_EQ(drawn(inner)->alpha, 0.25f);
+
+  slot->gameObject()->AddComponent<RectMask2D>();
+  Canvas::ForceUpdateCanvases();
+  ASSERT_TRUE(drawn(inner)->clip.has_value());
+  EXPECT_EQ(*drawn(inner)->clip, Rect(10, 10, 40, 20));
+}
+
 // The submit pass keeps each graphic's placed vertices from the frame before; every change
 // between frames must still reach the next batch.
 TEST_F(DrawTest, SubmittedVerticesFollowEveryChangeBetweenFrames) {
