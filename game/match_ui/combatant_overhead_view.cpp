@@ -52,39 +52,65 @@ void CombatantOverheadView::Bind(match::MatchCombatant* source) {
     iconCached_ = true;
   }
   configuredAmmoCapacity_ = -1;
+  hasShown_ = false;
   // The name as it stands: player names are never read as markup.
   if (nameLabel && source) nameLabel->SetText(source->DisplayName());
   widgets::SetShown(gameObject(), source != nullptr);
 }
 
+CombatantOverheadView::Shown CombatantOverheadView::Read(GameModeKind mode, bool isLocal,
+                                                         bool hostile) {
+  const match::MatchCombatant* c = combatant_.get();
+  Shown now;
+  now.mode = mode;
+  now.isLocal = isLocal;
+  now.hostile = hostile;
+  const combat::Health* health = c->Health();
+  now.health = health ? health->CurrentHealth() : 0.0f;
+  now.maxHealth = health ? health->MaxHealth() : 1.0f;
+  if (isLocal) {
+    if (const combat::TankWeapon* weapon = c->Weapon()) {
+      now.ammo = weapon->CurrentAmmo();
+      now.ammoCapacity = weapon->AmmoCapacity();
+    }
+  }
+  if (mode == GameModeKind::BattleRoyale) {
+    if (!powerState_)
+      powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
+    now.carried = powerState_ ? powerState_->Cubes() : 0;
+  } else if (const match::CarriedCells* cells = c->CarriedCells()) {
+    now.carried = cells->Count();
+  }
+  return now;
+}
+
 void CombatantOverheadView::Refresh(GameModeKind mode, bool isLocal, bool hostile) {
   match::MatchCombatant* c = combatant_.get();
-  widgets::SetShown(gameObject(), c && c->IsAlive());
-  if (!c || !c->IsAlive()) return;
+  const bool alive = c && c->IsAlive();
+  if (!alive) {
+    widgets::SetShown(gameObject(), false);
+    return;
+  }
+  const Shown now = Read(mode, isLocal, hostile);
+  // The controller hides the plate of a combatant the player cannot see without asking it.
+  if (hasShown_ && now == shown_ && gameObject()->activeSelf()) return;
+  shown_ = now;
+  hasShown_ = true;
+  widgets::SetShown(gameObject(), true);
   if (nameLabel) {
     nameLabel->SetColor(common::RelationColor(common::RelationToPlayer(isLocal, hostile)));
   }
-  const combat::Health* health = c->Health();
-  const float current = health ? health->CurrentHealth() : 0.0f;
-  const float max = health ? health->MaxHealth() : 1.0f;
-  SetNormalized(healthSlider.get(), max > 0 ? std::clamp(current / max, 0.0f, 1.0f) : 0.0f);
-  if (healthLabel) healthLabel->SetNumbers("{0:0}", {current});
+  const float max = now.maxHealth;
+  SetNormalized(healthSlider.get(), max > 0 ? std::clamp(now.health / max, 0.0f, 1.0f) : 0.0f);
+  if (healthLabel) healthLabel->SetNumbers("{0:0}", {now.health});
 
   widgets::SetShown(ammoRoot.get(), isLocal);
   if (isLocal) RefreshMagazine(c->Weapon());
 
   const bool battleRoyale = mode == GameModeKind::BattleRoyale;
-  int32_t count = 0;
-  if (battleRoyale) {
-    if (!powerState_)
-      powerState_ = c->gameObject()->GetComponent<match::modes::BattleRoyalePowerState>();
-    count = powerState_ ? powerState_->Cubes() : 0;
-  } else if (const match::CarriedCells* cells = c->CarriedCells()) {
-    count = cells->Count();
-  }
-  const bool shown = (mode == GameModeKind::ReactorRush || battleRoyale) && count > 0;
+  const bool shown = (mode == GameModeKind::ReactorRush || battleRoyale) && now.carried > 0;
   widgets::SetShown(carriedCellsRoot.get(), shown);
-  if (shown && carriedCellsLabel) carriedCellsLabel->SetNumbers("{0}", {double(count)});
+  if (shown && carriedCellsLabel) carriedCellsLabel->SetNumbers("{0}", {double(now.carried)});
   if (carriedCellsIcon) {
     carriedCellsIcon->SetSprite(battleRoyale && powerUpIcon ? powerUpIcon : gemIcon_);
     carriedCellsIcon->SetColor(battleRoyale ? PowerUpColor() : gemColor_);

@@ -78,6 +78,19 @@ class CombatantOverheadView : public engine::core::Component {
   void RemapReferences(const engine::core::RefRemap& map) override;
 
  private:
+  // What a refresh reads: while all of it stays, the widgets already show it.
+  struct Shown {
+    common::GameModeKind mode = common::GameModeKind::Annihilation;
+    bool isLocal = false;
+    bool hostile = false;
+    float health = 0;
+    float maxHealth = 0;
+    int32_t ammo = 0;
+    int32_t ammoCapacity = 0;
+    int32_t carried = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown Read(common::GameModeKind mode, bool isLocal, bool hostile);
   void RefreshMagazine(const combat::TankWeapon* weapon);
   void EnsureSegments(int32_t capacity);
 
@@ -89,6 +102,10 @@ class CombatantOverheadView : public engine::core::Component {
   // The "Available Shot" fills; their slots are their parents.
   std::vector<Ref<engine::ui::Image>> ammoSegments_;
   int32_t configuredAmmoCapacity_ = -1;
+  // Most plates show the same from one frame to the next, and setting every widget again
+  // visits each of them: a refresh that reads what it showed last time stops there.
+  Shown shown_;
+  bool hasShown_ = false;
 };
 
 }  // namespace brasswold::match_ui

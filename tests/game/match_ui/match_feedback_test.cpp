@@ -124,6 +124,58 @@ TEST_F(PlatesTest, PlatesHideInBushesAfterDeathAndFadeOffScreen) {
   EXPECT_FLOAT_EQ(plate->GetComponent<engine::ui::CanvasGroup>()->alpha(), 0);
 }
 
+// A plate whose combatant shows the same as at the last refresh is left as it is; each change
+// must still reach it at the next refresh, and so must a plate the controller hid meanwhile.
+TEST_F(PlatesTest, APlateShowsEachChangeAtTheNextRefreshAfterRefreshesThatChangedNothing) {
+  Enter(GameModeKind::Annihilation);
+  Play();
+  CombatantOverheadHudController* plates = hud->CombatantOverheads();
+  const auto& roster = match->Combatants();
+  match::MatchCombatant* enemy = roster.back().get();
+  const int32_t enemyIndex = plates->ViewCount() - 1;
+  const CombatantOverheadView* plate = plates->GetView(enemyIndex);
+  const CombatantOverheadView* own = plates->GetView(0);
+  combat::TankWeapon* weapon = Player()->Weapon();
+  auto settle = [&] {
+    hud->RefreshNow();
+    hud->RefreshNow();
+  };
+  settle();
+  ASSERT_TRUE(plate->gameObject()->activeSelf());
+
+  // Hidden in a bush and back where it stood, unchanged: the plate shows again.
+  const Vector3 stood = enemy->transform().position();
+  const scenes::ArenaLayout& layout = scenes::FoundryLayout();
+  Vector3 bush;
+  for (int y = 0; y < layout.Height(); ++y)
+    for (int x = 0; x < layout.Width(); ++x)
+      if (layout.At(x, y) == '*') bush = layout.CellCentre(x, y);
+  enemy->transform().SetPosition(bush);
+  Player()->transform().SetPosition(bush + Vector3(0, 0, 12));
+  ASSERT_FALSE(enemy->IsVisibleTo(Player()));
+  hud->RefreshNow();
+  EXPECT_FALSE(plate->gameObject()->activeSelf());
+  enemy->transform().SetPosition(stood);
+  ASSERT_TRUE(enemy->IsVisibleTo(Player()));
+  hud->RefreshNow();
+  EXPECT_TRUE(plate->gameObject()->activeSelf());
+
+  settle();
+  enemy->CancelSpawnProtectionOnOffensiveAction();
+  enemy->Health()->ApplyDamage(enemy->Health()->MaxHealth() * 0.25f, nullptr);
+  hud->RefreshNow();
+  EXPECT_EQ(TextOf(plate->HealthLabel()),
+            engine::text::Format("{0:0}", enemy->Health()->CurrentHealth()));
+  EXPECT_NEAR(plate->HealthSlider()->normalizedValue(), 0.75f, 1e-4);
+
+  settle();
+  ASSERT_GT(weapon->CurrentAmmo(), 0);
+  ASSERT_TRUE(weapon->TryFire());
+  hud->RefreshNow();
+  for (int32_t i = 0; i < own->AmmoSegmentCount(); ++i)
+    EXPECT_FLOAT_EQ(own->GetAmmoSegment(i)->fillAmount(), i < weapon->CurrentAmmo() ? 1.0f : 0.0f);
+}
+
 TEST_F(PlatesTest, BattleRoyaleCratesCarryBarsThatFollowTheirCrate) {
   Enter(GameModeKind::BattleRoyale);
   Play();
@@ -151,6 +203,12 @@ TEST_F(PlatesTest, BattleRoyaleCratesCarryBarsThatFollowTheirCrate) {
   // A plate shows the power cubes in Battle Royale.
   const CombatantOverheadView* own = plates->GetView(0);
   EXPECT_FALSE(own->CarriedCellsRoot()->activeSelf()) << "no cubes yet";
+  hud->RefreshNow();
+  auto* power = Player()->GetComponent<match::modes::BattleRoyalePowerState>();
+  ASSERT_TRUE(power && power->AddCube());
+  hud->RefreshNow();
+  EXPECT_TRUE(own->CarriedCellsRoot()->activeSelf());
+  EXPECT_EQ(TextOf(own->CarriedCellsLabel()), "1");
 
   // Leaving Battle Royale hides the bars.
   match->SelectMode(GameModeKind::SoloFFA);
