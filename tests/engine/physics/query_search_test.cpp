@@ -21,12 +21,37 @@ struct Expected {
   float distance;
 };
 
+float Uniform(math::Random& random, float lo, float hi) {
+  return lo + (hi - lo) * static_cast<float>(random.NextDouble());
+}
+
+struct RandomQuery {
+  Vector3 origin;
+  Vector3 direction;
+  float reach;
+  float radius;
+};
+
+// The q-th query of a run: low and nearly level mostly, some along an axis or straight down,
+// some without an end, with radii below, near and above the grid's margin.
+RandomQuery NextQuery(math::Random& random, int q) {
+  auto uniform = [&](float lo, float hi) { return Uniform(random, lo, hi); };
+  const float radii[] = {0.0f, 0.35f, 0.99f, 1.9f};
+  RandomQuery query;
+  query.origin = Vector3(uniform(-90, 90), uniform(0.2f, 2), uniform(-90, 90));
+  Vector3 direction(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
+  if (q % 10 == 0) direction = Vector3(q % 20 == 0 ? 1.0f : 0.0f, 0, q % 20 == 0 ? 0.0f : -1);
+  if (q % 25 == 0) direction = Vector3(0, -1, 0);
+  query.direction = math::Normalized(direction);
+  query.reach = q % 7 == 0 ? kInfinity : uniform(1, 160);
+  query.radius = radii[q % 4];
+  return query;
+}
+
 class QuerySearchTest : public PhysicsTest {
  protected:
   void Scatter(math::Random& random) {
-    auto uniform = [&](float lo, float hi) {
-      return lo + (hi - lo) * static_cast<float>(random.NextDouble());
-    };
+    auto uniform = [&](float lo, float hi) { return Uniform(random, lo, hi); };
     colliders.push_back(Box("Floor", {0, -0.5f, 0}, {300, 1, 300}));
     for (int i = 0; i < 400; ++i) {
       const Vector3 at(uniform(-70, 70), uniform(-1, 3), uniform(-70, 70));
@@ -80,19 +105,10 @@ class QuerySearchTest : public PhysicsTest {
 TEST_F(QuerySearchTest, CastsAndOverlapsMissNothingTheGeometryMeets) {
   math::Random random(20260);
   Scatter(random);
-  auto uniform = [&](float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(random.NextDouble());
-  };
-  const float radii[] = {0.0f, 0.35f, 0.99f, 1.9f};
+  auto uniform = [&](float lo, float hi) { return Uniform(random, lo, hi); };
   for (int round = 0; round < 4; ++round) {
     for (int q = 0; q < 500; ++q) {
-      const Vector3 origin(uniform(-90, 90), uniform(0.2f, 2), uniform(-90, 90));
-      Vector3 direction(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
-      if (q % 10 == 0) direction = Vector3(q % 20 == 0 ? 1.0f : 0.0f, 0, q % 20 == 0 ? 0.0f : -1);
-      if (q % 25 == 0) direction = Vector3(0, -1, 0);
-      direction = math::Normalized(direction);
-      const float reach = q % 7 == 0 ? kInfinity : uniform(1, 160);
-      const float radius = radii[q % 4];
+      const auto [origin, direction, reach, radius] = NextQuery(random, q);
       std::vector<RaycastHit> got(256);
       const int n = radius == 0
                         ? Physics::RaycastNonAlloc(origin, direction, got, reach)
@@ -132,10 +148,7 @@ TEST_F(QuerySearchTest, CastsAndOverlapsMissNothingTheGeometryMeets) {
 TEST_F(QuerySearchTest, EarlyOutQueriesAnswerAsTheFullListWould) {
   math::Random random(4711);
   Scatter(random);
-  auto uniform = [&](float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(random.NextDouble());
-  };
-  const float radii[] = {0.0f, 0.35f, 0.99f, 1.9f};
+  auto uniform = [&](float lo, float hi) { return Uniform(random, lo, hi); };
   // Every third collider (by name) is "in the way"; the floor never is.
   auto takes = [](const Collider* c) {
     const std::string& name = c->gameObject()->name();
@@ -144,13 +157,7 @@ TEST_F(QuerySearchTest, EarlyOutQueriesAnswerAsTheFullListWould) {
   int answeredYes = 0;
   int stoppedBeforeTheEnd = 0;
   for (int q = 0; q < 1500; ++q) {
-    const Vector3 origin(uniform(-90, 90), uniform(0.2f, 2), uniform(-90, 90));
-    Vector3 direction(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
-    if (q % 10 == 0) direction = Vector3(q % 20 == 0 ? 1.0f : 0.0f, 0, q % 20 == 0 ? 0.0f : -1);
-    if (q % 25 == 0) direction = Vector3(0, -1, 0);
-    direction = math::Normalized(direction);
-    const float reach = q % 7 == 0 ? kInfinity : uniform(1, 160);
-    const float radius = radii[q % 4];
+    const auto [origin, direction, reach, radius] = NextQuery(random, q);
     const std::vector<Expected> want =
         Expect(origin, direction / glm::length(direction), radius, reach);
     auto isHit = [&](const RaycastHit& hit) {
