@@ -91,25 +91,33 @@ class QueryGrid {
   Column* Find(int x, int z) {
     return const_cast<Column*>(static_cast<const QueryGrid*>(this)->Find(x, z));
   }
-  static bool SegmentMeets(const Bounds& b, Vector3 origin, Vector3 inverse, float length,
-                           float grow) {
-    const Vector3 mn = b.min() - Vector3(grow);
-    const Vector3 mx = b.max() + Vector3(grow);
+  // A segment as the bounds tests want it, worked out once per query.
+  struct Probe {
+    Vector3 origin;
+    Vector3 inverse;  // of the direction; infinite along an axis the segment does not move on
+    Vector3 spread;   // the inverse's magnitude
+    float grow;       // how far the bounds are grown
+    bool level[3];    // the segment keeps its coordinate on this axis
+  };
+  // Whether the bounds, grown, meet the segment's first `length`. The candidates this admits
+  // are the ones the exact tests then decide on, so rounding here may err only toward more:
+  // the grown slack is far wider than it.
+  static bool SegmentMeets(const Bounds& b, const Probe& p, float length) {
     float t0 = 0;
     float t1 = length;
     for (int i = 0; i < 3; ++i) {
-      if (std::isinf(inverse[i])) {
-        if (origin[i] < mn[i] || origin[i] > mx[i]) return false;
+      const float offset = b.center[i] - p.origin[i];
+      const float half = b.extents[i] + p.grow;
+      if (p.level[i]) {
+        if (std::fabs(offset) > half) return false;
         continue;
       }
-      float a = (mn[i] - origin[i]) * inverse[i];
-      float c = (mx[i] - origin[i]) * inverse[i];
-      if (a > c) std::swap(a, c);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, c);
-      if (t0 > t1) return false;
+      const float mid = offset * p.inverse[i];
+      const float width = half * p.spread[i];
+      t0 = std::max(t0, mid - width);
+      t1 = std::min(t1, mid + width);
     }
-    return true;
+    return t0 <= t1;
   }
   void Prepare(int x0, int z0, int x1, int z1);
   void Refresh(GridEntry& entry);
@@ -152,12 +160,17 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
     return;
   }
   ++stamp_;
-  Vector3 inverse;
+  Probe probe;
+  probe.origin = origin;
   for (int i = 0; i < 3; ++i) {
-    inverse[i] = direction[i] == 0 ? std::numeric_limits<float>::infinity() : 1.0f / direction[i];
+    probe.inverse[i] =
+        direction[i] == 0 ? std::numeric_limits<float>::infinity() : 1.0f / direction[i];
+    probe.spread[i] = std::fabs(probe.inverse[i]);
+    probe.level[i] = std::isinf(probe.inverse[i]);
   }
+  const Vector3 inverse = probe.inverse;
   // Bounds get a hair of slack: the candidates must never be fewer than the exact hits.
-  const float grow = radius + 1e-4f;
+  probe.grow = radius + 1e-4f;
   // How far along the segment candidates still matter; it only ever shrinks.
   float reach = length;
   auto offer = [&](GridEntry* e) {
@@ -166,7 +179,7 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
     return reach >= 0;
   };
   for (GridEntry* e : wide_) {
-    if (e->stamp != stamp_ && SegmentMeets(e->bounds, origin, inverse, reach, grow)) {
+    if (e->stamp != stamp_ && SegmentMeets(e->bounds, probe, reach)) {
       if (!offer(e)) return;
     }
   }
@@ -192,7 +205,7 @@ void QueryGrid::Segment(Vector3 origin, Vector3 direction, float length, float r
   for (int guard = 0; guard < 1 << 16; ++guard) {
     if (const Column* column = Find(x, z)) {
       for (const Item& item : *column) {
-        if (SegmentMeets(item.bounds, origin, inverse, reach, grow) && !offer(item.entry)) return;
+        if (SegmentMeets(item.bounds, probe, reach) && !offer(item.entry)) return;
       }
     }
     if (x == endX && z == endZ) break;
