@@ -67,8 +67,11 @@ MatchCombatant* HighestCarrying(const Roster& roster, const MatchCombatant* requ
 bool TeamSystem::IsHostile(const MatchCombatant* first, const MatchCombatant* second) const {
   if (!first || !second || first == second) return false;
   if (common::IsFreeForAll(activeMode_)) return true;
-  if (first->Team() == common::TeamId::None || second->Team() == common::TeamId::None) return false;
-  return first->Team() != second->Team();
+  // Asked for every pair a bot or a shot weighs: each team is read once.
+  const common::TeamId a = first->Team();
+  const common::TeamId b = second->Team();
+  if (a == common::TeamId::None || b == common::TeamId::None) return false;
+  return a != b;
 }
 
 MatchCombatant* TeamSystem::FindClosestLivingEnemy(const MatchCombatant* requester,
