@@ -355,7 +355,7 @@ void Animator::Step(float dt) {
 }
 
 void Animator::LateUpdate() {
-  Step(engine::core::Time::deltaTime());
+  if (posing_) Step(engine::core::Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- posing

@@ -212,8 +212,9 @@ class Animator : public engine::core::Component {
   void Step(float deltaTime);
 
   // Whether animators pose their rigs (on by default). A run where nothing is drawn and nothing
-  // reads the parts turns it off: state machines, parameters and layer weights step as ever,
-  // but no pose is sampled or written.
+  // reads the parts turns it off: the frame no longer steps the state machines (their only
+  // reader is the pose), and an explicit Step moves states, parameters and layer weights as
+  // ever but samples and writes no pose.
   static bool posing() { return posing_; }
   static void SetPosing(bool on) { posing_ = on; }
 

@@ -100,6 +100,9 @@ void HeroAnimationPresenter::RestoreRenderers() {
 }
 
 void HeroAnimationPresenter::Update() {
+  // Unposed rigs are drawn nowhere: neither the animator's parameters nor the death's hiding
+  // has a reader.
+  if (!engine::anim::Animator::posing()) return;
   engine::anim::Animator* animator = animator_.get();
   engine::physics::Rigidbody* body = body_.get();
   if (!animator || !body) return;
@@ -141,6 +144,7 @@ void HeroAnimationPresenter::Update() {
 }
 
 void HeroAnimationPresenter::EndOfFrame() {
+  if (!engine::anim::Animator::posing()) return;
   engine::anim::Animator* animator = animator_.get();
   if (!animator || animator->layerCount() < 2) return;
   const int layer = anim::kUpperBodyLayer;

@@ -215,6 +215,24 @@ TEST_F(AnimatorTest, WithPosingOffTheStatesStillStepButTheRigStaysWhereItIs) {
   EXPECT_NEAR(ArmPosition().y, 1.0f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, WithPosingOffFramesLeaveTheStatesAloneUntilPosingReturns) {
+  struct Restore {
+    ~Restore() { Animator::SetPosing(true); }
+  } restore;
+  animator->SetLayerWeight(1, 1.0f);
+  animator->SetTrigger("Fire");
+  Animator::SetPosing(false);
+  engine::core::FrameDriver::StepFrames(10, 0.02);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(1).IsName("UpperBody.Rest"));
+  EXPECT_FALSE(animator->IsInTransition(1));
+  EXPECT_EQ(ArmPosition().y, 0.0f);
+  // The trigger is still pending: the first posed frames take it.
+  Animator::SetPosing(true);
+  engine::core::FrameDriver::StepFrames(4, 0.02);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(1).IsName("UpperBody.Fire"));
+  EXPECT_NEAR(ArmPosition().y, 1.0f, 1e-5f);
+}
+
 TEST(AnimationClipTest, RotationKeysTurnTheWayTheirEulerAnglesGo) {
   // 60 to -150 degrees about X: the Euler keys swing down through 0, the long way round, where
   // a plain slerp between the two would go up over the top. Keys may come in any order.
