@@ -911,6 +911,34 @@ void World::DispatchTriggers() {
   dispatching_ = false;
 }
 
+// The listeners of the collider's object, then of its body's object when that is another.
+// Gone components stay in the list until it is found again: delivery skips them.
+void World::FindListeners(ColliderSlot* cs) {
+  core::GameObject* own = cs->owner->gameObject();
+  const Rigidbody* rb = cs->attached;
+  core::GameObject* body = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
+  const uint64_t bodyPlaced = body ? body->placedVersion() : 0;
+  if (cs->listenersKnown && cs->listenersPlaced == own->placedVersion() &&
+      cs->listenersBody == rb && cs->listenersBodyPlaced == bodyPlaced) {
+    return;
+  }
+  cs->listeners.clear();
+  auto gather = [&](core::GameObject* g) {
+    for (const auto& comp : g->components()) {
+      if (!comp->alive()) continue;
+      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get())) {
+        cs->listeners.push_back({core::Ref<core::Component>(comp.get()), l});
+      }
+    }
+  };
+  gather(own);
+  if (body) gather(body);
+  cs->listenersKnown = true;
+  cs->listenersPlaced = own->placedVersion();
+  cs->listenersBody = rb;
+  cs->listenersBodyPlaced = bodyPlaced;
+}
+
 void World::Deliver(TriggerEvent kind, const core::Ref<Collider>& self,
                     const core::Ref<Collider>& other) {
   auto live = [](const core::Ref<Collider>& r) {
@@ -919,23 +947,13 @@ void World::Deliver(TriggerEvent kind, const core::Ref<Collider>& self,
   };
   if (!live(self) || !live(other)) return;
   Collider* c = self.get();
-  listeners_.clear();
-  auto gather = [&](core::GameObject* g) {
-    for (const auto& comp : g->components()) {
-      if (!comp->alive()) continue;
-      if (auto* l = dynamic_cast<ITriggerListener*>(comp.get())) {
-        listeners_.push_back({core::Ref<core::Component>(comp.get()), l});
-      }
-    }
-  };
-  gather(c->gameObject());
-  if (Rigidbody* rb = c->slot_->attached; rb && rb->gameObject() != c->gameObject()) {
-    gather(rb->gameObject());
-  }
-  // A listener may run physics queries, but not another dispatch: the list stays intact.
+  FindListeners(c->slot_);
+  // A listener may run physics queries, but not another dispatch; it may destroy the collider
+  // (and its slot with the list): the events go to a copy.
+  listeners_ = c->slot_->listeners;
   auto listeners = std::move(listeners_);
   listeners_.clear();
-  for (const Listener& l : listeners) {
+  for (const TriggerListenerRef& l : listeners) {
     if (!live(self) || !live(other)) break;
     core::Component* comp = l.component.get();
     if (!comp || !comp->isActiveAndEnabled()) continue;

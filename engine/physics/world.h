@@ -57,6 +57,12 @@ struct Record {
   BodySlot* body = nullptr;          // Body
 };
 
+// A component of a trigger pair's objects that hears its events.
+struct TriggerListenerRef {
+  core::Ref<core::Component> component;
+  ITriggerListener* listener;
+};
+
 // The sizes a collider's Bullet shape was built with (world scale applied).
 struct ShapeKey {
   ShapeKind kind = ShapeKind::Sphere;
@@ -82,6 +88,13 @@ struct ColliderSlot {
   bool dirty = false;
   bool active = true;
   GridEntry grid;  // where the queries find it
+  // Who hears this collider's trigger events, as found when its object (and its body's) last
+  // gained or lost a component: events come every step, components rarely.
+  std::vector<TriggerListenerRef> listeners;
+  bool listenersKnown = false;
+  uint64_t listenersPlaced = 0;
+  uint64_t listenersBodyPlaced = 0;
+  const Rigidbody* listenersBody = nullptr;
 };
 
 struct BodySlot {
@@ -179,10 +192,6 @@ class World {
     core::Ref<Collider> a;
     core::Ref<Collider> b;
   };
-  struct Listener {
-    core::Ref<core::Component> component;
-    ITriggerListener* listener;
-  };
   struct Watch {
     std::vector<ColliderSlot*> colliders;
     BodySlot* body = nullptr;
@@ -206,6 +215,7 @@ class World {
   void Teleport(BodySlot* b, Vector3 p, Quaternion q);
   void WriteBack(BodySlot* b);
   void DropPairs(uint64_t serial);
+  void FindListeners(ColliderSlot* cs);
   void Deliver(TriggerEvent kind, const core::Ref<Collider>& self,
                const core::Ref<Collider>& other);
   int Cast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
@@ -236,7 +246,7 @@ class World {
   std::vector<Pair> pairs_;
   std::vector<Pair> currentPairs_;
   std::vector<PendingEvent> events_;
-  std::vector<Listener> listeners_;
+  std::vector<TriggerListenerRef> listeners_;
   bool dispatching_ = false;
 
   QueryGrid grid_;

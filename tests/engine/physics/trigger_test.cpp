@@ -302,6 +302,46 @@ TEST_F(TriggerTest, NoCallbacksReachWhatAnEarlierCallbackSwitchedOff) {
   }
 }
 
+// Who hears a pair is not found anew for every event: a change of listeners between two steps
+// of one overlap must reach the very next event.
+TEST_F(TriggerTest, ListenersThatComeOrGoWhileAPairLastsHearTheNextEvent) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* zone, GameObject* hero)> change;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"a listener joins the zone",
+       [&](GameObject* zone, GameObject*) { zone->AddComponent<Listener>(&j, "Zone2"); },
+       {"Zone.Stay(Feet)", "Zone2.Stay(Feet)", "Hero.Stay(Zone)"}},
+      {"a listener joins the body's object",
+       [&](GameObject*, GameObject* hero) { hero->AddComponent<Listener>(&j, "Hero2"); },
+       {"Zone.Stay(Feet)", "Hero.Stay(Zone)", "Hero2.Stay(Zone)"}},
+      {"the zone's listener is destroyed",
+       [](GameObject* zone, GameObject*) { GameObject::Destroy(zone->GetComponent<Listener>()); },
+       {"Hero.Stay(Zone)"}},
+      {"the body goes: its object no longer hears the feet",
+       [](GameObject*, GameObject* hero) { GameObject::Destroy(hero->GetComponent<Rigidbody>()); },
+       {"Zone.Stay(Feet)"}},
+  };
+  for (const Case& c : cases) {
+    core::Runtime::Reset();
+    j.clear();
+    GameObject* zone = Zone()->gameObject();
+    GameObject* hero = Object("Hero", {0, 0, 0});
+    hero->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    hero->AddComponent<Listener>(&j);
+    Sphere("Feet", {0, 0, 0}, 0.5f, 0, hero);
+    core::FrameDriver::StepFrames(2, kStep);
+    EXPECT_EQ(Take(), (Journal{"Zone.Enter(Feet)", "Hero.Enter(Zone)", "Zone.Stay(Feet)",
+                               "Hero.Stay(Zone)"}))
+        << c.what;
+    c.change(zone, hero);
+    core::FrameDriver::Step(kStep);
+    EXPECT_EQ(Take(), c.expected) << c.what;
+  }
+}
+
 TEST_F(TriggerTest, AThrowingListenerIsLoggedAndTheOthersStillRun) {
   core::LogCapture log;
   auto* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
