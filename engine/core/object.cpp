@@ -6,6 +6,15 @@
 
 namespace engine::core {
 
+std::vector<ObjectTable::Entry>& ObjectTable::entries() {
+  static auto* e = [] {
+    auto* table = new std::vector<Entry>(1);  // slot 0 is never used: a default Ref is null
+    data_ = table->data();
+    size_ = table->size();
+    return table;
+  }();
+  return *e;
+}
 std::vector<uint32_t>& ObjectTable::freeSlots() {
   static auto* f = new std::vector<uint32_t>();
   return *f;
@@ -23,6 +32,8 @@ void ObjectTable::Register(Object* object, uint32_t& slot, uint32_t& generation)
   } else {
     slot = static_cast<uint32_t>(e.size());
     e.push_back({});
+    data_ = e.data();
+    size_ = e.size();
   }
   e[slot].object = object;
   generation = e[slot].generation;

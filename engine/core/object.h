@@ -24,22 +24,23 @@ class ObjectTable {
   static void Unregister(uint32_t slot);
   // Every handle check comes here, so it stays inline.
   static bool IsLive(uint32_t slot, uint32_t generation) {
-    const std::vector<Entry>& e = entries();
-    return slot < e.size() && e[slot].generation == generation && e[slot].object != nullptr;
+    return slot < size_ && data_[slot].generation == generation && data_[slot].object != nullptr;
   }
   static Object* Get(uint32_t slot, uint32_t generation) {
-    return IsLive(slot, generation) ? entries()[slot].object : nullptr;
+    return IsLive(slot, generation) ? data_[slot].object : nullptr;
   }
   static size_t LiveCount();
 
  private:
   // The table outlives every object, including those still alive when the process exits, so
   // it is never destroyed.
-  static std::vector<Entry>& entries() {
-    static auto* e = new std::vector<Entry>(1);  // slot 0 is never used: a default Ref is null
-    return *e;
-  }
+  static std::vector<Entry>& entries();
   static std::vector<uint32_t>& freeSlots();
+  // The table's storage as of its last growth: the checks read these constant-initialised
+  // copies, where a lazily made table would put a guard test (and its register spills) into
+  // every handle check.
+  static inline constinit Entry* data_ = nullptr;
+  static inline constinit size_t size_ = 0;
 };
 
 class Object {
