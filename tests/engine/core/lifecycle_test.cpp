@@ -141,6 +141,22 @@ TEST_F(LifecycleTest, DestroyIsDeferredButHandlesReadGoneAtOnce) {
   EXPECT_TRUE(Ref<GameObject>(fresh));
 }
 
+// Handles check the table through a copy of where its storage lies: growing it moves that.
+TEST_F(LifecycleTest, HandlesReadTrueWhileTheObjectTableGrowsUnderThem) {
+  auto* first = GameObject::Create("First");
+  Ref<GameObject> firstRef(first);
+  std::vector<Ref<GameObject>> more;
+  const size_t grown = ObjectTable::LiveCount() * 4 + 4096;
+  for (size_t i = 0; i < grown; ++i) more.emplace_back(GameObject::Create("More"));
+  EXPECT_EQ(firstRef.get(), first);
+  EXPECT_EQ(more.back()->name(), "More");
+  GameObject::Destroy(first);
+  GameObject::Destroy(more.back().get());
+  EXPECT_FALSE(firstRef);
+  EXPECT_FALSE(more.back());
+  EXPECT_TRUE(more.front());
+}
+
 TEST_F(LifecycleTest, DestroyDuringUpdateOfAnotherSkipsItsRemainingCallbacks) {
   struct Killer : Component {
     Ref<GameObject> victim;
