@@ -133,8 +133,10 @@ void HeroAnimationPresenter::Update() {
   animator->SetBool(anim::kDead, dead);
 
   const GameObject* actor = actor_.get();
-  animator->SetBool(anim::kVictory,
-                    common::MatchLink::HasWon(actor) && common::MatchLink::IsAlive(actor));
+  // A win needs a finished match: the cheap question first, every frame of play.
+  animator->SetBool(anim::kVictory, common::MatchLink::MatchOver() &&
+                                        common::MatchLink::HasWon(actor) &&
+                                        common::MatchLink::IsAlive(actor));
 
   if (const combat::TankWeapon* weapon = weapon_.get()) {
     const int32_t ammo = weapon->CurrentAmmo();
