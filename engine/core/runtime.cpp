@@ -55,6 +55,9 @@ struct State {
   // disable, a destroy or a base callback reporting itself puts one there, so the end of a
   // frame where none of that happened scans nothing.
   unsigned staleLists = 0;
+  // The components that did so since the last upkeep: a few leave by a binary search each
+  // instead of a scan of every list.
+  std::vector<Component*> leaving;
 
   int constructionDepth = 0;
   std::vector<Component*> deferred;
@@ -79,6 +82,8 @@ struct State {
   std::vector<GameObject*> cache[2];
 
   std::function<double()> utcOverride;
+
+  State() { leaving.reserve(256); }
 };
 
 State& S() {
@@ -95,14 +100,23 @@ std::string Describe(const Component* c) {
   return type + " on \"" + (c->gameObject() ? c->gameObject()->name() : std::string("?")) + "\"";
 }
 
-template <class F>
-void Guard(const Component* c, const char* what, F&& f) {
+// Logs the exception being handled, thrown by `what` of c.
+void Failed(const Component* c, const char* what) {
   try {
-    f();
+    throw;
   } catch (const std::exception& e) {
     Log::Error("Engine", std::string(what) + " of " + Describe(c) + " threw: " + e.what());
   } catch (...) {
     Log::Error("Engine", std::string(what) + " of " + Describe(c) + " threw an unknown error");
+  }
+}
+
+template <class F>
+void Guard(const Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    Failed(c, what);
   }
 }
 
@@ -140,6 +154,12 @@ class ComponentLists {
     pending.swap(s.pending);
     for (Component* c : pending) {
       if (c->destroyed_) continue;
+      // One that is not enabled (attached to an inactive object, or switched off before it
+      // woke) would only be skipped every frame: it is queued again when it is enabled.
+      if (!c->enableCalled_) {
+        c->listed_ = false;
+        continue;
+      }
       if (c->wantsUpdate_) Insert(s.update, c);
       if (c->wantsLateUpdate_) Insert(s.late, c);
       if (c->wantsFixedUpdate_) Insert(s.fixed, c);
@@ -163,13 +183,29 @@ class ComponentLists {
   template <class Call>
   static void Run(std::vector<Component*>& list, bool Component::*wants, unsigned bit,
                   const char* what, Call call) {
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = list[i];
-      if (c->destroyed_ || !c->enableCalled_ || !c->started_ || !(c->*wants)) continue;
-      Guard(c, what, [&] { call(c); });
-      if (!(c->*wants)) S().staleLists |= bit;  // the base version ran: it leaves the list
+    const size_t n = list.size();
+    size_t i = 0;
+    // One guard around the whole walk, not one per call: a throw is logged for its component
+    // and the walk goes on after it.
+    while (i < n) {
+      try {
+        for (; i < n; ++i) {
+          Component* c = list[i];
+          if (c->destroyed_ || !c->enableCalled_ || !c->started_ || !(c->*wants)) continue;
+          call(c);
+          if (!(c->*wants)) NoteLeaving(c, bit);  // the base version ran: it leaves the list
+        }
+      } catch (...) {
+        Failed(list[i], what);
+        if (!(list[i]->*wants)) NoteLeaving(list[i], bit);
+        ++i;
+      }
     }
+  }
+  static void NoteLeaving(Component* c, unsigned lists) {
+    State& s = S();
+    s.staleLists |= lists;
+    s.leaving.push_back(c);
   }
   // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
   // frame; enabling them queues them for the next merge.
@@ -187,11 +223,47 @@ class ComponentLists {
     list.erase(std::remove_if(list.begin(), list.end(), [](Component* c) { return c->destroyed_; }),
                list.end());
   }
+  // What Compact does to one component, found by a binary search (every list keeps its order).
+  static void Leave(std::vector<Component*>& list, Component* c, bool Component::*wants) {
+    const bool gone = c->destroyed_ || !(c->*wants);
+    if (!gone && c->enableCalled_) return;
+    auto it = std::lower_bound(list.begin(), list.end(), c, &Less);
+    if (it == list.end() || *it != c) return;  // not in it, or left already
+    if (!gone) c->listed_ = false;
+    list.erase(it);
+  }
+  static void DropFromAll(Component* c) {
+    std::vector<Component*>& all = S().all;  // in creation order
+    auto it = std::lower_bound(
+        all.begin(), all.end(), c,
+        [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    if (it != all.end() && *it == c) all.erase(it);
+  }
+  // Beyond this many, one pass over each list costs less than a search and a shift per leaver.
+  static constexpr size_t kFewLeaving = 16;
   static void CompactAll() {
     State& s = S();
     const unsigned stale = s.staleLists;
     if (stale == 0) return;
     s.staleLists = 0;
+    if (s.leaving.size() <= kFewLeaving) {
+      for (Component* c : s.leaving) {
+        Leave(s.update, c, &Component::wantsUpdate_);
+        Leave(s.late, c, &Component::wantsLateUpdate_);
+        Leave(s.fixed, c, &Component::wantsFixedUpdate_);
+        Leave(s.endOfFrame, c, &Component::wantsEndOfFrame_);
+        Leave(s.gui, c, &Component::wantsGui_);
+        if (c->destroyed_) DropFromAll(c);
+      }
+      s.leaving.clear();
+      if (stale & kBookkeeping) {
+        Drop(s.pending);
+        Drop(s.startQueue);
+        Drop(s.deferred);
+      }
+      return;
+    }
+    s.leaving.clear();
     if (stale & kUpdate) Compact(s.update, &Component::wantsUpdate_);
     if (stale & kLate) Compact(s.late, &Component::wantsLateUpdate_);
     if (stale & kFixed) Compact(s.fixed, &Component::wantsFixedUpdate_);
@@ -417,11 +489,13 @@ std::unique_ptr<GameObject> Runtime::Release(GameObject* object) {
 }
 void Runtime::Bury(std::unique_ptr<GameObject> object) {
   if (!object) return;
+  for (const auto& c : object->components()) ComponentLists::NoteLeaving(c.get(), 0);
   S().graveObjects.push_back(std::move(object));
   S().staleLists = ComponentLists::kAll;
 }
 void Runtime::Bury(std::unique_ptr<Component> component) {
   if (!component) return;
+  ComponentLists::NoteLeaving(component.get(), 0);
   S().graveComponents.push_back(std::move(component));
   S().staleLists = ComponentLists::kAll;
 }
@@ -476,7 +550,7 @@ void Runtime::CallOnEnable(Component* c) {
 void Runtime::CallOnDisable(Component* c) {
   if (!c->enableCalled_) return;
   c->enableCalled_ = false;
-  S().staleLists |= ComponentLists::ListsOf(c);
+  if (const unsigned lists = ComponentLists::ListsOf(c)) ComponentLists::NoteLeaving(c, lists);
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -579,6 +653,7 @@ void Runtime::Reset() {
   s.startQueue.clear();
   s.deferred.clear();
   s.staleLists = 0;
+  s.leaving.clear();
   s.constructionDepth = 0;
   s.time = TimeState{};
   s.quit = false;

@@ -236,10 +236,13 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedWithObjectNameAndFrameGoesOn) {
     void Update() override { throw std::runtime_error("boom"); }
   };
   LogCapture log;
+  auto* before = GameObject::Create("Before")->AddComponent<Recorder>();
   GameObject::Create("Bad")->AddComponent<Thrower>();
   auto* ok = GameObject::Create("Good")->AddComponent<Recorder>();
   FrameDriver::Step();
-  EXPECT_EQ(ok->updates, 1);
+  FrameDriver::Step();
+  EXPECT_EQ(before->updates, 2);
+  EXPECT_EQ(ok->updates, 2);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Bad\""));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
 }
@@ -392,6 +395,78 @@ TEST_F(LifecycleTest, ComponentsLeavingAndRejoiningTheListsUpdateOncePerFrame) {
     EXPECT_EQ(b->updates, f.b) << "frame " << frame;
     EXPECT_EQ(b->lateUpdates, f.b) << "frame " << frame;
     ++frame;
+  }
+}
+
+TEST_F(LifecycleTest, WhateverLeavesTheListsInOneFrameTheRestKeepTheirOrder) {
+  // A few leavers leave by a search each, many by a pass over the lists: either way everything
+  // else updates once, in order, and the leavers come back to their places.
+  struct Case {
+    const char* what;
+    std::vector<int> leavers;
+    bool destroy;
+  };
+  const Case cases[] = {
+      {"three switched off", {5, 6, 20}, false},
+      {"thirty switched off", {}, false},
+      {"three destroyed", {1, 10, 39}, true},
+      {"thirty destroyed", {}, true},
+  };
+  constexpr int kCount = 40;
+  for (Case c : cases) {
+    if (c.leavers.empty()) {
+      for (int i = 0; i < 30; ++i) c.leavers.push_back(i);
+    }
+    Runtime::Reset();
+    j.clear();
+    std::vector<Recorder*> all;
+    for (int i = 0; i < kCount; ++i) {
+      all.push_back(GameObject::Create("R" + std::to_string(i))->AddComponent<Recorder>(&j));
+    }
+    // One attached while its object is off updates only once the object is on, after the rest.
+    GameObject* late = GameObject::Create("Late");
+    late->SetActive(false);
+    late->AddComponent<Recorder>(&j);
+    FrameDriver::Step(0.001);
+    auto updates = [&] {
+      Journal out;
+      for (const std::string& e : j)
+        if (e.ends_with(".Update")) out.push_back(e.substr(0, e.size() - 7));
+      j.clear();
+      return out;
+    };
+    auto names = [&](bool withLeavers, bool withLate) {
+      Journal out;
+      for (int i = 0; i < kCount; ++i) {
+        const bool leaver = std::find(c.leavers.begin(), c.leavers.end(), i) != c.leavers.end();
+        if (withLeavers || !leaver) out.push_back("R" + std::to_string(i));
+      }
+      if (withLate) out.push_back("Late");
+      return out;
+    };
+    EXPECT_EQ(updates(), names(true, false)) << c.what;
+    for (int i : c.leavers) {
+      if (c.destroy) {
+        GameObject::Destroy(all[i]->gameObject());
+      } else {
+        all[i]->SetEnabled(false);
+      }
+    }
+    FrameDriver::StepFrames(2, 0.001);
+    const Journal two = names(false, false);
+    Journal expected = two;
+    expected.insert(expected.end(), two.begin(), two.end());
+    EXPECT_EQ(updates(), expected) << c.what;
+    const size_t living = kCount + 1 - (c.destroy ? c.leavers.size() : 0);
+    EXPECT_EQ(Runtime::liveComponentCount(), living) << c.what;
+    if (!c.destroy) {
+      for (int i : c.leavers) all[i]->SetEnabled(true);
+    }
+    late->SetActive(true);
+    for (int frame = 0; frame < 2; ++frame) {
+      FrameDriver::Step(0.001);
+      EXPECT_EQ(updates(), names(!c.destroy, true)) << c.what << ", frame " << frame;
+    }
   }
 }
 
