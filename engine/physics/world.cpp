@@ -429,6 +429,7 @@ void World::Unregister(Collider* c) {
   }
   if (cs->objectInWorld) RemoveOwnObject(cs);
   grid_.Remove(cs->grid);
+  if (cs->listedTrigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
   RemoveWatch(c->gameObject(), cs, nullptr);
   DropPairs(c->serial());
   ColliderSlot* last = colliders_.back();
@@ -664,6 +665,10 @@ void World::Resolve(ColliderSlot* cs) {
   }
   if (cs->objectInWorld && cs->record.kind != kind) RemoveOwnObject(cs);
   cs->record.kind = kind;
+  if (kind == Record::Kind::Trigger && !cs->listedTrigger) {
+    cs->listedTrigger = true;
+    triggers_.push_back(cs);
+  }
   if (!cs->objectInWorld) {
     cs->object->setWorldTransform(PoseOf(cs->shape));
     AddOwnObject(cs);
@@ -859,10 +864,12 @@ void World::DispatchTriggers() {
   if (dispatching_) return;
   Sync();
   currentPairs_.clear();
-  for (ColliderSlot* t : colliders_) {
-    if (!t->active || t->body || !t->objectInWorld || t->record.kind != Record::Kind::Trigger) {
-      continue;
-    }
+  std::erase_if(triggers_, [](ColliderSlot* t) {
+    t->listedTrigger = t->record.kind == Record::Kind::Trigger;
+    return !t->listedTrigger;
+  });
+  for (ColliderSlot* t : triggers_) {
+    if (!t->active || t->body || !t->objectInWorld) continue;
     const Bounds tb = ShapeBounds(t->shape);
     const uint64_t ts = t->owner->serial();
     grid_.Box(tb, [&](ColliderSlot* other) {

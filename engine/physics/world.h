@@ -87,7 +87,8 @@ struct ColliderSlot {
   bool pendingResolve = true;
   bool dirty = false;
   bool active = true;
-  GridEntry grid;  // where the queries find it
+  bool listedTrigger = false;  // in World::triggers_
+  GridEntry grid;              // where the queries find it
   // Who hears this collider's trigger events, as found when its object (and its body's) last
   // gained or lost a component: events come every step, components rarely.
   std::vector<TriggerListenerRef> listeners;
@@ -243,6 +244,9 @@ class World {
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;
   bool syncing_ = false;
 
+  // Colliders that were made triggers of their own, some perhaps no longer: the trigger scan
+  // walks these rather than every collider (its pairs are sorted, so the walk's order is free).
+  std::vector<ColliderSlot*> triggers_;
   std::vector<Pair> pairs_;
   std::vector<Pair> currentPairs_;
   std::vector<PendingEvent> events_;

@@ -243,6 +243,21 @@ TEST_F(TriggerTest, ASwitchedOffTriggerIsSeenByNothingAndComesBackWhereItNowIs) 
   EXPECT_EQ(Take(), Journal{});
 }
 
+TEST_F(TriggerTest, AZoneMadeSolidEndsItsOverlapsAndMadeATriggerAgainEntersAnew) {
+  BoxCollider* zone = Zone();
+  Mover({0, 0, 0});
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Mover)", "Mover.Enter(Zone)"}));
+  zone->SetIsTrigger(false);
+  core::FrameDriver::StepFrames(2, kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Exit(Mover)", "Mover.Exit(Zone)"}));
+  zone->SetIsTrigger(true);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Mover)", "Mover.Enter(Zone)"}));
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Stay(Mover)", "Mover.Stay(Zone)"}));
+}
+
 // A callback switches something off; nothing it switched off hears anything further.
 TEST_F(TriggerTest, NoCallbacksReachWhatAnEarlierCallbackSwitchedOff) {
   struct Case {
