@@ -48,8 +48,18 @@ class BushVolumeIndex {
     return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));
   }
 
+  // The bucket of a cell, or none. Questions come every frame for every combatant and most
+  // find no bush: a direct table over the cells the volumes cover (made at the first question
+  // after an addition) answers them without hashing.
+  const std::vector<int>* Bucket(int32_t x, int32_t z) const;
+  void BuildTable() const;
+
   std::unordered_map<int64_t, std::vector<int>> buckets_;
   std::vector<Volume> volumes_;
+  int32_t minX_ = 0, minZ_ = 0, maxX_ = -1, maxZ_ = -1;  // the cells with buckets lie within
+  mutable std::vector<const std::vector<int>*> table_;
+  mutable bool tableBuilt_ = false;
+  mutable bool tableUsed_ = false;  // false: too wide a spread, the map answers
 };
 
 }  // namespace brasswold::cover

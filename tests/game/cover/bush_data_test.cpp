@@ -84,6 +84,26 @@ TEST_F(BushDataTest, CountingIncludesFacesSpansBucketsAndCountsOverlapsOnce) {
   EXPECT_EQ(index.CountContaining(Vector3(2, 0, 20)), 0);    // an empty bucket
 }
 
+TEST_F(BushDataTest, VolumesAddedAfterAQuestionAreFoundWhereverTheyLie) {
+  // The first question lays out the cells it knows; later volumes, in new cells on every side
+  // or so far off that no table spans them, must still be found, and the old ones too.
+  cover::BushVolumeIndex index;
+  const auto box = [](Vector3 at) { return Bounds::MinMax(at - Vector3(1), at + Vector3(1)); };
+  index.Add(box(Vector3(0, 0, 0)), nullptr);
+  EXPECT_EQ(index.CountContaining(Vector3(0)), 1);
+  EXPECT_EQ(index.CountContaining(Vector3(30, 0, -30)), 0);
+  const Vector3 later[] = {{30, 0, -30}, {-30, 0, 30}, {1e7f, 0, 0}, {0, 0, -1e7f}};
+  for (const Vector3& at : later) {
+    index.Add(box(at), nullptr);
+    for (const Vector3& seen : {Vector3(0), at}) {
+      SCOPED_TRACE(::testing::Message() << seen.x << ", " << seen.z);
+      EXPECT_EQ(index.CountContaining(seen), 1);
+    }
+    EXPECT_EQ(index.CountContaining(at + Vector3(8, 0, 8)), 0);
+  }
+  EXPECT_EQ(index.CountContaining(Vector3(30, 0, -30)), 1);
+}
+
 TEST_F(BushDataTest, AVolumeOfAHiddenOrRemovedTileConcealsNothing) {
   cover::BushVolumeIndex index;
   GameObject* tile = GameObject::Create("Tile");
