@@ -73,6 +73,38 @@ TEST_F(BodyTest, ChildCollidersFormOneBodyThatRestsOnItsLowestChild) {
   EXPECT_EQ(root->transform().Find("Turret")->localPosition(), Vector3(0, 1.25f, 0));
 }
 
+// Moving the body carries its lone collider without touching Bullet's compound; moving the
+// collider on the body must still reach it.
+TEST_F(BodyTest, ALoneColliderMovedOnItsBodyMovesWhereTheBodyRests) {
+  struct Case {
+    const char* what;
+    std::function<void(SphereCollider*)> raise;
+  };
+  const Case cases[] = {
+      {"its object raised",
+       [](SphereCollider* s) {
+         s->transform().SetLocalPosition({0, 1, 0});
+       }},
+      {"its centre raised",
+       [](SphereCollider* s) {
+         s->SetCenter({0, 1, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    core::Runtime::Reset();
+    Floor();
+    GameObject* hero = Object("Hero", {0, 2, 0});
+    Rigidbody* body = hero->AddComponent<Rigidbody>();
+    body->SetFreezeRotation(true);
+    SphereCollider* feet = Sphere("Feet", {0, 0, 0}, 0.5f, 0, hero);
+    core::FrameDriver::StepFrames(150, kStep);
+    EXPECT_NEAR(body->position().y, 0.5f, 0.03f) << c.what;
+    c.raise(feet);
+    core::FrameDriver::StepFrames(150, kStep);
+    EXPECT_NEAR(body->position().y, -0.5f, 0.03f) << c.what;
+  }
+}
+
 // A capsule driven at a low kerb: the contact is at its feet, which tips a free body over.
 // A body with frozen rotation must not turn at all.
 TEST_F(BodyTest, ABodyWithFrozenRotationNeverTipsOver) {
