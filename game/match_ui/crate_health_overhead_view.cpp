@@ -91,7 +91,15 @@ void CrateHealthOverheadView::Position(const engine::render::Camera* camera) {
   }
   if (!crate->IsAvailable() || !camera) return;
   const engine::Vector3 at = crate->transform().position() + offset_;
-  transform().SetPositionAndRotation(at, camera->transform().rotation());
+  const engine::Quaternion facing = camera->transform().rotation();
+  engine::core::Transform& placement = transform();
+  if (placedStamp_ == 0 || at != placedAt_ || facing != placedFacing_ ||
+      placement.changeStamp() != placedStamp_) {
+    placement.SetPositionAndRotation(at, facing);
+    placedAt_ = at;
+    placedFacing_ = facing;
+    placedStamp_ = placement.changeStamp();
+  }
   const engine::Vector3 viewport = camera->WorldToViewportPoint(at);
   const bool visible = viewport.z > 0 && viewport.x > -0.05f && viewport.x < 1.05f &&
                        viewport.y > -0.05f && viewport.y < 1.05f;

@@ -2,6 +2,8 @@
 // A Battle Royale crate's health bar, floating 0.55 m above the crate's top in the world and
 // always facing the camera; hidden while the crate is broken and off screen.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -38,6 +40,11 @@ class CrateHealthOverheadView : public engine::core::Component {
   engine::core::Ref<match::modes::BattleRoyaleCrate> crate_;
   engine::core::Ref<engine::ui::Slider> slider_;
   engine::Vector3 offset_{0, 2.5f, 0};
+  // The placement last written and the bar's change stamp right after: crates stand still and
+  // the camera keeps its angle, so most frames have nothing to write.
+  engine::Vector3 placedAt_{0, 0, 0};
+  engine::Quaternion placedFacing_{1, 0, 0, 0};
+  uint64_t placedStamp_ = 0;
   engine::core::Subscriptions crateEvents_;
 };
 

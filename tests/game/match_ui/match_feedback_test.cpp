@@ -36,6 +36,10 @@ bool SameColour(engine::ui::Color a, engine::ui::Color b) {
   return std::abs(a.r - b.r) < 1e-4 && std::abs(a.g - b.g) < 1e-4 && std::abs(a.b - b.b) < 1e-4;
 }
 
+void ExpectNear3(Vector3 actual, Vector3 expected) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], 1e-4f) << "axis " << k;
+}
+
 // Spawn protection would swallow the blow.
 void Kill(match::MatchCombatant* victim, match::MatchCombatant* killer) {
   victim->CancelSpawnProtectionOnOffensiveAction();
@@ -192,6 +196,18 @@ TEST_F(PlatesTest, BattleRoyaleCratesCarryBarsThatFollowTheirCrate) {
   }
   CrateHealthOverheadView* bar = plates->GetCrateView(0);
   match::modes::BattleRoyaleCrate* crate = bar->Crate();
+  // The bar stays over its crate through refreshes that have nothing to move, whatever moves
+  // next: the crate, or the bar itself.
+  hud->RefreshNow();
+  hud->RefreshNow();
+  const Vector3 barAt = bar->transform().position();
+  ExpectNear3(barAt, crate->transform().position() + bar->Offset());
+  crate->transform().SetPosition(crate->transform().position() + Vector3(0.5f, 0, 0));
+  hud->RefreshNow();
+  ExpectNear3(bar->transform().position(), barAt + Vector3(0.5f, 0, 0));
+  bar->transform().SetPosition(Vector3(0, -50, 0));
+  hud->RefreshNow();
+  ExpectNear3(bar->transform().position(), barAt + Vector3(0.5f, 0, 0));
   crate->Health()->ApplyDamage(crate->Health()->MaxHealth() * 0.25f, nullptr);
   EXPECT_NEAR(bar->Slider()->normalizedValue(), 0.75f, 1e-4);
   crate->Health()->ApplyDamage(1e9f, nullptr);
