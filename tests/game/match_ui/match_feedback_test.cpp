@@ -46,6 +46,17 @@ void Kill(match::MatchCombatant* victim, match::MatchCombatant* killer) {
   victim->Health()->ApplyDamage(1e9f, killer ? killer->gameObject() : nullptr);
 }
 
+// Puts `hidden` on a bush bed of the Foundry and `seeker` 12 m from it.
+void HideInABush(match::MatchCombatant* hidden, match::MatchCombatant* seeker) {
+  const scenes::ArenaLayout& layout = scenes::FoundryLayout();
+  Vector3 bush;
+  for (int y = 0; y < layout.Height(); ++y)
+    for (int x = 0; x < layout.Width(); ++x)
+      if (layout.At(x, y) == '*') bush = layout.CellCentre(x, y);
+  hidden->transform().SetPosition(bush);
+  seeker->transform().SetPosition(bush + Vector3(0, 0, 12));
+}
+
 using PlatesTest = MatchScreensTest;
 
 TEST_F(PlatesTest, EveryCombatantHasAPlateInItsRelationColourAndOnlyThePlayerShowsItsMagazine) {
@@ -92,13 +103,7 @@ TEST_F(PlatesTest, PlatesHideInBushesAfterDeathAndFadeOffScreen) {
   // An enemy on a bush bed, the player far from it: no plate; hurt, it shows again.
   match::MatchCombatant* enemy = roster.back().get();
   ASSERT_TRUE(match->IsHostile(Player(), enemy));
-  const scenes::ArenaLayout& layout = scenes::FoundryLayout();
-  Vector3 bush;
-  for (int y = 0; y < layout.Height(); ++y)
-    for (int x = 0; x < layout.Width(); ++x)
-      if (layout.At(x, y) == '*') bush = layout.CellCentre(x, y);
-  enemy->transform().SetPosition(bush);
-  Player()->transform().SetPosition(bush + Vector3(0, 0, 12));
+  HideInABush(enemy, Player());
   ASSERT_FALSE(enemy->IsVisibleTo(Player()));
   hud->RefreshNow();
   const int32_t enemyIndex = plates->ViewCount() - 1;
@@ -149,13 +154,7 @@ TEST_F(PlatesTest, APlateShowsEachChangeAtTheNextRefreshAfterRefreshesThatChange
 
   // Hidden in a bush and back where it stood, unchanged: the plate shows again.
   const Vector3 stood = enemy->transform().position();
-  const scenes::ArenaLayout& layout = scenes::FoundryLayout();
-  Vector3 bush;
-  for (int y = 0; y < layout.Height(); ++y)
-    for (int x = 0; x < layout.Width(); ++x)
-      if (layout.At(x, y) == '*') bush = layout.CellCentre(x, y);
-  enemy->transform().SetPosition(bush);
-  Player()->transform().SetPosition(bush + Vector3(0, 0, 12));
+  HideInABush(enemy, Player());
   ASSERT_FALSE(enemy->IsVisibleTo(Player()));
   hud->RefreshNow();
   EXPECT_FALSE(plate->gameObject()->activeSelf());
