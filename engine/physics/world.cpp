@@ -38,6 +38,9 @@ Settings& GlobalSettings() {
 // Smallest size Bullet is given for any shape dimension.
 constexpr float kMinDimension = 1e-4f;
 
+// Results the query lists hold before they first grow.
+constexpr size_t kResultRoom = 64;
+
 // Rays and casts at most this long (metres) walk the query grid without being clipped to the
 // world's box.
 constexpr float kClipBeyond = 64.0f;
@@ -310,6 +313,11 @@ World::World() {
   // Pairs in a fixed order, so solving does not depend on hash-table layout.
   dynamics_->getDispatchInfo().m_deterministicOverlappingPairs = true;
   core::Transform::SetWatchCallback(&World::OnTransformStale);
+  // The result lists grow to the largest answer seen; room for a busy one from the start keeps
+  // a rare crowded query in the middle of play from allocating.
+  hits_.reserve(kResultRoom);
+  found_.reserve(kResultRoom);
+  foundSlots_.reserve(kResultRoom);
 }
 
 World::~World() {
