@@ -220,7 +220,10 @@ class GameObject final : public Object {
     const std::type_info* type;
     void* found;
   };
-  void ForgetLookups() { lookups_.clear(); }
+  void ForgetLookups() {
+    inlineLookupCount_ = 0;
+    lookups_.clear();
+  }
   void PropagateActive(bool becameActive);
   void DestroyTree();
   void DetachFromParent();
@@ -238,7 +241,12 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  mutable std::vector<Lookup> lookups_;
+  // The first few answers live in the object itself: a wall first hit by a bot's ray in play
+  // would otherwise allocate.
+  static constexpr uint8_t kInlineLookups = 4;
+  mutable uint8_t inlineLookupCount_ = 0;
+  mutable Lookup inlineLookups_[kInlineLookups];
+  mutable std::vector<Lookup> lookups_;  // the answers beyond those
 };
 
 // Copies one component onto another object (Instantiate); nullptr when the type cannot be
@@ -324,6 +332,9 @@ T* GameObject::GetOrAddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   const std::type_info* type = &typeid(T);
+  for (uint8_t i = 0; i < inlineLookupCount_; ++i) {
+    if (inlineLookups_[i].type == type) return static_cast<T*>(inlineLookups_[i].found);
+  }
   for (const Lookup& l : lookups_) {
     if (l.type == type) return static_cast<T*>(l.found);
   }
@@ -335,7 +346,11 @@ T* GameObject::GetComponent() const {
       break;
     }
   }
-  lookups_.push_back({type, static_cast<void*>(found)});
+  if (inlineLookupCount_ < kInlineLookups) {
+    inlineLookups_[inlineLookupCount_++] = {type, static_cast<void*>(found)};
+  } else {
+    lookups_.push_back({type, static_cast<void*>(found)});
+  }
   return found;
 }
 

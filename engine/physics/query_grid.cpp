@@ -32,6 +32,11 @@ void QueryGrid::Place(GridEntry& entry, const Bounds& bounds, bool settled) {
     for (int z = z0; z <= z1; ++z) {
       Column* column = Find(x, z);
       if (!column) column = &columns_[Key(x, z)];
+      // What settles in a column leaves it the same room for movers as an empty one has.
+      const size_t wanted = column->size() + 1 + kMoverRoom;
+      if (settled && column->capacity() < wanted) {
+        column->reserve(std::max(column->capacity() * 2, wanted));
+      }
       column->push_back({bounds, &entry});
     }
   }
@@ -73,7 +78,7 @@ void QueryGrid::Prepare(int x0, int z0, int x1, int z1) {
   for (int x = x0; x <= x1; ++x) {
     for (int z = z0; z <= z1; ++z) {
       Column& column = columns_[Key(x, z)];
-      column.reserve(4);
+      column.reserve(kMoverRoom);
       dense_[size_t(z - z0) * denseWidth_ + size_t(x - x0)] = &column;
     }
   }

@@ -7,7 +7,7 @@
 // crosses. Colliders covering more than kWideColumns columns (floors) are kept aside and
 // offered to every query. The columns around the settled colliders (kPreparedMargin beyond
 // them) are made as those are filed, so that shots and bodies moving in play find their
-// columns there and file themselves without allocating. Each collider is offered once per query,
+// columns there, with room kept for them, and file themselves without allocating. Each collider is offered once per query,
 // and only when its own bounds (grown by the cast's radius) meet the query: the exact tests decide
 // the rest.
 //
@@ -49,6 +49,9 @@ class QueryGrid {
   static constexpr int kWideColumns = 256;
   static constexpr float kPreparedMargin = 24.0f;
   static constexpr float kEverything = std::numeric_limits<float>::infinity();
+  // Room each prepared column keeps for colliders that move through it, beyond what settled
+  // there: a column growing in play would allocate.
+  static constexpr size_t kMoverRoom = 16;
 
   // Files the entry where `bounds` lies (again, after a move), or takes it out. A settled
   // collider is one that stays where it is (static).

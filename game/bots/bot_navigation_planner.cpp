@@ -46,6 +46,15 @@ BotNavigationPlanner::BotNavigationPlanner() {
   open_.reserve(256);
 }
 
+void BotNavigationPlanner::ReserveLargestGrid() {
+  // Each cell joins the open list at most once.
+  open_.reserve(MaximumCells);
+  cost_.reserve(MaximumCells);
+  parent_.reserve(MaximumCells);
+  state_.reserve(MaximumCells);
+  occupancy_.reserve(MaximumCells);
+}
+
 int32_t BotNavigationPlanner::Index(int32_t cx, int32_t cz) const {
   const int32_t x = cx - minX_;
   const int32_t z = cz - minZ_;

@@ -45,6 +45,10 @@ class BotNavigationPlanner {
 
   BotNavigationPlanner();
 
+  // Takes the room of the largest grid (and open list) a search can use, so that no plan in
+  // the match allocates.
+  void ReserveLargestGrid();
+
   // Empties `result`, then fills it with the route and returns true; false (and an empty list)
   // when the grid would exceed MaximumCells, when start or goal lie outside it, when no route
   // is found within MaximumExpanded taken cells, or on a broken parent chain. `destination`'s

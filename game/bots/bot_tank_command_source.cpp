@@ -105,6 +105,7 @@ void BotTankCommandSource::Awake() {
   aimPhase_ = static_cast<int32_t>(hash & 0x7fffffffu);
   // Room for a route across any arena, so that planning in the match allocates nothing.
   navigationPath_.reserve(kRouteCapacity);
+  navigationPlanner_.ReserveLargestGrid();
 }
 
 Vector3 BotTankCommandSource::CurrentWaypoint() const {

@@ -242,16 +242,16 @@ void MatchCombatant::ResetRuntimeState() {
   if (auto* weapon = weapon_.get()) weapon->FillAmmo();
   if (auto* charge = ultimateCharge_.get()) charge->ResetCharge();
   if (auto* cells = carriedCells_.get()) cells->ResetWithoutDrop();
-  std::vector<ICombatantRenewal*> renewals;
-  gameObject()->GetComponents(renewals);
-  for (ICombatantRenewal* renewal : renewals) renewal->RenewBeforeHealth();
+  engine::core::detail::ScratchList<ICombatantRenewal*> renewals;  // a respawn allocates nothing
+  gameObject()->GetComponents(*renewals);
+  for (ICombatantRenewal* renewal : *renewals) renewal->RenewBeforeHealth();
   if (auto* health = health_.get()) health->ResetHealth();
   if (auto* body = body_.get()) {
     body->SetIsKinematic(false);
     StopBody(body);
   }
   if (auto* motor = GetComponent<tanks::TankMotor>()) motor->ResetMotion();
-  for (ICombatantRenewal* renewal : renewals) renewal->RenewAfterMotion();
+  for (ICombatantRenewal* renewal : *renewals) renewal->RenewAfterMotion();
 }
 
 void MatchCombatant::SetPresentation(bool visible) {

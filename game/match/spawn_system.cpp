@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -96,6 +97,7 @@ void SpawnSystem::ResetSequence(std::optional<int32_t> matchSeed) {
   initiallyPlacedFfaCombatants_.clear();
   recentCombat_.clear();
   recentDeaths_.clear();
+  ReserveScratch();
   ResetDiagnostics();
   random_ = engine::math::Random(matchSeed.value_or(configuredSeed_));
   BuildInitialOrder();
@@ -264,7 +266,7 @@ int32_t SpawnSystem::SelectSafeSpawnIndex(MatchCombatant* combatant) {
     return HasFineSightline(from, to);
   };
   const int32_t index =
-      SafeSpawnSelector::Select(positions_, enemies_, settings, &random_, rejected, sightline,
+      SafeSpawnSelector::Select(positions_, enemies_, settings, &random_, std::cref(rejected), sightline,
                                 &combatScratch_, &deathScratch_);
 
   lastSafeSpawnIndex_ = index;
@@ -287,11 +289,29 @@ int32_t SpawnSystem::SelectSafeSpawnIndex(MatchCombatant* combatant) {
 }
 
 void SpawnSystem::RecordCombat(engine::Vector3 position) {
-  recentCombat_.push_back({position, static_cast<float>(engine::core::Time::time())});
+  RecordSample(recentCombat_, position);
 }
 
 void SpawnSystem::RecordDeath(engine::Vector3 position) {
-  recentDeaths_.push_back({position, static_cast<float>(engine::core::Time::time())});
+  RecordSample(recentDeaths_, position);
+}
+
+void SpawnSystem::RecordSample(std::vector<TimedPoint>& samples, engine::Vector3 position) const {
+  const float now = static_cast<float>(engine::core::Time::time());
+  // Samples are in time order, so the expired ones are a prefix, and every later read would
+  // prune them first: dropping them here keeps a long match's list (and its memory) bounded.
+  const auto live = std::find_if(samples.begin(), samples.end(), [&](const TimedPoint& s) {
+    return !(now - s.Time > sampleLifetime_);
+  });
+  samples.erase(samples.begin(), live);
+  samples.push_back({position, now});
+}
+
+void SpawnSystem::ReserveScratch() {
+  for (auto* samples : {&recentCombat_, &recentDeaths_}) samples->reserve(kSampleRoom);
+  for (auto* points : {&combatScratch_, &deathScratch_}) points->reserve(kSampleRoom);
+  positions_.reserve(RespawnFreeForAllPool().size());
+  enemies_.reserve(combatants_.size());
 }
 
 // ---- sight lines

@@ -113,6 +113,10 @@ class SpawnSystem : public engine::core::Component {
   bool PlaceFreeForAll(MatchCombatant* combatant);
   bool IsOccupied(engine::Vector3 point, const MatchCombatant* except) const;
   void PruneSamples(std::vector<TimedPoint>& samples, std::vector<engine::Vector3>& out) const;
+  void RecordSample(std::vector<TimedPoint>& samples, engine::Vector3 position) const;
+  // Room for the lists a respawn choice fills, taken when the match is set up.
+  void ReserveScratch();
+  static constexpr size_t kSampleRoom = 256;
   void BuildInitialOrder();
   void ResetDiagnostics();
   static bool FirstPlacement(Roster& placed, MatchCombatant* combatant);

@@ -353,6 +353,27 @@ TEST_F(LifecycleTest, LookupsFollowComponentsComingAndGoing) {
   EXPECT_EQ(go->GetComponent<Recorder>(), nullptr) << "a destroyed object holds nothing";
 }
 
+template <int N>
+struct Kind : Component {};
+
+TEST_F(LifecycleTest, LookupsKeptInTheObjectAndBeyondFollowNewComponents) {
+  // More types than an object keeps answers for in itself: every remembered "none", near or
+  // far, must give way once the component arrives, and come back when it goes.
+  auto* go = GameObject::Create("A");
+  auto askAll = [go] {
+    return std::vector<Component*>{go->GetComponent<Kind<0>>(), go->GetComponent<Kind<1>>(),
+                                   go->GetComponent<Kind<2>>(), go->GetComponent<Kind<3>>(),
+                                   go->GetComponent<Kind<4>>(), go->GetComponent<Kind<5>>()};
+  };
+  EXPECT_EQ(askAll(), std::vector<Component*>(6, nullptr));
+  Component* first = go->AddComponent<Kind<0>>();
+  Component* last = go->AddComponent<Kind<5>>();
+  EXPECT_EQ(askAll(), (std::vector<Component*>{first, nullptr, nullptr, nullptr, nullptr, last}));
+  GameObject::Destroy(first);
+  GameObject::Destroy(last);
+  EXPECT_EQ(askAll(), std::vector<Component*>(6, nullptr));
+}
+
 TEST_F(LifecycleTest, ComponentsLeavingAndRejoiningTheListsUpdateOncePerFrame) {
   // Lists are tidied only after something left them; whatever the order of comings and
   // goings, every component updates exactly once per frame it is on.

@@ -327,6 +327,20 @@ TEST_F(SpawnSystemTest, SamplesExpireAfterTheirLifetime) {
   EXPECT_FLOAT_EQ(spawns->LastSafeSpawnDanger(), 0.0f) << "gone after 8 s";
 }
 
+TEST_F(SpawnSystemTest, RecordingDropsOnlyTheSamplesAlreadyExpired) {
+  settings->SafestCandidateCount = 1;
+  Combatant me = Add(common::TeamId::None);
+  spawns->ConfigureFreeForAll({Marker(Vector3(0))}, settings, Roster(), 1);
+  spawns->SetMode(common::GameModeKind::SoloFFA, Roster());
+  spawns->RecordDeath(Vector3(0));
+  FrameDriver::StepSeconds(5.0, 0.1);
+  spawns->RecordDeath(Vector3(0));
+  FrameDriver::StepSeconds(3.5, 0.1);
+  spawns->RecordDeath(Vector3(0));  // the first death is 8.5 s old by now
+  ASSERT_EQ(spawns->SelectSafeSpawnIndex(me.match), 0);
+  EXPECT_NEAR(spawns->LastSafeSpawnDanger(), 8.0f, 1e-4) << "the two deaths of the last 8 s";
+}
+
 TEST_F(SpawnSystemTest, WithoutSettingsRespawnsFindNoPointAndGroupsHoldSix) {
   std::vector<Combatant> players;
   for (int i = 0; i < 7; ++i) players.push_back(Add(common::TeamId::None));
