@@ -241,9 +241,9 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  // The first few answers live in the object itself: a wall first hit by a bot's ray in play
-  // would otherwise allocate.
-  static constexpr uint8_t kInlineLookups = 4;
+  // The first answers live in the object itself: a wall first hit by a shot in play would
+  // otherwise allocate (walls and bodies are asked for about eight types).
+  static constexpr uint8_t kInlineLookups = 8;
   mutable uint8_t inlineLookupCount_ = 0;
   mutable Lookup inlineLookups_[kInlineLookups];
   mutable std::vector<Lookup> lookups_;  // the answers beyond those

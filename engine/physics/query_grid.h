@@ -7,9 +7,9 @@
 // crosses. Colliders covering more than kWideColumns columns (floors) are kept aside and
 // offered to every query. The columns around the settled colliders (kPreparedMargin beyond
 // them) are made as those are filed, so that shots and bodies moving in play find their
-// columns there, with room kept for them, and file themselves without allocating. Each collider is offered once per query,
-// and only when its own bounds (grown by the cast's radius) meet the query: the exact tests decide
-// the rest.
+// columns there, with room kept for them, and file themselves without allocating. Each collider is
+// offered once per query, and only when its own bounds (grown by the cast's radius) meet the query:
+// the exact tests decide the rest.
 //
 // A visitor that returns nothing sees every candidate. One that returns a float says how far
 // along the query anything still matters to it: a segment walk then leaves out what lies

@@ -318,6 +318,9 @@ World::World() {
   hits_.reserve(kResultRoom);
   found_.reserve(kResultRoom);
   foundSlots_.reserve(kResultRoom);
+  // Room for a busy frame's trigger pairs and events too, so that play does not grow them.
+  for (auto* pairs : {&pairs_, &currentPairs_}) pairs->reserve(kListRoom);
+  events_.reserve(kListRoom);
 }
 
 World::~World() {

@@ -247,6 +247,7 @@ class World {
   // Colliders that were made triggers of their own, some perhaps no longer: the trigger scan
   // walks these rather than every collider (its pairs are sorted, so the walk's order is free).
   std::vector<ColliderSlot*> triggers_;
+  static constexpr size_t kListRoom = 256;
   std::vector<Pair> pairs_;
   std::vector<Pair> currentPairs_;
   std::vector<PendingEvent> events_;

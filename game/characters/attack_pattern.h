@@ -62,6 +62,7 @@ inline engine::assets::EnumNames<SpecialAction> DescribeEnum(SpecialAction) {
 // destroyed target is never mistaken for a new one.
 class DisplacedTargetSet {
  public:
+  DisplacedTargetSet() { ids_.reserve(kRoom); }
   // The target is the displaced combatant's health (any object serves as its identity).
   bool Contains(const engine::core::Object& target) const;
   // True when the target was not in the set yet.
@@ -70,6 +71,7 @@ class DisplacedTargetSet {
   void Clear() { ids_.clear(); }
 
  private:
+  static constexpr size_t kRoom = 16;
   std::vector<uint64_t> ids_;  // a handful: a flat list, kept for the next execution
 };
 

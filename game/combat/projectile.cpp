@@ -78,6 +78,7 @@ void Projectile::Awake() {
   if (!projectileCollider) projectileCollider = GetComponent<physics::SphereCollider>();
   presentation_ = GetComponent<vfx::ProjectilePresentation>();
   damagedTargets_.reserve(MaxExplosionHits + 1);
+  pierced_.reserve(kPiercedRoom);
 }
 
 // ---------------------------------------------------------------- launching
@@ -156,9 +157,9 @@ void Projectile::LaunchCharacter(Vector3 position, Vector3 direction,
 void Projectile::ShowVisual(const std::shared_ptr<engine::core::ObjectTemplate>& visual) {
   if (!defaultRenderersCollected_) {
     defaultRenderersCollected_ = true;
-    std::vector<engine::render::Renderer*> renderers;
-    gameObject()->GetComponentsInChildren(renderers, true);
-    defaultRenderers_.assign(renderers.begin(), renderers.end());
+    engine::core::detail::ScratchList<engine::render::Renderer*> renderers;
+    gameObject()->GetComponentsInChildren(*renderers, true);
+    defaultRenderers_.assign(renderers->begin(), renderers->end());
   }
   for (auto& r : defaultRenderers_) {
     if (r && !dynamic_cast<engine::render::TrailRenderer*>(r.get())) r->SetEnabled(!visual);

@@ -150,6 +150,8 @@ class Projectile : public engine::core::Component, public vfx::IEffectPassThroug
   engine::Vector3 launchPosition_{0, 0, 0};
   engine::Vector3 lobTarget_{0, 0, 0};
   float lobDuration_ = 0.2f;
+  // Room for the targets one shot passes through, so its first flight allocates nothing.
+  static constexpr size_t kPiercedRoom = 16;
   HealthSet pierced_;
   std::unordered_map<const engine::core::ObjectTemplate*,
                      engine::core::Ref<engine::core::GameObject>>

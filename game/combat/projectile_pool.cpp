@@ -37,6 +37,9 @@ bool ProjectilePool::EnsurePool() {
   }
   const int capacity = std::max(1, defaultCapacity);
   const int maximum = std::max(capacity, maxSize);
+  // A death returns every shot in flight at once: room for them before play.
+  activeProjectiles_.reserve(size_t(maximum));
+  releaseBuffer_.reserve(size_t(maximum));
   engine::core::Ref<ProjectilePool> self(this);
   auto tmpl = projectileTemplate;
   pool_ = std::make_unique<Pool>(

@@ -79,6 +79,10 @@ CharacterAttackExecutor::~CharacterAttackExecutor() = default;
 void CharacterAttackExecutor::Awake() {
   RegisterHeroAttacks();
   FindCollaborators();
+  displacedSets_.reserve(kDisplacedSetRoom);
+  while (displacedSets_.size() < kPreparedDisplacedSets) {
+    displacedSets_.push_back(std::make_shared<characters::DisplacedTargetSet>());
+  }
 }
 
 void CharacterAttackExecutor::FindCollaborators() {
@@ -367,12 +371,15 @@ bool CharacterAttackExecutor::PerformSpecial(Sequence& sequence) {
 }
 
 std::shared_ptr<characters::DisplacedTargetSet> CharacterAttackExecutor::FreshDisplacedTargets() {
-  if (displacedTargets_ && displacedTargets_.use_count() == 1) {
-    displacedTargets_->Clear();
-  } else {
-    displacedTargets_ = std::make_shared<characters::DisplacedTargetSet>();
+  // A set still held by an attack in flight stays with it; one nobody holds is emptied and lent
+  // again, and only when every set is held is another made.
+  for (const auto& set : displacedSets_) {
+    if (set.use_count() == 1) {
+      set->Clear();
+      return set;
+    }
   }
-  return displacedTargets_;
+  return displacedSets_.emplace_back(std::make_shared<characters::DisplacedTargetSet>());
 }
 
 float CharacterAttackExecutor::PlayerPowerMultiplier(const characters::HeroDefinition& hero) {
@@ -431,6 +438,14 @@ void CharacterAttackExecutor::ResetForMatch() {
     if (CharacterAttackArea* a = area.get()) a->gameObject()->SetActive(false);
   }
   if (vfx::CombatVfxPool* pool = vfx_.get()) pool->ResetPresentation();
+  // The player's power comes from the stored progression: read it now rather than at the
+  // first shot of the match.
+  const auto* loadouts = GetComponent<loadout::TankLoadoutController>();
+  const characters::TankLoadoutDefinition* loadout = loadouts ? loadouts->Current().get() : nullptr;
+  const auto* combatant = GetComponent<combat::ICombatant>();
+  if (loadout && loadout->Hero() && combatant && combatant->IsPlayerControlled()) {
+    PlayerPowerMultiplier(*loadout->Hero());
+  }
 }
 
 }  // namespace brasswold::hero_attacks

@@ -149,7 +149,11 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   // Raised by every cancel: a sequence started under an older value performs nothing more.
   uint64_t epoch_ = 0;
   engine::core::Subscription cancelSubscription_;
-  std::shared_ptr<characters::DisplacedTargetSet> displacedTargets_;
+  // The sets of displaced targets lent to attacks, made before play: a few attacks in flight
+  // at once each hold their own.
+  static constexpr size_t kPreparedDisplacedSets = 4;
+  static constexpr size_t kDisplacedSetRoom = 16;
+  std::vector<std::shared_ptr<characters::DisplacedTargetSet>> displacedSets_;
   const characters::HeroDefinition* powerHero_ = nullptr;
   float powerMultiplier_ = 1.0f;
   engine::core::Subscription progressionSubscription_;

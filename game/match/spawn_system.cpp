@@ -266,8 +266,8 @@ int32_t SpawnSystem::SelectSafeSpawnIndex(MatchCombatant* combatant) {
     return HasFineSightline(from, to);
   };
   const int32_t index =
-      SafeSpawnSelector::Select(positions_, enemies_, settings, &random_, std::cref(rejected), sightline,
-                                &combatScratch_, &deathScratch_);
+      SafeSpawnSelector::Select(positions_, enemies_, settings, &random_, std::cref(rejected),
+                                sightline, &combatScratch_, &deathScratch_);
 
   lastSafeSpawnIndex_ = index;
   lastSafeSpawnDanger_ = kInfinity;

@@ -133,6 +133,8 @@ match::MatchCombatant* BuildArenaCombatant(const ArenaCombatantSpec& spec, GameO
 
   auto* effects = g->AddComponent<vfx::CombatVfxPool>();
   vfx::UseDefaultTemplates(*effects);
+  // Every effect instance the pools keep is made before play: one made in play allocates.
+  effects->defaultCapacity = effects->maxSize;
   auto* audio = g->AddComponent<audio::CombatAudioEmitter>();
   audio->UseBuiltInDefaults();
   auto* pool = g->AddComponent<combat::ProjectilePool>();

@@ -48,6 +48,16 @@ void TankMotor::Awake() {
   body_ = GetComponent<engine::physics::Rigidbody>();
   aim_ = GetComponent<TankAim>();
   commandSource_.Bind(commandSource_.behaviour());
+  // One entry at a time, so the buckets are those the first modifier in play would make.
+  spareModifiers_.reserve(2 * kPreparedModifiers);
+  while (spareModifiers_.size() < kPreparedModifiers) {
+    movementModifiers_.emplace(this, MovementModifier());
+    Keep(movementModifiers_.extract(this));
+  }
+}
+
+void TankMotor::Keep(ModifierMap::node_type node) {
+  if (!node.empty()) spareModifiers_.push_back(std::move(node));
 }
 
 void TankMotor::SetHumanoid(bool value) {
@@ -62,14 +72,27 @@ float TankMotor::CurrentMoveSpeed() const {
 void TankMotor::SetMovementModifier(const void* source, float moveSpeedMultiplier,
                                     float accelerationScale) {
   if (!source) return;
-  movementModifiers_[source] =
-      MovementModifier(std::max(0.0f, moveSpeedMultiplier), std::max(0.0f, accelerationScale));
+  const MovementModifier modifier(std::max(0.0f, moveSpeedMultiplier),
+                                  std::max(0.0f, accelerationScale));
+  if (auto it = movementModifiers_.find(source); it != movementModifiers_.end()) {
+    it->second = modifier;
+  } else if (!spareModifiers_.empty()) {
+    ModifierMap::node_type node = std::move(spareModifiers_.back());
+    spareModifiers_.pop_back();
+    node.key() = source;
+    node.mapped() = modifier;
+    movementModifiers_.insert(std::move(node));
+  } else {
+    movementModifiers_.emplace(source, modifier);
+  }
   Recompute();
 }
 
 void TankMotor::RemoveMovementModifier(const void* source) {
   if (!source) return;
-  if (movementModifiers_.erase(source) == 0) return;
+  ModifierMap::node_type node = movementModifiers_.extract(source);
+  if (node.empty()) return;
+  Keep(std::move(node));
   Recompute();
 }
 
@@ -84,7 +107,7 @@ void TankMotor::Recompute() {
 
 void TankMotor::ResetMotion() {
   planarVelocity_ = Vector3(0, 0, 0);
-  movementModifiers_.clear();
+  while (!movementModifiers_.empty()) Keep(movementModifiers_.extract(movementModifiers_.begin()));
   speedMultiplier_ = 1.0f;
   accelerationMultiplier_ = 1.0f;
   if (auto* body = body_.get(); body && !body->isKinematic()) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/types.h"
@@ -79,7 +80,13 @@ class TankMotor : public engine::core::Component,
   input::CommandSourceBinding commandSource_;
   engine::core::Ref<engine::physics::Rigidbody> body_;
   engine::Vector3 planarVelocity_{0, 0, 0};
-  std::unordered_map<const void*, MovementModifier> movementModifiers_;
+  using ModifierMap = std::unordered_map<const void*, MovementModifier>;
+  // A slow or a boost that comes and goes in play must not allocate: entries leave the map as
+  // node handles, kept here and filled in again for the next key (the map's own buckets stay).
+  void Keep(ModifierMap::node_type node);
+  static constexpr size_t kPreparedModifiers = 4;
+  ModifierMap movementModifiers_;
+  std::vector<ModifierMap::node_type> spareModifiers_;
   float speedMultiplier_ = 1.0f;
   float accelerationMultiplier_ = 1.0f;
   bool humanoid_ = false;

@@ -250,6 +250,19 @@ TEST_F(ExecutorTest, AnEmpowerIsUsedOnceByTheNextPrimaryAttackOnly) {
   EXPECT_FLOAT_EQ(log.hits[2], 10);
 }
 
+TEST_F(ExecutorTest, EveryDisplacingAttackPushesItsTargetOnceAgain) {
+  // Each execution is lent a set of the targets it displaced; a set lent again must start
+  // empty, or the next attack would leave the same target where it stands.
+  GameObject* hero = Hero("Hero", {0, 0, 0});
+  GameObject* target = Body("Target", {0, 0, 5}, std::nullopt);
+  characters::AttackPattern push = Shot();
+  push.displacement = 1;
+  for (float expected : {6.0f, 7.0f, 8.0f}) {
+    ASSERT_TRUE(ExecutorOf(hero)->TryExecute(push, false));
+    EXPECT_NEAR(target->transform().position().z, expected, 1e-3f);
+  }
+}
+
 TEST_F(ExecutorTest, ADashStrikeStopsShortOfAWallAndStrikesFromThere) {
   GameObject* hero = Hero("Hero", {0, 0, 0});
   // The capsule's front is at z = 0.42; the wall's face is 2 m further.

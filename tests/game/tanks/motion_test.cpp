@@ -130,6 +130,29 @@ TEST_F(MotionTest, ModifiersMultiplyByKeyAndAZeroAccelerationFreezesTheVelocity)
   EXPECT_FLOAT_EQ(motor->PlanarVelocity().x, reached);
 }
 
+TEST_F(MotionTest, ModifiersThatLeaveTakeNothingOfThemselvesToTheNextKey) {
+  // The entry a key leaves behind serves the next key: neither the old key nor its values may
+  // come back with it, also beyond the entries made ahead and after a reset.
+  Build();
+  int a = 0, b = 0, c = 0;
+  int many[6] = {};
+  motor->SetMovementModifier(&a, 0.5f, 0.25f);
+  motor->RemoveMovementModifier(&a);
+  motor->SetMovementModifier(&b, 0.8f, 1.0f);
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 0.8f);
+  EXPECT_FLOAT_EQ(motor->AccelerationMultiplier(), 1.0f);
+  motor->RemoveMovementModifier(&a);  // already gone
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 0.8f);
+  for (int& key : many) motor->SetMovementModifier(&key, 0.5f, 1.0f);
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 0.8f / 64.0f);
+  motor->ResetMotion();
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 1.0f);
+  motor->SetMovementModifier(&c, 0.5f, 1.0f);
+  motor->RemoveMovementModifier(&b);  // the reset dropped it
+  motor->RemoveMovementModifier(&many[5]);
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 0.5f);
+}
+
 TEST_F(MotionTest, ResetMotionOnAKinematicBodyLeavesTheBodysVelocitiesAlone) {
   Build();
   int key = 0;
