@@ -320,6 +320,7 @@ World::World() {
   foundSlots_.reserve(kResultRoom);
   // Room for a busy frame's trigger pairs and events too, so that play does not grow them.
   for (auto* pairs : {&pairs_, &currentPairs_}) pairs->reserve(kListRoom);
+  triggers_.reserve(kListRoom);
   events_.reserve(kListRoom);
 }
 
