@@ -154,11 +154,11 @@ class ComponentLists {
     pending.swap(s.pending);
     for (Component* c : pending) {
       if (c->destroyed_) continue;
-      // One that is not enabled (attached to an inactive object, or switched off before it
-      // woke) would only be skipped every frame: it is queued again when it is enabled.
+      // One that is not enabled (attached to an inactive object, or switched off again before
+      // the merge) still joins: switched on before the next upkeep, it takes its place in a walk
+      // already under way. The upkeep takes it out if it is still off.
       if (!c->enableCalled_) {
-        c->listed_ = false;
-        continue;
+        if (const unsigned lists = ListsOf(c)) NoteLeaving(c, lists);
       }
       if (c->wantsUpdate_) Insert(s.update, c);
       if (c->wantsLateUpdate_) Insert(s.late, c);

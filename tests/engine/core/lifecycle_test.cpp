@@ -419,6 +419,39 @@ TEST_F(LifecycleTest, ComponentsLeavingAndRejoiningTheListsUpdateOncePerFrame) {
   }
 }
 
+TEST_F(LifecycleTest, OneSwitchedOnOffAndOnAgainWithinAFrameGetsTheRestOfThatFrame) {
+  // B has left the lists (switched off a frame ago). A, listed before it, switches it on and off
+  // in its Update and on again in its LateUpdate: B joined the lists at the merge between, so
+  // the LateUpdate walk still reaches it that frame, and from then on it runs every frame.
+  struct Switcher : Component {
+    Component* other = nullptr;
+    bool act = false;
+    void Update() override {
+      if (!act) return;
+      other->SetEnabled(true);
+      other->SetEnabled(false);
+    }
+    void LateUpdate() override {
+      if (act) other->SetEnabled(true);
+      act = false;
+    }
+  };
+  auto* a = GameObject::Create("A")->AddComponent<Switcher>();
+  auto* b = GameObject::Create("B")->AddComponent<Recorder>();
+  a->other = b;
+  FrameDriver::Step(0.001);
+  b->SetEnabled(false);
+  FrameDriver::StepFrames(2, 0.001);
+  ASSERT_EQ(b->lateUpdates, 1);
+  a->act = true;
+  FrameDriver::Step(0.001);
+  EXPECT_EQ(b->updates, 1);
+  EXPECT_EQ(b->lateUpdates, 2);
+  FrameDriver::StepFrames(2, 0.001);
+  EXPECT_EQ(b->updates, 3);
+  EXPECT_EQ(b->lateUpdates, 4);
+}
+
 TEST_F(LifecycleTest, WhateverLeavesTheListsInOneFrameTheRestKeepTheirOrder) {
   // A few leavers leave by a search each, many by a pass over the lists: either way everything
   // else updates once, in order, and the leavers come back to their places.
