@@ -930,29 +930,34 @@ void World::DispatchTriggers() {
   dispatching_ = false;
 }
 
-// The listeners of the collider's object, then of its body's object when that is another.
-// Gone components stay in the list until it is found again: delivery skips them.
+// Puts the listeners of the collider's object, then of its body's object when that is
+// another, into listeners_: as kept since the components last changed, or found anew. Gone
+// components stay in the kept list until it is found again: delivery skips them.
 void World::FindListeners(ColliderSlot* cs) {
   core::GameObject* own = cs->owner->gameObject();
   const Rigidbody* rb = cs->attached;
   core::GameObject* body = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
   const uint64_t bodyPlaced = body ? body->placedVersion() : 0;
+  listeners_.clear();
   if (cs->listenersKnown && cs->listenersPlaced == own->placedVersion() &&
       cs->listenersBody == rb && cs->listenersBodyPlaced == bodyPlaced) {
+    listeners_.assign(cs->listeners.begin(), cs->listeners.begin() + cs->listenerCount);
     return;
   }
-  cs->listeners.clear();
   auto gather = [&](core::GameObject* g) {
     for (const auto& comp : g->components()) {
       if (!comp->alive()) continue;
       if (auto* l = dynamic_cast<ITriggerListener*>(comp.get())) {
-        cs->listeners.push_back({core::Ref<core::Component>(comp.get()), l});
+        listeners_.push_back({core::Ref<core::Component>(comp.get()), l});
       }
     }
   };
   gather(own);
   if (body) gather(body);
-  cs->listenersKnown = true;
+  cs->listenersKnown = listeners_.size() <= ColliderSlot::kKeptListeners;
+  if (!cs->listenersKnown) return;
+  std::copy(listeners_.begin(), listeners_.end(), cs->listeners.begin());
+  cs->listenerCount = listeners_.size();
   cs->listenersPlaced = own->placedVersion();
   cs->listenersBody = rb;
   cs->listenersBodyPlaced = bodyPlaced;
@@ -966,10 +971,9 @@ void World::Deliver(TriggerEvent kind, const core::Ref<Collider>& self,
   };
   if (!live(self) || !live(other)) return;
   Collider* c = self.get();
-  FindListeners(c->slot_);
   // A listener may run physics queries, but not another dispatch; it may destroy the collider
-  // (and its slot with the list): the events go to a copy.
-  listeners_ = c->slot_->listeners;
+  // (and its slot with its kept list): the events go to a copy.
+  FindListeners(c->slot_);
   auto listeners = std::move(listeners_);
   listeners_.clear();
   for (const TriggerListenerRef& l : listeners) {

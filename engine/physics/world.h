@@ -21,6 +21,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -90,8 +91,11 @@ struct ColliderSlot {
   bool listedTrigger = false;  // in World::triggers_
   GridEntry grid;              // where the queries find it
   // Who hears this collider's trigger events, as found when its object (and its body's) last
-  // gained or lost a component: events come every step, components rarely.
-  std::vector<TriggerListenerRef> listeners;
+  // gained or lost a component: events come every step, components rarely. Kept in place, so
+  // that shots made in play allocate nothing for it; more than this many are found anew.
+  static constexpr size_t kKeptListeners = 4;
+  std::array<TriggerListenerRef, kKeptListeners> listeners;
+  size_t listenerCount = 0;
   bool listenersKnown = false;
   uint64_t listenersPlaced = 0;
   uint64_t listenersBodyPlaced = 0;

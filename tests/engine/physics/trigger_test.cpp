@@ -357,6 +357,22 @@ TEST_F(TriggerTest, ListenersThatComeOrGoWhileAPairLastsHearTheNextEvent) {
   }
 }
 
+TEST_F(TriggerTest, ManyListenersOnOneObjectAllHearInTheirOrder) {
+  GameObject* zone = Zone()->gameObject();
+  for (int i = 2; i <= 6; ++i) zone->AddComponent<Listener>(&j, "Zone" + std::to_string(i));
+  Mover({0, 0, 0});
+  Journal expected;
+  for (const char* event : {"Enter", "Stay", "Stay"}) {
+    expected.push_back(std::string("Zone.") + event + "(Mover)");
+    for (int i = 2; i <= 6; ++i) {
+      expected.push_back("Zone" + std::to_string(i) + "." + event + "(Mover)");
+    }
+    expected.push_back(std::string("Mover.") + event + "(Zone)");
+  }
+  core::FrameDriver::StepFrames(3, kStep);
+  EXPECT_EQ(Take(), expected);
+}
+
 TEST_F(TriggerTest, AThrowingListenerIsLoggedAndTheOthersStillRun) {
   core::LogCapture log;
   auto* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
