@@ -82,8 +82,6 @@ struct State {
   std::vector<GameObject*> cache[2];
 
   std::function<double()> utcOverride;
-
-  State() { leaving.reserve(256); }
 };
 
 State& S() {
@@ -205,6 +203,8 @@ class ComponentLists {
   static void NoteLeaving(Component* c, unsigned lists) {
     State& s = S();
     s.staleLists |= lists;
+    // Room for the many of a scene's teardown at once, so that play rarely grows it.
+    if (s.leaving.capacity() == 0) s.leaving.reserve(256);
     s.leaving.push_back(c);
   }
   // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
