@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "fixture.h"
 
@@ -356,22 +357,35 @@ TEST_F(LifecycleTest, LookupsFollowComponentsComingAndGoing) {
 template <int N>
 struct Kind : Component {};
 
+// The answers of GetComponent for Kind<0> ... Kind<N - 1>, asked in that order.
+template <size_t... I>
+std::vector<Component*> AskKinds(GameObject* go, std::index_sequence<I...>) {
+  return {go->GetComponent<Kind<static_cast<int>(I)>>()...};
+}
+
 TEST_F(LifecycleTest, LookupsKeptInTheObjectAndBeyondFollowNewComponents) {
   // More types than an object keeps answers for in itself: every remembered "none", near or
   // far, must give way once the component arrives, and come back when it goes.
+  constexpr size_t kKinds = 12;  // an object keeps eight answers in itself
   auto* go = GameObject::Create("A");
-  auto askAll = [go] {
-    return std::vector<Component*>{go->GetComponent<Kind<0>>(), go->GetComponent<Kind<1>>(),
-                                   go->GetComponent<Kind<2>>(), go->GetComponent<Kind<3>>(),
-                                   go->GetComponent<Kind<4>>(), go->GetComponent<Kind<5>>()};
-  };
-  EXPECT_EQ(askAll(), std::vector<Component*>(6, nullptr));
+  auto askAll = [go] { return AskKinds(go, std::make_index_sequence<kKinds>()); };
+  const std::vector<Component*> none(kKinds, nullptr);
+  EXPECT_EQ(askAll(), none);
   Component* first = go->AddComponent<Kind<0>>();
-  Component* last = go->AddComponent<Kind<5>>();
-  EXPECT_EQ(askAll(), (std::vector<Component*>{first, nullptr, nullptr, nullptr, nullptr, last}));
+  Component* far = go->AddComponent<Kind<9>>();
+  Component* last = go->AddComponent<Kind<11>>();
+  std::vector<Component*> want = none;
+  want[0] = first;
+  want[9] = far;
+  want[11] = last;
+  EXPECT_EQ(askAll(), want);
+  EXPECT_EQ(askAll(), want) << "asked again, from the remembered answers";
+  GameObject::Destroy(far);
+  want[9] = nullptr;
+  EXPECT_EQ(askAll(), want);
   GameObject::Destroy(first);
   GameObject::Destroy(last);
-  EXPECT_EQ(askAll(), std::vector<Component*>(6, nullptr));
+  EXPECT_EQ(askAll(), none);
 }
 
 TEST_F(LifecycleTest, ComponentsLeavingAndRejoiningTheListsUpdateOncePerFrame) {
