@@ -34,6 +34,8 @@ Component* CloneComponentInto(const Component& original, GameObject* target) {
   if (!original.cloner_) return nullptr;
   auto copy = original.cloner_(original);
   copy->cloner_ = original.cloner_;
+  // The same type has the same OnGUI: a copy of one that left the GUI pass stays out of it.
+  copy->wantsGui_ = original.wantsGui_;
   return target->AttachComponent(std::move(copy));
 }
 

@@ -297,6 +297,13 @@ class ScratchList {
   std::vector<T> list_;
 };
 
+// Whether T has an OnGUI of its own (or an intermediate base's): the base version only takes
+// the component out of the GUI pass, so without one the component never needs to enter it.
+// An override the caller cannot name counts as one.
+template <class T>
+constexpr bool kHasOwnGui = !requires {
+  requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+};
 template <class T>
 std::unique_ptr<Component> CloneAs(const Component& c) {
   return std::make_unique<T>(static_cast<const T&>(c));
@@ -317,6 +324,8 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component type");
   if constexpr (requires(GameObject & g) { T::AddRequired(g); }) T::AddRequired(*this);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  // Known now, instead of after a first GUI frame the debug overlay would open only for it.
+  if constexpr (!detail::kHasOwnGui<T>) component->wantsGui_ = false;
   if constexpr (std::is_copy_constructible_v<T>) {
     component->cloner_ = &detail::CloneAs<T>;
   }

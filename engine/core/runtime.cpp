@@ -207,6 +207,12 @@ class ComponentLists {
     if (s.leaving.capacity() == 0) s.leaving.reserve(256);
     s.leaving.push_back(c);
   }
+  // Whether Run would call anyone in the list.
+  static bool AnyWanting(const std::vector<Component*>& list, bool Component::*wants) {
+    for (const Component* c : list)
+      if (!c->destroyed_ && c->enableCalled_ && c->started_ && c->*wants) return true;
+    return false;
+  }
   // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
   // frame; enabling them queues them for the next merge.
   static void Compact(std::vector<Component*>& list, bool Component::*wants) {
@@ -619,6 +625,11 @@ void Runtime::RunFrame(double realDelta) {
   s.graveObjects.clear();
   t.frameCount++;
   RunHooks(FramePhase::FrameEnd);
+}
+
+bool Runtime::HasGuiWork() {
+  ComponentLists::Merge();
+  return ComponentLists::AnyWanting(S().gui, &Component::wantsGui_);
 }
 
 void Runtime::RunGuiPass() {

@@ -53,6 +53,8 @@ class Runtime {
 
   // Runs OnGUI of every live component; the render system calls it inside its overlay frame.
   static void RunGuiPass();
+  // Whether RunGuiPass would call any OnGUI now: without one the GUI frame can be skipped.
+  static bool HasGuiWork();
 
   static void BroadcastFocus(bool focused);
   static void BroadcastPause(bool paused);

@@ -39,6 +39,14 @@ void AddFonts(ImGuiIO& io) {
     labelFont = io.Fonts->AddFontFromFileTTF(regular.c_str(), 12, nullptr, ranges);
   if (Readable(bold)) headerFont = io.Fonts->AddFontFromFileTTF(bold.c_str(), 13, nullptr, ranges);
 }
+
+// What a skipped frame leaves behind of the window's input: characters and wheel turns a
+// frame would have taken; the queue only empties inside a frame.
+void DropQueuedInput() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.InputQueueCharacters.resize(0);
+  io.MouseWheel = io.MouseWheelH = 0;
+}
 }  // namespace
 
 bool InitWindowed(SDL_Window* window, void* glContext) {
@@ -93,6 +101,12 @@ void ProcessEvent(const SDL_Event& event) {
 
 bool RunFrame(int width, int height) {
   if (mode == Mode::None) return false;
+  // Most frames nothing draws in the overlay; a GUI frame of nothing still lays out its
+  // implicit window and walks its lists.
+  if (!engine::core::Runtime::HasGuiWork()) {
+    DropQueuedInput();
+    return false;
+  }
   if (mode == Mode::Windowed) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

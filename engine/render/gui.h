@@ -4,6 +4,7 @@
 //
 // Windowed: each drawn frame opens a GUI frame, runs every component's OnGUI inside it and
 // draws what they produced over the frame (nothing is drawn when no component drew anything).
+// Frames with no OnGUI to run open no GUI frame at all.
 // Headless: a GUI context with no renderer: OnGUI code runs the same, nothing is drawn.
 // Without a host (plain tests) there is no GUI context and the pass does not run.
 

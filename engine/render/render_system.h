@@ -68,7 +68,7 @@ class RenderSystem {
   static const std::vector<DrawRecord>& lastFrameDraws();
 
   // The debug GUI pass runs each drawn frame unless switched off (it costs one near-empty GUI
-  // frame when no component draws anything).
+  // frame when components with an OnGUI draw nothing, and nothing when there are none).
   static void SetGuiPassEnabled(bool enabled);
   static bool guiPassEnabled();
 

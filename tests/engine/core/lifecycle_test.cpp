@@ -538,6 +538,45 @@ TEST_F(LifecycleTest, WhateverLeavesTheListsInOneFrameTheRestKeepTheirOrder) {
   }
 }
 
+TEST_F(LifecycleTest, OnlyComponentsWithAnOnGuiToRunKeepTheGuiPassBusy) {
+  // The render system opens no GUI frame when nobody would draw in it: a type without an
+  // OnGUI of its own must never count, one that inherits an override must.
+  struct Plain : Component {};
+  struct Box : Component {
+    void OnGUI() override { ++calls; }
+    int calls = 0;
+  };
+  struct InheritedBox : Box {};
+  auto* plain = GameObject::Create("Plain");
+  plain->AddComponent<Plain>();
+  plain->AddComponent<Recorder>();
+  FrameDriver::Step(0.001);
+  EXPECT_FALSE(Runtime::HasGuiWork());
+  Instantiate(plain);
+  FrameDriver::Step(0.001);
+  EXPECT_FALSE(Runtime::HasGuiWork()) << "a copy of a component without OnGUI";
+
+  auto* box = GameObject::Create("Box")->AddComponent<InheritedBox>();
+  EXPECT_FALSE(Runtime::HasGuiWork()) << "not started: the pass would skip it";
+  FrameDriver::Step(0.001);
+  EXPECT_TRUE(Runtime::HasGuiWork());
+  auto* copy = Instantiate(box->gameObject())->GetComponent<InheritedBox>();
+  FrameDriver::Step(0.001);
+  Runtime::RunGuiPass();
+  EXPECT_EQ(box->calls, 1);
+  EXPECT_EQ(copy->calls, 1) << "a copy of a component with OnGUI draws too";
+
+  box->SetEnabled(false);
+  copy->gameObject()->SetActive(false);
+  FrameDriver::Step(0.001);
+  EXPECT_FALSE(Runtime::HasGuiWork()) << "disabled or inactive";
+  copy->gameObject()->SetActive(true);
+  FrameDriver::Step(0.001);
+  EXPECT_TRUE(Runtime::HasGuiWork());
+  GameObject::Destroy(copy->gameObject());
+  EXPECT_FALSE(Runtime::HasGuiWork()) << "destroyed";
+}
+
 TEST_F(LifecycleTest, HooksAddedOrRemovedWhileHooksRunTakeEffectInOrder) {
   // A hook that removes a later one of its phase stops it at once; one added for a later phase
   // runs in the same frame, one added for its own phase from the next run on.

@@ -59,5 +59,37 @@ TEST(HeadlessHost, RunsTheSceneAndTheGuiPassWithoutDrawing) {
   Screen::ResetForTests();
 }
 
+TEST(HeadlessHost, OpensNoGuiFrameWhileNothingHasAnOnGui) {
+  engine::core::Runtime::Reset();
+  WindowOptions o;
+  o.headless = true;
+  ASSERT_TRUE(Host::Open(o));
+  struct Plain : engine::core::Component {};
+  engine::core::GameObject::Create("Plain")->AddComponent<Plain>();
+  engine::core::FrameDriver::Step();
+  const int frames = ImGui::GetFrameCount();
+  // Input the skipped frames would have taken must not pile up.
+  ImGui::GetIO().AddInputCharacter('x');
+  ImGui::GetIO().MouseWheel = 1;
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(ImGui::GetFrameCount(), frames);
+  EXPECT_FALSE(RenderSystem::lastFrameStats().guiDrawn);
+  EXPECT_TRUE(ImGui::GetIO().InputQueueCharacters.empty());
+  EXPECT_EQ(ImGui::GetIO().MouseWheel, 0);
+
+  auto* box = engine::core::GameObject::Create("Overlay")->AddComponent<DebugBox>();
+  engine::core::FrameDriver::Step();
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(box->calls, 2);
+  EXPECT_EQ(ImGui::GetFrameCount(), frames + 2);
+  EXPECT_TRUE(RenderSystem::lastFrameStats().guiDrawn);
+  engine::core::GameObject::Destroy(box->gameObject());
+  engine::core::FrameDriver::Step();
+  EXPECT_FALSE(RenderSystem::lastFrameStats().guiDrawn);
+  engine::core::Runtime::Reset();
+  Host::Close();
+  Screen::ResetForTests();
+}
+
 }  // namespace
 }  // namespace engine::render
