@@ -57,6 +57,13 @@ struct Program {
     int unit;
   };
   std::vector<Prop> props;
+  // What the program's uniforms hold (they keep their values between uses), so that draws of
+  // one material under one camera set little more than their model matrix.
+  uint64_t cameraPass = 0;  // the camera pass whose view and ambient are set; 0: none
+  uint64_t materialId = 0, materialVersion = 0;  // whose values are set; 0: unknown
+  std::vector<const Texture*> textures;          // per sampler property, of that material
+  LightSet lights;
+  bool lightsSet = false;
 };
 
 Program Link(const ShaderSource& src, const std::string& name) {
@@ -292,9 +299,12 @@ class GLBackend final : public Backend {
     // Someone else (the GUI) may have changed the state since the last frame.
     currentProgram_ = 0;
     blend_ = zWrite_ = cull_ = -1;
+    lastDraw_ = {};
   }
 
   void BeginCamera(const CameraView& v) override {
+    ++cameraPass_;
+    lastDraw_ = {};
     Rect r = v.pixelRect;
     if (v.target) {
       GpuTarget& t = EnsureTarget(*v.target);
@@ -336,35 +346,43 @@ class GLBackend final : public Backend {
 
   void Draw(const CameraView& v, const DrawItem& item, const Vector3& ambient) override {
     const Material& mat = *item.material;
-    Material::State st = mat.renderState();
-    ApplyState(st);
+    const PropertySet& block = item.renderer->propertyBlock().properties();
+    // Sorting puts the draws of one material side by side: the second and later of a run
+    // have nothing about the material to work out or set again.
+    const bool sameMaterial =
+        block.empty() && lastDraw_.id == mat.id() && lastDraw_.version == mat.version();
+    if (!sameMaterial) lastState_ = mat.renderState();
+    ApplyState(lastState_);
     const RenderGeometry& g = item.geometry;
     if (g.billboards) {
       DrawBillboards(v, item);
+      lastDraw_ = {};
       return;
     }
     if (!g.mesh) return;
-    const Program* prog = ProgramFor(mat, item.renderer->propertyBlock().properties());
+    Program* prog = sameMaterial ? lastProgram_ : ProgramFor(mat, block);
+    lastDraw_ = {};
     if (!prog) return;
     Use(*prog);
     glUniformMatrix4fv(prog->model, 1, GL_FALSE, &g.model[0][0]);
-    glUniformMatrix4fv(prog->view, 1, GL_FALSE, &v.view[0][0]);
-    glUniformMatrix4fv(prog->projection, 1, GL_FALSE, &v.projection[0][0]);
     if (prog->normalMatrix >= 0) {
       glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(g.model)));
       glUniformMatrix3fv(prog->normalMatrix, 1, GL_FALSE, &nm[0][0]);
     }
-    if (prog->cameraPos >= 0) glUniform3fv(prog->cameraPos, 1, &v.eye[0]);
-    if (prog->ambient >= 0) glUniform3fv(prog->ambient, 1, &ambient[0]);
-    if (prog->lightCount >= 0) glUniform1i(prog->lightCount, item.lights.count);
-    if (item.lights.count > 0) {
-      if (prog->lightDir >= 0)
-        glUniform3fv(prog->lightDir, item.lights.count, &item.lights.direction[0][0]);
-      if (prog->lightColor >= 0)
-        glUniform3fv(prog->lightColor, item.lights.count, &item.lights.color[0][0]);
+    if (prog->cameraPass != cameraPass_) {
+      prog->cameraPass = cameraPass_;
+      glUniformMatrix4fv(prog->view, 1, GL_FALSE, &v.view[0][0]);
+      glUniformMatrix4fv(prog->projection, 1, GL_FALSE, &v.projection[0][0]);
+      if (prog->cameraPos >= 0) glUniform3fv(prog->cameraPos, 1, &v.eye[0]);
+      if (prog->ambient >= 0) glUniform3fv(prog->ambient, 1, &ambient[0]);
     }
-    SetProperties(*prog, mat, item.renderer->propertyBlock().properties());
+    SetLights(*prog, item.lights);
+    if (!sameMaterial) ApplyMaterial(*prog, mat, block);
     GpuMesh& gm = EnsureMesh(*g.mesh);
+    if (block.empty()) {
+      lastDraw_ = {mat.id(), mat.version()};
+      lastProgram_ = prog;
+    }
     if (gm.indexCount == 0) return;
     glBindVertexArray(gm.vao);
     glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -372,6 +390,7 @@ class GLBackend final : public Backend {
 
   void DrawOverlay(const OverlayBatch& batch, int w, int h) override {
     if (batch.empty()) return;
+    lastDraw_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Use(overlayProgram_);
     glBindVertexArray(ovVao_);
@@ -521,7 +540,7 @@ class GLBackend final : public Backend {
   }
 
   // Built-in shaders come in a textured and an untextured variant; registered ones as written.
-  const Program* ProgramFor(const Material& m, const PropertySet& block) {
+  Program* ProgramFor(const Material& m, const PropertySet& block) {
     const Shader* s = m.shader().get();
     if (!s) return nullptr;
     bool variant = s->kind() != Shader::Kind::Custom && HasMainTexture(m, block);
@@ -531,6 +550,7 @@ class GLBackend final : public Backend {
       ShaderSource src = s->source();
       if (variant) src.fragment = builtin_shaders::WithDefine(src.fragment, "BW_TEXTURED");
       it = programs_.emplace(key, Link(src, s->name())).first;
+      currentProgram_ = 0;  // linking leaves no program in use
     }
     return it->second.valid ? &it->second : nullptr;
   }
@@ -564,8 +584,52 @@ class GLBackend final : public Backend {
     return 0;
   }
 
-  void SetProperties(const Program& prog, const Material& m, const PropertySet& block) {
-    for (const Program::Prop& p : prog.props) {
+  // Light uniforms keep their values in the program: most draws light as the last did.
+  static void SetLights(Program& prog, const LightSet& lights) {
+    if (prog.lightsSet && SameLights(prog.lights, lights)) return;
+    prog.lights = lights;
+    prog.lightsSet = true;
+    if (prog.lightCount >= 0) glUniform1i(prog.lightCount, lights.count);
+    if (lights.count > 0) {
+      if (prog.lightDir >= 0) glUniform3fv(prog.lightDir, lights.count, &lights.direction[0][0]);
+      if (prog.lightColor >= 0) glUniform3fv(prog.lightColor, lights.count, &lights.color[0][0]);
+    }
+  }
+
+  static bool SameLights(const LightSet& a, const LightSet& b) {
+    if (a.count != b.count) return false;
+    for (int i = 0; i < a.count; ++i)
+      if (a.direction[i] != b.direction[i] || a.color[i] != b.color[i]) return false;
+    return true;
+  }
+
+  // The material's values go to the program when it last held another material's (or a
+  // property block's); the textures are bound again in any case, as every program shares the
+  // texture units.
+  void ApplyMaterial(Program& prog, const Material& m, const PropertySet& block) {
+    if (!block.empty()) {
+      SetProperties(prog, m, block);
+      prog.materialId = 0;
+      return;
+    }
+    if (prog.materialId == m.id() && prog.materialVersion == m.version()) {
+      for (size_t i = 0; i < prog.props.size(); ++i) {
+        if (prog.props[i].type != GL_SAMPLER_2D) continue;
+        glActiveTexture(GLenum(GL_TEXTURE0 + prog.props[i].unit));
+        BindTexture(prog.textures[i]);
+        glActiveTexture(GL_TEXTURE0);
+      }
+      return;
+    }
+    SetProperties(prog, m, block);
+    prog.materialId = m.id();
+    prog.materialVersion = m.version();
+  }
+
+  void SetProperties(Program& prog, const Material& m, const PropertySet& block) {
+    prog.textures.assign(prog.props.size(), nullptr);
+    for (size_t i = 0; i < prog.props.size(); ++i) {
+      const Program::Prop& p = prog.props[i];
       switch (p.type) {
         case GL_FLOAT_VEC4: {
           Vector4 v = VectorValue(p.id, m, block);
@@ -594,6 +658,7 @@ class GLBackend final : public Backend {
           if (auto* bt = block.FindTexture(p.id)) t = bt->get();
           if (!t)
             if (auto* mt = m.properties().FindTexture(p.id)) t = mt->get();
+          prog.textures[i] = t;
           glActiveTexture(GLenum(GL_TEXTURE0 + p.unit));
           BindTexture(t);
           glActiveTexture(GL_TEXTURE0);
@@ -609,15 +674,17 @@ class GLBackend final : public Backend {
     const auto& list = *item.geometry.billboards;
     if (list.empty()) return;
     const PropertySet& block = item.renderer->propertyBlock().properties();
-    const Program& prog =
-        HasMainTexture(*item.material, block) ? billboardTextured_ : billboardProgram_;
+    Program& prog = HasMainTexture(*item.material, block) ? billboardTextured_ : billboardProgram_;
     Use(prog);
-    glUniformMatrix4fv(prog.view, 1, GL_FALSE, &v.view[0][0]);
-    glUniformMatrix4fv(prog.projection, 1, GL_FALSE, &v.projection[0][0]);
-    glUniform3fv(prog.cameraRight, 1, &v.right[0]);
-    glUniform3fv(prog.cameraUp, 1, &v.up[0]);
+    if (prog.cameraPass != cameraPass_) {
+      prog.cameraPass = cameraPass_;
+      glUniformMatrix4fv(prog.view, 1, GL_FALSE, &v.view[0][0]);
+      glUniformMatrix4fv(prog.projection, 1, GL_FALSE, &v.projection[0][0]);
+      glUniform3fv(prog.cameraRight, 1, &v.right[0]);
+      glUniform3fv(prog.cameraUp, 1, &v.up[0]);
+    }
     glUniform1f(prog.maxScreen, item.geometry.maxScreenSize);
-    SetProperties(prog, *item.material, block);
+    ApplyMaterial(prog, *item.material, block);
     bbScratch_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       bbScratch_[i].positionSize = glm::vec4(list[i].position, list[i].size);
@@ -851,6 +918,14 @@ class GLBackend final : public Backend {
   GLint maxSamples_ = 1;
   GLuint currentProgram_ = 0;
   int blend_ = -1, zWrite_ = -1, cull_ = -1;
+  uint64_t cameraPass_ = 0;
+  // The material of the last scene draw, when it had no property block (id 0: none), with the
+  // state and program it resolved to.
+  struct DrawnMaterial {
+    uint64_t id = 0, version = 0;
+  } lastDraw_;
+  Material::State lastState_;
+  Program* lastProgram_ = nullptr;
   uint64_t frame_ = 0;
   int screenW_ = 0, screenH_ = 0;
   std::vector<float> scratch_;

@@ -22,6 +22,7 @@ PropertyNames& Names() {
 }
 std::atomic<uint64_t> nextShaderId{1};
 std::atomic<uint64_t> nextMaterialId{1};
+std::atomic<uint64_t> nextMaterialVersion{1};
 }  // namespace
 
 int PropertyToID(std::string_view name) {
@@ -193,7 +194,11 @@ void PropertySet::Clear() {
 
 // ---------------------------------------------------------------- material
 
-Material::Material() : id_(nextMaterialId++) {}
+Material::Material() : id_(nextMaterialId++), version_(nextMaterialVersion++) {}
+
+void Material::Touch() {
+  version_ = nextMaterialVersion++;
+}
 
 std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader, std::string name) {
   auto m = std::shared_ptr<Material>(new Material());
@@ -210,6 +215,7 @@ std::shared_ptr<Material> Material::Clone(const Material& original) {
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
   if (shader) shader_ = std::move(shader);
+  Touch();
 }
 
 bool Material::HasProperty(std::string_view name) const {
@@ -218,6 +224,7 @@ bool Material::HasProperty(std::string_view name) const {
 
 void Material::SetVector(std::string_view name, Vector4 v) {
   props_.SetVector(PropertyToID(name), v);
+  Touch();
 }
 
 Vector4 Material::GetVector(std::string_view name) const {
@@ -229,6 +236,7 @@ Vector4 Material::GetVector(std::string_view name) const {
 
 void Material::SetFloat(std::string_view name, float v) {
   props_.SetFloat(PropertyToID(name), v);
+  Touch();
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -240,6 +248,7 @@ float Material::GetFloat(std::string_view name) const {
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
   props_.SetTexture(PropertyToID(name), std::move(texture));
+  Touch();
 }
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
@@ -261,16 +270,19 @@ void Material::SetColor(Vector4 c) {
 
 void Material::EnableKeyword(std::string_view k) {
   keywords_.emplace(k);
+  Touch();
 }
 void Material::DisableKeyword(std::string_view k) {
   auto it = keywords_.find(k);
   if (it != keywords_.end()) keywords_.erase(it);
+  Touch();
 }
 bool Material::IsKeywordEnabled(std::string_view k) const {
   return keywords_.find(k) != keywords_.end();
 }
 
 void Material::SetOverrideTag(std::string_view tag, std::string_view value) {
+  Touch();
   if (value.empty()) {
     auto it = tags_.find(tag);
     if (it != tags_.end()) tags_.erase(it);
@@ -284,6 +296,7 @@ std::string Material::GetTag(std::string_view tag) const {
 }
 
 void Material::SetShaderPassEnabled(std::string_view pass, bool enabled) {
+  Touch();
   if (enabled) {
     auto it = disabledPasses_.find(pass);
     if (it != disabledPasses_.end()) disabledPasses_.erase(it);
@@ -303,6 +316,7 @@ void Material::CopyPropertiesFrom(const Material& other) {
   disabledPasses_ = other.disabledPasses_;
   renderQueue_ = other.renderQueue_;
   shader_ = other.shader_;
+  Touch();
 }
 
 int Material::shaderQueue() const {

@@ -190,7 +190,10 @@ class Material {
 
   // -1 (the default) means the shader's queue.
   int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : shaderQueue(); }
-  void SetRenderQueue(int queue) { renderQueue_ = queue; }
+  void SetRenderQueue(int queue) {
+    renderQueue_ = queue;
+    Touch();
+  }
   bool isTransparent() const { return renderQueue() > render_queue::kLastOpaque; }
 
   void SetShaderPassEnabled(std::string_view pass, bool enabled);
@@ -200,6 +203,10 @@ class Material {
   void CopyPropertiesFrom(const Material& other);
 
   uint64_t id() const { return id_; }
+  // Changes with every change of what drawing reads (properties, shader, keywords, tags, queue,
+  // pass switches), never to a value it had before: a cache of anything derived from the
+  // material holds while its id and version stay.
+  uint64_t version() const { return version_; }
 
   // Render state the back end uses, derived from the properties (see the file comment).
   struct State {
@@ -215,6 +222,7 @@ class Material {
   Material();
   Material(const Material&) = default;
   int shaderQueue() const;
+  void Touch();
   std::shared_ptr<Shader> shader_;
   std::string name_;
   bool dontSave_ = false;
@@ -224,6 +232,7 @@ class Material {
   std::set<std::string, std::less<>> disabledPasses_;
   int renderQueue_ = -1;
   uint64_t id_;
+  uint64_t version_;
 };
 
 // Per-renderer overrides of material properties (colours, vectors, floats, textures) without

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
@@ -157,6 +158,93 @@ TEST_F(GLTest, LitSurfaceFacingTheLightIsBrighterThanOneFacingAway) {
   float dim = Pixel(px, 64, int(b.x), int(b.y)).r;
   EXPECT_GT(lit, 0.9f);
   EXPECT_LT(dim, lit - 0.3f);
+}
+
+// The back end keeps what a program's uniforms and the texture units hold between draws and
+// frames; every change below must still reach the next frame. Three textured quads side by
+// side, drawn back to front as A, B, A, where B's program is another one that binds its own
+// texture to the same unit, and a lit quad.
+TEST_F(GLTest, MaterialLightAndCameraChangesReachTheNextFrame) {
+  auto rt = RenderTexture::Create(64, 64, 24, 1);
+  Camera* cam = MakeCamera(rt, Vector4(0, 0, 0, 1));
+  RenderSettings::SetAmbientLight(Vector4(0, 0, 0, 1));
+  auto solid = [](Vector4 c) {
+    auto t = Texture2D::Create(2, 2);
+    t->Fill(c);
+    return t;
+  };
+  auto see = [](const char* shader, std::shared_ptr<Texture> texture) {
+    auto m = Material::Create(Shader::Find(shader));
+    m->SetMainTexture(std::move(texture));
+    m->SetRenderQueue(3000);  // back to front: A and B take turns
+    return m;
+  };
+  auto red = solid(Vector4(1, 0, 0, 1));
+  auto a = see("Brasswold/Unlit", red);
+  auto b = see("Brasswold/Particles", solid(Vector4(0, 1, 0, 1)));
+  auto lit = CreateLitMaterial(Vector4(1, 1, 1, 1));
+  const Vector3 at[] = {{-1.8f, 0, 2}, {-0.6f, 0, 1}, {0.6f, 0, 0}, {1.8f, 0, 0}};
+  MeshRenderer* quads[4];
+  for (int i = 0; i < 4; ++i) {
+    auto* go = CreatePrimitive(PrimitiveType::Quad);
+    go->transform().SetPosition(at[i]);
+    go->transform().SetLocalScale(Vector3(1.1f, 1.1f, 1));
+    quads[i] = go->GetComponent<MeshRenderer>();
+    quads[i]->SetSharedMaterial(i == 3 ? lit : i == 1 ? b : a);
+  }
+  auto* sun = GameObject::Create("Sun");
+  sun->transform().SetRotation(math::LookRotation(Vector3(0, 0, 1)));
+  Light* light = sun->AddComponent<Light>();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vector4 expected[4];
+  };
+  const Vector4 kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kWhite(1, 1, 1, 1);
+  const Vector4 kHalfRed(0.5f, 0, 0, 1), kDim(0.5f, 0.5f, 0.5f, 1), kAny(-1);
+  Step steps[] = {
+      {"as built", [] {}, {kRed, kGreen, kRed, kWhite}},
+      {"the material's colour",
+       [&] { a->SetColor(Vector4(0.5f, 0.5f, 0.5f, 1)); },
+       {kHalfRed, kGreen, kHalfRed, kWhite}},
+      {"the material's texture",
+       [&] { a->SetMainTexture(solid(kBlue)); },
+       {kDim * kBlue, kGreen, kDim * kBlue, kWhite}},
+      {"back to the first texture, then its pixels",
+       [&] {
+         a->SetColor(kWhite);
+         a->SetMainTexture(red);
+         red->Fill(kBlue);
+       },
+       {kBlue, kGreen, kBlue, kWhite}},
+      {"a property block on one renderer",
+       [&] {
+         MaterialPropertyBlock block;
+         block.SetColor("_BaseColor", kDim);
+         quads[0]->SetPropertyBlock(block);
+       },
+       {kDim * kBlue, kGreen, kBlue, kWhite}},
+      {"the block cleared",
+       [&] { quads[0]->SetPropertyBlock(MaterialPropertyBlock()); },
+       {kBlue, kGreen, kBlue, kWhite}},
+      {"the light", [&] { light->SetIntensity(0.5f); }, {kBlue, kGreen, kBlue, kDim}},
+      // The lit quad's highlight follows the eye: not compared.
+      {"the camera",
+       [&] { cam->transform().SetPosition(Vector3(1.2f, 0, -5)); },
+       {kBlue, kGreen, kBlue, kAny}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    RenderSystem::RenderFrame();
+    auto px = rt->ReadPixels();
+    for (int i = 0; i < 4; ++i) {
+      Vector3 s = cam->WorldToScreenPoint(at[i]);
+      if (step.expected[i] == kAny) continue;
+      EXPECT_TRUE(Near(Pixel(px, 64, int(s.x), int(s.y)), step.expected[i], 0.05f))
+          << step.what << ": quad " << i;
+    }
+  }
 }
 
 TEST_F(GLTest, MapGradientShaderRunsFromItsFirstColourToItsSecond) {
