@@ -1,6 +1,8 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -16,6 +18,30 @@ namespace engine::render {
 
 namespace {
 
+constexpr float kFar = std::numeric_limits<float>::infinity();
+
+// What the drawing order reads of an item, small enough to sort by value.
+struct DrawKey {
+  bool transparent;
+  int queue;
+  uint64_t material;  // opaque items only
+  float distance;
+  uint32_t order;  // unique: the order is total, so any sort gives the same one
+  uint32_t item;
+  bool operator<(const DrawKey& b) const {
+    if (transparent != b.transparent) return !transparent;
+    if (queue != b.queue) return queue < b.queue;
+    if (transparent) {
+      if (distance != b.distance) return distance > b.distance;
+    } else {
+      // Few state changes first, then front to back so hidden pixels are rejected early.
+      if (material != b.material) return material < b.material;
+      if (distance != b.distance) return distance < b.distance;
+    }
+    return order < b.order;
+  }
+};
+
 struct State {
   BackendKind kind = BackendKind::None;
   std::unique_ptr<Backend> backend;
@@ -24,6 +50,8 @@ struct State {
   std::vector<DrawRecord> draws;
   std::vector<DrawItem> items;
   std::vector<size_t> inView;  // cull-list indices of one camera's pass
+  std::vector<const Light*> lights;
+  std::vector<DrawKey> order;  // the items in drawing order
   bool gui = true;
   // The overlay of the last drawn frame, kept so the frame can be drawn again (screenshots).
   OverlayBatch lastOverlay;
@@ -95,7 +123,8 @@ void DrawScene(State& s) {
   }
   be.BeginFrame(Screen::width(), Screen::height(), !screenCovered);
 
-  std::vector<const Light*> lights;
+  std::vector<const Light*>& lights = s.lights;
+  lights.clear();
   for (const Light* l : Light::all())
     if (l->isActiveAndEnabled()) lights.push_back(l);
   Vector4 ambient4 = RenderSettings::ambientLight();
@@ -153,19 +182,17 @@ void DrawScene(State& s) {
         s.items.push_back(item);
       }
     }
-    std::stable_sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.transparent != b.transparent) return !a.transparent;
-      if (a.queue != b.queue) return a.queue < b.queue;
-      if (a.transparent) {
-        if (a.distance != b.distance) return a.distance > b.distance;
-      } else {
-        // Few state changes first, then front to back so hidden pixels are rejected early.
-        if (a.material != b.material) return a.material->id() < b.material->id();
-        if (a.distance != b.distance) return a.distance < b.distance;
-      }
-      return a.order < b.order;
-    });
-    for (const DrawItem& item : s.items) {
+    s.order.clear();
+    for (size_t i = 0; i < s.items.size(); ++i) {
+      const DrawItem& item = s.items[i];
+      // A box gone NaN must not break the sort's ordering.
+      const float distance = std::isnan(item.distance) ? kFar : item.distance;
+      s.order.push_back(
+          {item.transparent, item.queue, item.material->id(), distance, item.order, uint32_t(i)});
+    }
+    std::sort(s.order.begin(), s.order.end());
+    for (const DrawKey& key : s.order) {
+      const DrawItem& item = s.items[key.item];
       be.Draw(view, item, ambient);
       s.stats.drawCalls++;
       if (item.geometry.mesh) s.stats.triangles += int(item.geometry.mesh->triangles().size() / 3);

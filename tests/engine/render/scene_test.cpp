@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,23 @@ TEST_F(SceneTest, TransparentDrawsFollowOpaquesBackToFront) {
   Box("OnTop", Vector3(0, 0, 5), overlayQueue);
   engine::core::FrameDriver::Step();
   EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"Solid", "GlassFar", "GlassNear", "OnTop"}));
+}
+
+TEST_F(SceneTest, OpaqueDrawsGroupByMaterialThenRunFrontToBack) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  auto first = CreateLitMaterial(Vector4(1));
+  auto second = CreateLitMaterial(Vector4(1));
+  Box("SecondNear", Vector3(0, 0, -2), second);
+  Box("FirstFar", Vector3(0, 0, 4), first);
+  Box("SecondFar", Vector3(0, 0, 3), second);
+  Box("FirstNear", Vector3(0, 0, 1), first);
+  // A box gone NaN sorts as the farthest of its material instead of breaking the order.
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  Box("FirstLost", Vector3(nan, 0, 0), first);
+  Box("FirstTwin", Vector3(0, 0, 1), first);  // a tie: submission order
+  engine::core::FrameDriver::Step();
+  EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"FirstNear", "FirstTwin", "FirstFar",
+                                                    "FirstLost", "SecondNear", "SecondFar"}));
 }
 
 TEST_F(SceneTest, EveryMaterialOfARendererIsOneDraw) {
