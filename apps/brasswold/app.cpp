@@ -200,7 +200,7 @@ void RegisterEverything() {
   brasswold::scenes::dev::RegisterUiDemoScene();
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const FrameLoopHooks& hooks) {
   Runtime::SetHeadless(options.headless);
   Runtime::SetDevMode(options.dev);
   engine::platform::Paths::SetDataDirectoryOverride(options.dataDir);
@@ -279,6 +279,7 @@ int Run(const Options& options) {
                  "without one\n");
     return 1;
   }
+  if (hooks.afterOpen) hooks.afterOpen();
   if (!options.headless) {
     Log::OpenFile(
         engine::platform::Paths::Join(engine::platform::Paths::DataDirectory(), "brasswold.log"));
@@ -302,7 +303,7 @@ int Run(const Options& options) {
     bounded = true;
   }
   // Headless frames run as fast as they can on a fixed 60 Hz clock; window frames follow the
-  // real clock.
+  // real clock unless the hooks fix their step.
   const double step = 1.0 / 60.0;
   double last = engine::core::Time::realtimeSinceStartup();
   long frame = 0;
@@ -310,16 +311,18 @@ int Run(const Options& options) {
     if (options.frames && frame >= *options.frames) break;
     if (options.seconds && engine::core::Time::unscaledTime() >= *options.seconds - 1e-9) break;
     if (!options.frames && !options.seconds && bounded) break;
+    if (hooks.beforeFrame) hooks.beforeFrame(frame);
     if (engine::render::Host::PumpEvents().quit) break;
     double dt = step;
     if (!options.headless) {
       double now = engine::core::Time::realtimeSinceStartup();
-      dt = now - last;
+      dt = hooks.fixedWindowStep > 0 ? hooks.fixedWindowStep : now - last;
       last = now;
     }
     FrameDriver::Step(dt);
     engine::render::Host::Present();
     startupTimer.AfterPresent();
+    if (hooks.afterFrame) hooks.afterFrame(frame);
     ++frame;
   }
   int screenshotFailed = 0;

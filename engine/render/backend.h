@@ -68,7 +68,8 @@ class Backend {
   }
 };
 
-std::unique_ptr<Backend> CreateNullBackend();
+// Draws nothing; asks the renderers for their geometry only when told to.
+std::unique_ptr<Backend> CreateNullBackend(bool buildGeometry = false);
 // Draws the last frame again (the scene as it stands, the last frame's overlay and GUI).
 void RedrawLastFrame();
 // nullptr (error logged) when the current context cannot run it.

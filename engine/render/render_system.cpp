@@ -208,10 +208,10 @@ void DrawScene(State& s) {
 
 }  // namespace
 
-void RenderSystem::StartNull() {
+void RenderSystem::StartNull(bool buildGeometry) {
   State& s = S();
-  if (s.kind == BackendKind::Null) return;
-  s.backend = CreateNullBackend();
+  if (s.kind == BackendKind::Null && s.backend->needsGeometry() == buildGeometry) return;
+  s.backend = CreateNullBackend(buildGeometry);
   s.kind = BackendKind::Null;
   EnsureHook();
 }
@@ -324,18 +324,22 @@ std::vector<uint8_t> RenderSystem::ReadTarget(const RenderTexture& target) {
 namespace {
 class NullBackend final : public Backend {
  public:
-  bool needsGeometry() const override { return false; }
+  explicit NullBackend(bool buildGeometry) : buildGeometry_(buildGeometry) {}
+  bool needsGeometry() const override { return buildGeometry_; }
   void BeginFrame(int, int, bool) override {}
   void BeginCamera(const CameraView&) override {}
   void Draw(const CameraView&, const DrawItem&, const Vector3&) override {}
   void EndCamera(const CameraView&) override {}
   void DrawOverlay(const OverlayBatch&, int, int) override {}
   void EndFrame() override {}
+
+ private:
+  bool buildGeometry_;
 };
 }  // namespace
 
-std::unique_ptr<Backend> CreateNullBackend() {
-  return std::make_unique<NullBackend>();
+std::unique_ptr<Backend> CreateNullBackend(bool buildGeometry) {
+  return std::make_unique<NullBackend>(buildGeometry);
 }
 
 }  // namespace engine::render

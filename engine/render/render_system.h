@@ -7,7 +7,8 @@
 //
 // Back ends:
 //   Null    no GPU. The same cameras, culling, sorting and overlay run and are recorded (see
-//           lastFrameDraws), nothing is drawn. Headless runs and tests use it.
+//           lastFrameDraws), nothing is drawn. Headless runs and tests use it; a benchmark
+//           has it build the renderers' geometry too.
 //   OpenGL  an OpenGL 3.3 core context made current by the window host.
 // The game never talks to the back end; it uses components (Camera, Renderer, ...) and the
 // overlay batch. Host (host.h) picks and starts the back end.
@@ -47,8 +48,10 @@ struct DrawRecord {
 
 class RenderSystem {
  public:
-  // Starts drawing every frame with the null back end. Idempotent.
-  static void StartNull();
+  // Starts drawing every frame with the null back end. Idempotent. With buildGeometry the
+  // renderers still build what a GPU back end would draw, so a window build's frame costs what
+  // it costs with OpenGL minus the driver (for measuring; the game never asks for it).
+  static void StartNull(bool buildGeometry = false);
   // Starts the OpenGL back end on the current context (the host calls it). False when the
   // context cannot run it (an error is logged); the system then stays stopped.
   static bool StartOpenGL();

@@ -384,6 +384,25 @@ TEST_F(SceneTest, StoppedSystemDrawsNothingAndClearsTheOverlay) {
   EXPECT_EQ(RenderSystem::framesDrawn(), before + 1);
 }
 
+// The null back end that builds geometry must draw the same items as the plain one, with the
+// geometry a GPU back end gets; switching between the two on a running system takes effect.
+TEST_F(SceneTest, NullBackEndBuildsGeometryOnlyWhenAskedAndSwitchesBothWays) {
+  MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  Box("Box", Vector3(0));
+  const int boxTriangles = 12;
+  struct Case {
+    bool buildGeometry;
+    int triangles;
+  };
+  for (const Case& c : {Case{true, boxTriangles}, Case{false, 0}, Case{true, boxTriangles}}) {
+    RenderSystem::StartNull(c.buildGeometry);
+    EXPECT_EQ(RenderSystem::backend(), BackendKind::Null);
+    engine::core::FrameDriver::Step();
+    EXPECT_EQ(DrawnNames(), std::vector<std::string>{"Box"}) << c.buildGeometry;
+    EXPECT_EQ(RenderSystem::lastFrameStats().triangles, c.triangles) << c.buildGeometry;
+  }
+}
+
 TEST_F(SceneTest, ScreenSizeChangesAreAnnounced) {
   int w = 0, h = 0, calls = 0;
   auto sub = Screen::resized().Subscribe([&](int a, int b) {
