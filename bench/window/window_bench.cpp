@@ -7,7 +7,8 @@
 //   frame_ms_mean, frame_ms_median  per measured frame
 //   first_frame, frames             the measured range (frames counted from the run's start)
 //   draws_per_frame                 scene draws (a change in it is a change in the picture)
-// The "Time" column is the mean as well; "CPU" covers the whole run with its start-up.
+// The "Time" column is the mean as well. Each run plays in a child process of its own, so
+// "CPU" is only the parent's waiting.
 //
 //   BM_WindowFrameNoopGL     the OpenGL back end on a real context, with Mesa's no-op driver
 //                            (GALLIUM_NOOP=1, set here unless already set): our code plus
@@ -16,18 +17,23 @@
 //                            renderers for their geometry and issues no GL: our code alone,
 //                            a lower bound (the swap of the empty window remains).
 //
-// Both need a display; without one they are skipped with a message. Run it with
+// Both need a display; without one they are skipped with a message. Run it from a Release
+// build (-DBRASSWOLD_BENCH=ON) with
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/rel/bench/window/bench_window
-// from a Release build (-DBRASSWOLD_BENCH=ON). --warmup_frames=N and --measured_frames=N
-// (600 and 1200 by default, frames 600 to 1799: the match is in play from well before the
-// first and long after the last) change the range; GALLIUM_NOOP=0 draws with the real
-// rasteriser instead. For a profile of the measured range alone (instruction counts do not
-// depend on the machine's load), run one variant under callgrind with collection off until
-// the range begins (one command):
+// and, as the figures move with the machine's load, --benchmark_repetitions=5 for the mean,
+// median and spread of five runs of each (compare two builds in alternating runs).
+// --warmup_frames=N and --measured_frames=N (600 and 1200 by default, frames 600 to 1799: the
+// match is in play from about frame 150 to well past the last) change the range;
+// GALLIUM_NOOP=0 draws with the real rasteriser instead.
+//
+// Instruction counts do not depend on the load. For them and for a profile of the measured
+// range alone, run one variant under callgrind with collection off until the range begins
+// (one command):
 //   xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --collect-atstart=no
-//       build/rel/bench/window/bench_window --benchmark_filter=NoGL
-// (the program switches collection on and off around the range when built with valgrind's
-// headers at hand); `callgrind_annotate` then shows it, and its total over `frames` is the
+//       --separate-threads=yes build/rel/bench/window/bench_window --benchmark_filter=NoGL
+// The program switches collection on and off around the range (when built with valgrind's
+// headers at hand). The child's main thread is the file with the counts (the larger process
+// id, ending in -01); `callgrind_annotate` shows it, and its total over `frames` is the
 // instructions per frame.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
