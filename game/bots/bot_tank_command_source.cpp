@@ -624,12 +624,10 @@ bool BotTankCommandSource::HasNavigationBlocker(const GameObject* destination) {
   if (length < 0.01f) return false;
   return Physics::SphereCastAny(origin, kBlockerRadius, offset / length, length, lineOfSightMask_,
                                 QueryTriggerInteraction::Ignore, [&](const RaycastHit& hit) {
-                                  const GameObject* object =
-                                      hit.collider ? hit.collider->gameObject() : nullptr;
-                                  if (!object || InOwnTree(object) || InTree(object, destination)) {
-                                    return false;
-                                  }
-                                  return combatants_.Find(object) == nullptr;
+                                  // No combatant blocks a route, and the destination itself is
+                                  // where the route ends.
+                                  return IsExternalHit(hit, nullptr) &&
+                                         !InTree(hit.collider->gameObject(), destination);
                                 });
 }
 
