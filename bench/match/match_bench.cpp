@@ -5,17 +5,17 @@
 // "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
 //
 // Heap allocations are counted in every frame of play once a match is 5 s in (the match's end
-// and what follows are not play): "allocs_per_frame" is every operator new of the process (the
-// game and the engine; the physics library allocates through its own hook),
+// and what follows are not play): "allocs_per_frame" is every operator new of the thread that
+// plays (the game and the engine; the physics library allocates through its own hook),
 // "physics_allocs_per_frame" what the physics library allocates.
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/common/allocation_count.h"
 #include "engine/core/core.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -29,8 +29,6 @@ namespace {
 using brasswold::common::GameModeKind;
 
 constexpr double kSteadyAfterSeconds = 5.0;
-bool g_counting = false;
-int64_t g_allocs = 0;
 int64_t g_physicsAllocs = 0;
 int64_t g_countedFrames = 0;
 engine::core::Ref<brasswold::match::MatchController> g_match;
@@ -43,7 +41,7 @@ bool InSteadyPlay() {
 }
 
 void* PhysicsAlloc(size_t size) {
-  if (g_counting) ++g_physicsAllocs;
+  if (bench::allocations::Counting()) ++g_physicsAllocs;
   return std::malloc(size);
 }
 void PhysicsFree(void* p) {
@@ -61,12 +59,13 @@ void RegisterOnce() {
     // From the first phase of a steady frame to its last: what the runner does between frames
     // is not the game's.
     engine::core::Runtime::AddHook(
-        engine::core::FramePhase::PlatformEvents, [] { g_counting = InSteadyPlay(); }, -1000000);
+        engine::core::FramePhase::PlatformEvents,
+        [] { bench::allocations::SetCounting(InSteadyPlay()); }, -1000000);
     engine::core::Runtime::AddHook(
         engine::core::FramePhase::FrameEnd,
         [] {
-          if (g_counting) ++g_countedFrames;
-          g_counting = false;
+          if (bench::allocations::Counting()) ++g_countedFrames;
+          bench::allocations::SetCounting(false);
         },
         1000000);
     return true;
@@ -81,7 +80,8 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   double wall = 0;
   int64_t frames = 0;
   int32_t seed = 1;
-  g_allocs = g_physicsAllocs = g_countedFrames = 0;
+  g_physicsAllocs = g_countedFrames = 0;
+  bench::allocations::Reset();
   for (auto _ : state) {
     brasswold::headless::HeadlessMatchOptions options;
     options.mode = mode;
@@ -108,7 +108,7 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["match_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
   const double counted = g_countedFrames > 0 ? static_cast<double>(g_countedFrames) : 1.0;
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocs) / counted;
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations::Count()) / counted;
   state.counters["physics_allocs_per_frame"] = static_cast<double>(g_physicsAllocs) / counted;
 }
 
@@ -133,28 +133,3 @@ BENCHMARK(BM_BattleRoyaleTenBots)->Unit(benchmark::kMillisecond)->Iterations(8);
 }  // namespace
 
 BENCHMARK_MAIN();
-
-// Counting versions of the global allocation functions (the nothrow and aligned forms end up
-// here or in malloc, and everything is released with free). GCC sees a new released by free
-// wherever these are inlined into a caller.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocs;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}

@@ -7,6 +7,10 @@
 //   frame_ms_mean, frame_ms_median  per measured frame
 //   first_frame, frames             the measured range (frames counted from the run's start)
 //   draws_per_frame                 scene draws (a change in it is a change in the picture)
+//   allocs_per_frame                operator new calls of the main thread: the game's and the
+//                                   engine's (the C libraries below, the GL driver and SDL
+//                                   among them, use malloc; bench_match counts the physics
+//                                   library's)
 // The "Time" column is the mean as well. Each run plays in a child process of its own, so
 // "CPU" is only the parent's waiting.
 //
@@ -58,6 +62,7 @@
 
 #include "apps/brasswold/app.h"
 #include "apps/brasswold/cli.h"
+#include "bench/common/allocation_count.h"
 #include "engine/core/core.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
@@ -92,6 +97,7 @@ std::string FreshDataDirectory() {
 struct MeasuredRun {
   std::vector<double> frameSeconds;
   double draws = 0;  // scene draws over the measured frames
+  int64_t allocations = 0;
   std::string error;
 };
 
@@ -112,10 +118,13 @@ MeasuredRun PlayMatch(bool issueGl) {
   hooks.fixedWindowStep = 1.0 / 60.0;
   if (!issueGl) hooks.afterOpen = [] { engine::render::RenderSystem::StartNull(true); };
   hooks.beforeFrame = [&](long frame) {
+    if (frame < first) return;
     if (frame == first) BW_TOGGLE_PROFILE();
-    if (frame >= first) started = ThreadCpuSeconds();
+    started = ThreadCpuSeconds();
+    bench::allocations::SetCounting(true);
   };
   hooks.afterFrame = [&](long frame) {
+    bench::allocations::SetCounting(false);
     if (frame < first - 1) return;
     if (frame >= first) {
       run.frameSeconds.push_back(ThreadCpuSeconds() - started);
@@ -127,6 +136,7 @@ MeasuredRun PlayMatch(bool issueGl) {
       run.error = "the match was not in play at frame " + std::to_string(frame);
   };
   const int code = brasswold::app::Run(parsed.options, hooks);
+  run.allocations = bench::allocations::Count();
   if (run.error.empty() && long(run.frameSeconds.size()) != g_measuredFrames)
     run.error = "the run ended after " + std::to_string(first + long(run.frameSeconds.size())) +
                 " frames (exit code " + std::to_string(code) + ")";
@@ -163,6 +173,7 @@ MeasuredRun PlayMatchInChild(bool issueGl) {
     WriteAll(fds[1], &errorSize, sizeof errorSize);
     WriteAll(fds[1], played.error.data(), errorSize);
     WriteAll(fds[1], &played.draws, sizeof played.draws);
+    WriteAll(fds[1], &played.allocations, sizeof played.allocations);
     WriteAll(fds[1], &frames, sizeof frames);
     WriteAll(fds[1], played.frameSeconds.data(), frames * sizeof(double));
     ::close(fds[1]);
@@ -195,8 +206,8 @@ MeasuredRun PlayMatchInChild(bool issueGl) {
   }
   run.error.assign(bytes.data() + at, errorSize);
   at += errorSize;
-  if (!take(&run.draws, sizeof run.draws) || !take(&frames, sizeof frames) ||
-      (bytes.size() - at) != frames * sizeof(double)) {
+  if (!take(&run.draws, sizeof run.draws) || !take(&run.allocations, sizeof run.allocations) ||
+      !take(&frames, sizeof frames) || (bytes.size() - at) != frames * sizeof(double)) {
     if (run.error.empty()) run.error = "the run's figures came back cut short";
     return run;
   }
@@ -232,6 +243,7 @@ void MeasureWindowFrames(benchmark::State& state, bool issueGl) {
     state.counters["first_frame"] = double(g_warmupFrames);
     state.counters["frames"] = double(run.frameSeconds.size());
     state.counters["draws_per_frame"] = run.draws / double(run.frameSeconds.size());
+    state.counters["allocs_per_frame"] = double(run.allocations) / double(run.frameSeconds.size());
   }
 }
 
