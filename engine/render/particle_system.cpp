@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -268,18 +269,60 @@ void ParticleSystem::Update() {
 
 // ---------------------------------------------------------------- sorting
 
+namespace {
+// Farther first, then the lower index: a total order, so every sort that respects it gives
+// the same list. A NaN distance counts as the farthest (NaN compares false either way and
+// would leave the order undefined).
+bool DrawsBefore(const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
+  return a.first != b.first ? a.first > b.first : a.second < b.second;
+}
+
+float SquaredDistance(Vector3 position, Vector3 eye) {
+  Vector3 d = position - eye;
+  float squared = glm::dot(d, d);
+  return std::isnan(squared) ? std::numeric_limits<float>::infinity() : squared;
+}
+
+// Carries last call's order over to `count` instances: indices past the end go, new ones join
+// at the back (the instances of a batch or a particle system mostly stay where they were).
+void CarryOrder(std::vector<std::pair<float, uint32_t>>& order, size_t count) {
+  if (order.size() > count) {
+    std::erase_if(order, [count](const auto& e) { return e.second >= count; });
+  }
+  for (size_t i = order.size(); i < count; ++i) order.emplace_back(0.0f, uint32_t(i));
+}
+
+// Insertion sort from the carried order: the camera and the instances move a little between
+// frames, so only a few neighbours trade places. A list that moved a lot (a cut, a respawn)
+// gets a full sort once the shifts pass a few per entry.
+void Resort(std::vector<std::pair<float, uint32_t>>& order) {
+  const size_t budget = 4 * order.size() + 64;
+  size_t shifts = 0;
+  for (size_t i = 1; i < order.size(); ++i) {
+    if (!DrawsBefore(order[i], order[i - 1])) continue;
+    const auto moving = order[i];
+    size_t j = i;
+    do {
+      order[j] = order[j - 1];
+      --j;
+    } while (j > 0 && DrawsBefore(moving, order[j - 1]));
+    order[j] = moving;
+    shifts += i - j;
+    if (shifts > budget) {
+      std::sort(order.begin(), order.end(), DrawsBefore);
+      return;
+    }
+  }
+}
+}  // namespace
+
 void SortBackToFront(std::span<const BillboardInstance> in, Vector3 eye, Vector3 forward,
                      std::vector<std::pair<float, uint32_t>>& scratch,
                      std::vector<BillboardInstance>& out) {
-  scratch.resize(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    Vector3 d = in[i].position - eye;
-    (void)forward;
-    scratch[i] = {glm::dot(d, d), uint32_t(i)};
-  }
-  std::sort(scratch.begin(), scratch.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
+  (void)forward;
+  CarryOrder(scratch, in.size());
+  for (auto& entry : scratch) entry.first = SquaredDistance(in[entry.second].position, eye);
+  Resort(scratch);
   out.resize(in.size());
   for (size_t i = 0; i < in.size(); ++i) out[i] = in[scratch[i].second];
 }
@@ -308,8 +351,9 @@ Bounds ParticleSystemRenderer::bounds() const {
 bool ParticleSystemRenderer::PrepareGeometry(const Camera& camera, RenderGeometry& out) {
   auto* ps = GetComponent<ParticleSystem>();
   if (!ps || ps->particles().empty()) return false;
-  std::vector<BillboardInstance> raw;
-  raw.reserve(ps->particles().size());
+  // Kept between frames: a list made here each frame would allocate every frame.
+  std::vector<BillboardInstance>& raw = sort_ ? unsorted_ : instances_;
+  raw.clear();
   for (const Particle& p : ps->particles()) {
     BillboardInstance b;
     b.position = ps->WorldPosition(p);
@@ -321,8 +365,6 @@ bool ParticleSystemRenderer::PrepareGeometry(const Camera& camera, RenderGeometr
   if (sort_) {
     SortBackToFront(raw, camera.transform().position(), camera.transform().forward(), order_,
                     instances_);
-  } else {
-    instances_ = std::move(raw);
   }
   out.billboards = &instances_;
   out.maxScreenSize = maxParticleSize_;
@@ -339,10 +381,8 @@ BillboardBatch::BillboardBatch() {
 
 void BillboardBatch::SetInstances(std::span<const BillboardInstance> instances) {
   instances_.assign(instances.begin(), instances.end());
-}
-
-Bounds BillboardBatch::bounds() const {
-  if (instances_.empty()) return Bounds(transform().position(), Vector3(0));
+  // Culling asks every frame; the instances change far less often.
+  if (instances_.empty()) return;
   Bounds b(instances_[0].position, Vector3(0));
   float biggest = 0;
   for (const auto& i : instances_) {
@@ -350,7 +390,12 @@ Bounds BillboardBatch::bounds() const {
     biggest = std::max(biggest, i.size);
   }
   b.Expand(biggest);
-  return b;
+  instanceBounds_ = b;
+}
+
+Bounds BillboardBatch::bounds() const {
+  if (instances_.empty()) return Bounds(transform().position(), Vector3(0));
+  return instanceBounds_;
 }
 
 bool BillboardBatch::PrepareGeometry(const Camera& camera, RenderGeometry& out) {

@@ -174,6 +174,7 @@ class ParticleSystemRenderer : public Renderer {
  private:
   float maxParticleSize_ = 0.5f;
   bool sort_ = true;
+  std::vector<BillboardInstance> unsorted_;
   std::vector<BillboardInstance> instances_;
   std::vector<std::pair<float, uint32_t>> order_;
 };
@@ -198,13 +199,17 @@ class BillboardBatch : public Renderer {
 
  private:
   std::vector<BillboardInstance> instances_;
+  Bounds instanceBounds_;  // of instances_ when it holds any
   std::vector<BillboardInstance> sorted_;
   std::vector<std::pair<float, uint32_t>> order_;
   float maxScreenSize_ = 0.4f;
   bool sort_ = true;
 };
 
-// Sorts billboard instances back to front as seen from `eye` along `forward` into `out`.
+// Sorts billboard instances back to front as seen from `eye` along `forward` into `out`
+// (equal distances in the order handed in; a NaN distance counts as the farthest). `scratch`
+// carries the order from one call to the next: pass the same list each time for the same
+// instances, and a list that moved little is sorted again in about one pass.
 void SortBackToFront(std::span<const BillboardInstance> in, Vector3 eye, Vector3 forward,
                      std::vector<std::pair<float, uint32_t>>& scratch,
                      std::vector<BillboardInstance>& out);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -205,6 +209,155 @@ TEST_F(EffectsTest, BillboardsAreSortedBackToFront) {
   EXPECT_EQ((*geom.billboards)[0].position.z, 20);
   EXPECT_FLOAT_EQ(geom.maxScreenSize, 0.4f);
   EXPECT_EQ(batch->instances()[0].position.z, 5);  // the handed-in order is kept
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// What a sort from scratch gives: farthest first, equal distances in the order handed in, NaN
+// as the farthest. The rotation carries each instance's identity.
+std::vector<float> FreshOrder(const std::vector<BillboardInstance>& in, Vector3 eye) {
+  std::vector<size_t> index(in.size());
+  for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+  auto key = [&](size_t i) {
+    Vector3 d = in[i].position - eye;
+    float k = glm::dot(d, d);
+    return std::isnan(k) ? std::numeric_limits<float>::infinity() : k;
+  };
+  std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
+  std::vector<float> ids;
+  for (size_t i : index) ids.push_back(in[i].rotation);
+  return ids;
+}
+
+std::vector<float> Ids(const std::vector<BillboardInstance>& out) {
+  std::vector<float> ids;
+  for (const auto& b : out) ids.push_back(b.rotation);
+  return ids;
+}
+
+// The order carried from call to call must give exactly what a fresh sort gives, however the
+// camera, the instances and their number change in between.
+TEST(BillboardSortTest, CarriedOrderMatchesAFreshSortFrameAfterFrame) {
+  struct Case {
+    const char* name;
+    float cameraStep;  // per frame, along x
+    float jitter;      // instance movement per frame
+    int growEvery;     // add an instance every N frames (0: never)
+    int shrinkEvery;   // drop the last instance every N frames (0: never)
+    bool flipHalfway;  // the camera jumps to the far side once
+    bool nanInstance;  // one instance sits at NaN
+  };
+  const Case cases[] = {
+      {"camera drifting over a still field", 0.2f, 0.0f, 0, 0, false, false},
+      {"instances wobbling, the camera still", 0.0f, 0.3f, 0, 0, false, false},
+      {"instances joining and leaving", 0.1f, 0.2f, 3, 4, false, false},
+      {"a cut to the far side", 0.1f, 0.0f, 0, 0, true, false},
+      {"a NaN position among them", 0.2f, 0.1f, 5, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t rng = 12345;
+    auto next = [&rng] {
+      rng = rng * 1664525u + 1013904223u;
+      return float(rng >> 8) / float(1 << 24);
+    };
+    std::vector<BillboardInstance> in;
+    auto add = [&] {
+      BillboardInstance b;
+      // A coarse grid: many instances share a distance, so ties are common.
+      b.position = Vector3(std::floor(next() * 8) * 2, 0, std::floor(next() * 8) * 2);
+      b.rotation = float(in.size());
+      in.push_back(b);
+    };
+    for (int i = 0; i < 120; ++i) add();
+    if (c.nanInstance) in[17].position.x = std::numeric_limits<float>::quiet_NaN();
+    for (auto& b : in) b.position += Vector3(0.5f, 0, 0.5f);  // off the grid lines
+    std::vector<std::pair<float, uint32_t>> scratch;
+    std::vector<BillboardInstance> out;
+    Vector3 eye(-10, 20, -10);
+    for (int frame = 0; frame < 60; ++frame) {
+      SCOPED_TRACE(frame);
+      eye.x += c.cameraStep;
+      if (c.flipHalfway && frame == 30) eye = Vector3(40, 20, 40);
+      for (auto& b : in) b.position.z += c.jitter * (next() - 0.5f);
+      if (c.growEvery && frame % c.growEvery == 0) add();
+      if (c.shrinkEvery && frame % c.shrinkEvery == 0) in.pop_back();
+      SortBackToFront(in, eye, Vector3(0, -1, 0), scratch, out);
+      ASSERT_EQ(Ids(out), FreshOrder(in, eye));
+    }
+  }
+}
+
+TEST(BillboardSortTest, BatchFollowsNewInstancesAndTheirBounds) {
+  engine::core::Runtime::Reset();
+  auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+  auto* batch = GameObject::Create("Gas")->AddComponent<BillboardBatch>();
+  batch->transform().SetPosition(Vector3(3, 0, 0));
+  std::vector<BillboardInstance> in(2);
+  in[0].position = Vector3(0, 0, 5);
+  in[1].position = Vector3(0, 0, 9);
+  in[1].size = 2;
+  batch->SetInstances(in);
+  RenderGeometry geom;
+  ASSERT_TRUE(batch->PrepareGeometry(*cam, geom));
+  EXPECT_EQ((*geom.billboards)[0].position.z, 9);
+  EXPECT_TRUE(batch->bounds().Contains(Vector3(0, 0, 9.9f)));
+
+  // A third, farther instance and the near one moved past it.
+  in.push_back(in[0]);
+  in[2].position = Vector3(0, 0, 30);
+  in[0].position = Vector3(0, 0, 40);
+  batch->SetInstances(in);
+  ASSERT_TRUE(batch->PrepareGeometry(*cam, geom));
+  ASSERT_EQ(geom.billboards->size(), 3u);
+  EXPECT_EQ((*geom.billboards)[0].position.z, 40);
+  EXPECT_EQ((*geom.billboards)[1].position.z, 30);
+  EXPECT_EQ((*geom.billboards)[2].position.z, 9);
+  EXPECT_TRUE(batch->bounds().Contains(Vector3(0, 0, 40.9f)));
+  EXPECT_FALSE(batch->bounds().Contains(Vector3(0, 0, 2)));
+
+  batch->ClearInstances();
+  EXPECT_FALSE(batch->PrepareGeometry(*cam, geom));
+  EXPECT_EQ(batch->bounds().center, Vector3(3, 0, 0));
+  engine::core::Runtime::Reset();
+}
+
+// Particles are listed again each frame from a changing set; their order still comes out as a
+// fresh sort's.
+TEST(BillboardSortTest, ParticlesStaySortedAsTheyComeAndGo) {
+  engine::core::Runtime::Reset();
+  auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+  cam->transform().SetPosition(Vector3(0, 0, -5));
+  auto* g = GameObject::Create("Fx");
+  auto* ps = g->AddComponent<ParticleSystem>();
+  ps->main.startLifetime = 0.5f;
+  ps->main.startSpeed = 4;
+  ps->emission.rateOverTime = 200;
+  ps->Play();
+  auto* renderer = g->GetComponent<ParticleSystemRenderer>();
+  int checked = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    FrameDriver::Step(1.0 / 60.0);
+    cam->transform().SetPosition(Vector3(0.05f * float(frame), 0, -5));
+    RenderGeometry geom;
+    if (!renderer->PrepareGeometry(*cam, geom)) continue;
+    const Vector3 eye = cam->transform().position();
+    for (size_t i = 1; i < geom.billboards->size(); ++i) {
+      auto dist = [&](size_t k) {
+        Vector3 d = (*geom.billboards)[k].position - eye;
+        return glm::dot(d, d);
+      };
+      ASSERT_GE(dist(i - 1), dist(i)) << "frame " << frame;
+    }
+    EXPECT_EQ(geom.billboards->size(), ps->particles().size());
+    ++checked;
+  }
+  EXPECT_GT(checked, 60);
+  engine::core::Runtime::Reset();
 }
 
 }  // namespace
