@@ -36,9 +36,9 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" valgrind --tool=callgrind --collect-atstart=no
 //       --separate-threads=yes build/rel/bench/window/bench_window --benchmark_filter=NoGL
 // The program switches collection on and off around the range (when built with valgrind's
-// headers at hand). The child's main thread is the file with the counts (the larger process
-// id, ending in -01); `callgrind_annotate` shows it, and its total over `frames` is the
-// instructions per frame.
+// headers at hand). The counts are in the main thread's file of the child that played (the
+// one file of some size, ending in -01; the others are empty); `callgrind_annotate` shows it,
+// and its total over `frames` is the instructions per frame.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <time.h>
