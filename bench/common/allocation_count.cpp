@@ -26,14 +26,21 @@ void Reset() {
 
 }  // namespace bench::allocations
 
-// Counting versions of the global allocation functions (the nothrow and aligned forms end up
-// here or in malloc, and everything is released with free). GCC sees a new released by free
-// wherever these are inlined into a caller.
+// Counting versions of the global allocation functions, everything released with free. The
+// nothrow forms are replaced too: a sanitizer's own would hand out memory that free must not
+// take (the library's temporary buffers use them). The aligned forms stay the library's, with
+// their own release. GCC sees a new released by free wherever these are inlined into a caller.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (bench::allocations::t_counting)
     bench::allocations::g_count.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+  return ::operator new(size, nothrow);
+}
+void* operator new(std::size_t size) {
+  if (void* p = ::operator new(size, std::nothrow)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
@@ -49,5 +56,11 @@ void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
