@@ -421,6 +421,32 @@ TEST_F(SweepTest, MovingBySweepAndSetPositionNeverEntersTheWall) {
   EXPECT_NEAR(hit.distance, 0.05f, 2e-3f);
 }
 
+// Bullet's own bounds of other bodies lag behind between steps; a sweep must still meet them
+// where they are now.
+TEST_F(SweepTest, ASweepMeetsWhatMovedSinceTheLastStep) {
+  GameObject* cart = Object("Cart", {2.5f, 1, 8});
+  Rigidbody* cartBody = cart->AddComponent<Rigidbody>();
+  cartBody->SetUseGravity(false);
+  auto* bumper = Sphere("Bumper", {0, 0, 0}, 0.5f, 0, cart);
+  core::FrameDriver::StepFrames(1, kStep);
+  RaycastHit hit;
+  ASSERT_TRUE(body->SweepTest({1, 0, 0}, hit, 10));
+  EXPECT_EQ(NameOf(hit.collider), "Wall");
+
+  // Its child slides into the path without the body moving.
+  bumper->transform().SetLocalPosition({0, 0, -8});
+  ASSERT_TRUE(body->SweepTest({1, 0, 0}, hit, 10));
+  EXPECT_EQ(NameOf(hit.collider), "Bumper");
+  EXPECT_NEAR(hit.distance, 1.5f, 2e-3f);
+
+  // The step itself carries the body out of the path again.
+  cartBody->SetVelocity({0, 0, 200});
+  core::FrameDriver::StepFrames(1, kStep);
+  ASSERT_GT(cart->transform().position().z, 3.0f);
+  ASSERT_TRUE(body->SweepTest({1, 0, 0}, hit, 10));
+  EXPECT_EQ(NameOf(hit.collider), "Wall");
+}
+
 // ------------------------------------------------------------ determinism
 
 std::vector<Vector3> BodyTest::RunPile() {

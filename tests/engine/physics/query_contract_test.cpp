@@ -320,6 +320,31 @@ TEST_F(PhysicsTest, QueriesFromOutsideTheWorldFindWhatTheyReach) {
   }
 }
 
+// The world's box clips long queries; what moved out of it since Bullet last saw it (a trigger,
+// a body's child collider) still widens it before a query is clipped.
+TEST_F(PhysicsTest, LongQueriesReachWhatMovedBeyondTheWorldsBox) {
+  Box("Lone", {0, 0, 0}, {2, 2, 2});
+  auto* shot = Sphere("Shot", {0, 0, -10}, 0.5f);
+  shot->SetIsTrigger(true);
+  GameObject* cart = Object("Cart", {0, 0, 10});
+  cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* bumper = Sphere("Bumper", {0, 0, 0}, 0.5f, 0, cart);
+  core::FrameDriver::StepFrames(2, 0.02);
+  RaycastHit hit;
+  ASSERT_FALSE(Physics::Raycast({100, 0, 0}, {1, 0, 0}, hit, 400));
+
+  shot->transform().SetPosition({300, 0, 0});
+  ASSERT_TRUE(Physics::Raycast({100, 0, 0}, {1, 0, 0}, hit, 400));
+  EXPECT_EQ(hit.collider, shot);
+  EXPECT_NEAR(hit.distance, 199.5f, 1e-3f);
+
+  core::FrameDriver::StepFrames(1, 0.02);
+  bumper->transform().SetLocalPosition({-300, 0, -10});
+  ASSERT_TRUE(Physics::Raycast({-100, 0, 0}, {-1, 0, 0}, hit, 400));
+  EXPECT_EQ(hit.collider, bumper);
+  EXPECT_NEAR(hit.distance, 199.5f, 1e-3f);
+}
+
 // ------------------------------------------------------------ compound children
 
 class CompoundTest : public PhysicsTest {
