@@ -21,13 +21,14 @@
 //                            renderers for their geometry and issues no GL: our code alone,
 //                            a lower bound (the swap of the empty window remains).
 //
-// Both need a display; without one they are skipped with a message. Run it from a Release
-// build (-DBRASSWOLD_BENCH=ON) with
+// Both need an X display (the window is made on it even where an off-screen one could be had);
+// without one they are skipped with a message. Run it from a Release build
+// (-DBRASSWOLD_BENCH=ON) with
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/rel/bench/window/bench_window
 // and, as the figures move with the machine's load, --benchmark_repetitions=5 for the mean,
 // median and spread of five runs of each (compare two builds in alternating runs).
 // --warmup_frames=N and --measured_frames=N (600 and 1200 by default, frames 600 to 1799: the
-// match is in play from about frame 150 to well past the last) change the range;
+// match is in play from about frame 150 to past frame 4000) change the range;
 // GALLIUM_NOOP=0 draws with the real rasteriser instead.
 //
 // Instruction counts do not depend on the load. For them and for a profile of the measured
@@ -114,9 +115,14 @@ MeasuredRun PlayMatch(bool issueGl) {
   }
   run.frameSeconds.reserve(size_t(g_measuredFrames));
   double started = 0;
+  bool opened = false;
+  long played = 0;
   brasswold::app::FrameLoopHooks hooks;
   hooks.fixedWindowStep = 1.0 / 60.0;
-  if (!issueGl) hooks.afterOpen = [] { engine::render::RenderSystem::StartNull(true); };
+  hooks.afterOpen = [&] {
+    opened = true;
+    if (!issueGl) engine::render::RenderSystem::StartNull(true);
+  };
   hooks.beforeFrame = [&](long frame) {
     if (frame < first) return;
     if (frame == first) BW_TOGGLE_PROFILE();
@@ -125,6 +131,7 @@ MeasuredRun PlayMatch(bool issueGl) {
   };
   hooks.afterFrame = [&](long frame) {
     bench::allocations::SetCounting(false);
+    played = frame + 1;
     if (frame < first - 1) return;
     if (frame >= first) {
       run.frameSeconds.push_back(ThreadCpuSeconds() - started);
@@ -137,9 +144,11 @@ MeasuredRun PlayMatch(bool issueGl) {
   };
   const int code = brasswold::app::Run(parsed.options, hooks);
   run.allocations = bench::allocations::Count();
-  if (run.error.empty() && long(run.frameSeconds.size()) != g_measuredFrames)
-    run.error = "the run ended after " + std::to_string(first + long(run.frameSeconds.size())) +
-                " frames (exit code " + std::to_string(code) + ")";
+  if (!opened)
+    run.error = "no window could be opened (exit code " + std::to_string(code) + ")";
+  else if (run.error.empty() && played != end)
+    run.error = "the run ended after " + std::to_string(played) + " frames (exit code " +
+                std::to_string(code) + ")";
   return run;
 }
 
@@ -275,6 +284,9 @@ bool TakeFrameOption(const char* arg, const char* name, long& value) {
 int main(int argc, char** argv) {
   // Before any context is made: the driver reads it when it loads.
   setenv("GALLIUM_NOOP", "1", 0);
+  // Without an X server the video library would fall back to an off-screen driver, a frame
+  // of another kind: the window must be a real one on the display.
+  setenv("SDL_VIDEODRIVER", "x11", 0);
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (TakeFrameOption(argv[i], "--warmup_frames", g_warmupFrames) ||
