@@ -25,6 +25,19 @@ function(bw_test name)
                        PROPERTIES ENVIRONMENT "BRASSWOLD_HEADLESS=1")
 endfunction()
 
+# bw_window_test(NAME SOURCES a_test.cpp ... DEPS lib ...): a GoogleTest program whose tests need
+# an OpenGL context: one CTest entry, run under a virtual display when there is none (each test
+# skips itself when no window can be opened).
+function(bw_window_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fakes/private_data_dir.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/engine/render/run_with_display.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
 # bw_bench(NAME SOURCES a.cpp ... DEPS lib ...): a Google Benchmark program (never a test).
 function(bw_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
