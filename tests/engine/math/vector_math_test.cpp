@@ -136,6 +136,36 @@ TEST(QuaternionTest, SlerpTakesTheShorterArc) {
   EXPECT_NEAR(Dot(Lerp(Identity(), end, 0.3f), Lerp(Identity(), end, 0.3f)), 1.0f, 1e-5f);
 }
 
+// A pose blended at full or no weight takes a shortcut past the trigonometry; what it gives
+// must match the general sum bit for bit (a picture drawn from the blend depends on it),
+// including pairs on opposite hemispheres and ends not quite normalised.
+TEST(QuaternionTest, SlerpAtItsEndsMatchesTheGeneralSumExactly) {
+  auto general = [](Quaternion a, Quaternion b, float t) {
+    float cosine = Dot(a, b);
+    if (cosine < 0.0f) {
+      b = -b;
+      cosine = -cosine;
+    }
+    float theta = std::acos(cosine);
+    float s = std::sin(theta);
+    return Normalize(a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s));
+  };
+  const Quaternion pairs[][2] = {
+      {AngleAxis(10.0f, kRight), AngleAxis(170.0f, kForward)},
+      {AngleAxis(-35.0f, kUp), -AngleAxis(80.0f, Vector3(1, 2, 3))},
+      {Quaternion(0.9f, 0.1f, -0.3f, 0.2f), Quaternion(-0.2f, 0.7f, 0.1f, -0.6f)},
+      {Identity(), AngleAxis(90.0f, kUp)},
+  };
+  for (const auto& pair : pairs) {
+    for (float t : {0.0f, 1.0f, -2.0f, 5.0f}) {
+      SCOPED_TRACE(t);
+      const Quaternion got = Slerp(pair[0], pair[1], t);
+      const Quaternion want = general(pair[0], pair[1], Clamp01(t));
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << "component " << i;
+    }
+  }
+}
+
 TEST(QuaternionTest, RotateTowardsLimitsTheStep) {
   Quaternion to = AngleAxis(90.0f, kUp);
   Quaternion step = RotateTowards(Identity(), to, 30.0f);
