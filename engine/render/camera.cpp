@@ -93,11 +93,19 @@ float Camera::aspect() const {
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
   const auto& t = transform();
-  Matrix4x4 camToWorld = math::TRS(t.position(), t.rotation(), Vector3(1));
+  const Vector3 position = t.position();
+  const Quaternion rotation = t.rotation();
+  // The HUD projects a point for every overhead plate and crate bar each frame: the inverse
+  // is worked out once per placement. The stamp is read after the placement, which brings it
+  // up to date.
+  if (viewStamp_ == t.ownChangeStamp()) return worldToCamera_;
+  Matrix4x4 camToWorld = math::TRS(position, rotation, Vector3(1));
   // The engine's camera looks along +Z; GL's camera space looks along -Z.
   Matrix4x4 flip(1.0f);
   flip[2][2] = -1.0f;
-  return flip * glm::inverse(camToWorld);
+  worldToCamera_ = flip * glm::inverse(camToWorld);
+  viewStamp_ = t.ownChangeStamp();
+  return worldToCamera_;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {

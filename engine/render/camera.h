@@ -107,6 +107,9 @@ class Camera : public engine::core::Component {
   bool hdr_ = false;
   std::shared_ptr<RenderTexture> target_;
   uint64_t serial_ = 0;
+  // worldToCameraMatrix() for the transform's own change stamp viewStamp_ (0: none yet).
+  mutable uint64_t viewStamp_ = 0;
+  mutable Matrix4x4 worldToCamera_{1.0f};
 };
 
 }  // namespace engine::render

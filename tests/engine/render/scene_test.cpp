@@ -101,6 +101,43 @@ TEST_F(SceneTest, WorldToScreenAndScreenToRayAgree) {
   EXPECT_NEAR(cam->WorldToScreenPoint(Vector3(0)).x, 50, 1e-3f);
 }
 
+// The view matrix is kept between calls; every way the camera's placement can change must
+// still reach the projection: its own move and turn, a parent's, a new parent.
+TEST_F(SceneTest, ProjectionFollowsEveryMoveOfTheCamera) {
+  auto* rig = GameObject::Create("Rig");
+  auto* other = GameObject::Create("Other");
+  other->transform().SetPosition(Vector3(0, 0, -4));
+  Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  cam->transform().SetParent(&rig->transform());
+  const Vector3 p(1, 2, 3);
+  // What a camera made afresh at the same world placement sees.
+  auto fresh = [&] {
+    auto* g = GameObject::Create("Fresh");
+    g->transform().SetPositionAndRotation(cam->transform().position(), cam->transform().rotation());
+    auto* probe = g->AddComponent<Camera>();
+    Vector3 v = probe->WorldToViewportPoint(p);
+    GameObject::Destroy(g);
+    return v;
+  };
+  const std::function<void()> moves[] = {
+      [&] { cam->transform().SetPosition(Vector3(2, 1, -9)); },
+      [&] { cam->transform().SetLocalRotation(engine::math::AngleAxis(20.0f, Vector3(0, 1, 0))); },
+      [&] { rig->transform().SetPosition(Vector3(-3, 0, 1)); },
+      [&] { rig->transform().SetLocalRotation(engine::math::AngleAxis(-15.0f, Vector3(1, 0, 0))); },
+      [&] { cam->transform().SetParent(&other->transform(), false); },
+  };
+  Vector3 before = cam->WorldToViewportPoint(p);
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    SCOPED_TRACE(i);
+    moves[i]();
+    const Vector3 now = cam->WorldToViewportPoint(p);
+    EXPECT_GT(glm::distance(now, before), 1e-3f);
+    EXPECT_LT(glm::distance(now, fresh()), 1e-4f);
+    EXPECT_EQ(cam->WorldToViewportPoint(p), now);  // asked again, unchanged
+    before = now;
+  }
+}
+
 TEST_F(SceneTest, OnlyVisibleRenderersOfTheCameraMaskAreDrawn) {
   Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
   cam->SetCullingMask(~(1u << 31));
