@@ -241,8 +241,8 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
   return t.position() + t.rotation() * (p.position * t.localScale());
 }
 
-float ParticleSystem::CurrentSize(const Particle& p) const {
-  float size = p.startSize * ScaleFactor();
+float ParticleSystem::CurrentSize(const Particle& p, float scaleFactor) const {
+  float size = p.startSize * scaleFactor;
   if (sizeOverLifetime.enabled) {
     float age = 1.0f - p.remainingLifetime / p.startLifetime;
     size *= sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * age;
@@ -340,9 +340,10 @@ Bounds ParticleSystemRenderer::bounds() const {
   Bounds b(transform().position(), Vector3(0));
   if (!ps) return b;
   float biggest = 0;
+  const float scale = ps->ScaleFactor();
   for (const Particle& p : ps->particles()) {
     b.Encapsulate(ps->WorldPosition(p));
-    biggest = std::max(biggest, ps->CurrentSize(p));
+    biggest = std::max(biggest, ps->CurrentSize(p, scale));
   }
   b.Expand(biggest);
   return b;
@@ -354,10 +355,11 @@ bool ParticleSystemRenderer::PrepareGeometry(const Camera& camera, RenderGeometr
   // Kept between frames: a list made here each frame would allocate every frame.
   std::vector<BillboardInstance>& raw = sort_ ? unsorted_ : instances_;
   raw.clear();
+  const float scale = ps->ScaleFactor();
   for (const Particle& p : ps->particles()) {
     BillboardInstance b;
     b.position = ps->WorldPosition(p);
-    b.size = ps->CurrentSize(p);
+    b.size = ps->CurrentSize(p, scale);
     b.color = ToBytes(ps->CurrentColor(p));
     b.rotation = p.rotation;
     raw.push_back(b);

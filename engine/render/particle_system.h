@@ -128,8 +128,11 @@ class ParticleSystem : public engine::core::Component {
   // World-space position of a particle.
   Vector3 WorldPosition(const Particle& p) const;
   // The size and colour a particle shows now (lifetime modules and scaling applied).
-  float CurrentSize(const Particle& p) const;
+  float CurrentSize(const Particle& p) const { return CurrentSize(p, ScaleFactor()); }
   Vector4 CurrentColor(const Particle& p) const;
+  // The same size with the system's scaling worked out once for all its particles.
+  float CurrentSize(const Particle& p, float scaleFactor) const;
+  float ScaleFactor() const;
 
   // Advances the simulation by dt seconds (Update calls it with the frame time).
   void Simulate(float dt);
@@ -142,7 +145,6 @@ class ParticleSystem : public engine::core::Component {
   void EmitOne();
   float Random01();
   float Draw(const MinMax& v) { return v.min + (v.max - v.min) * Random01(); }
-  float ScaleFactor() const;
   template <class F>
   void ForEach(bool withChildren, F&& f);
   template <class F>
