@@ -129,15 +129,21 @@ TextLayout LayoutAtSize(const std::vector<Item>& baseItems, const TextSettings& 
   TextLayout out;
   out.fontSize = size;
   if (!base) return out;
-  std::vector<Item> items = baseItems;
+  // Working lists kept per thread: a best fit lays the same text out at several sizes, and a
+  // text that changes every frame would allocate them all each time.
+  thread_local std::vector<Item> items;
+  thread_local std::vector<float> adv;
+  thread_local std::vector<const Font*> faces;
+  thread_local std::vector<Broken> lines;
+  items.assign(baseItems.begin(), baseItems.end());
   if (size != s.fontSize && s.fontSize > 0) {
     float k = size / s.fontSize;
     for (auto& it : items) it.size *= k;
   }
   out.visibleCodepoints = static_cast<int>(items.size());
   // Advances.
-  std::vector<float> adv(items.size());
-  std::vector<const Font*> faces(items.size());
+  adv.assign(items.size(), 0.0f);
+  faces.assign(items.size(), nullptr);
   for (size_t i = 0; i < items.size(); ++i) {
     const Font& f = base->Variant(items[i].style);
     faces[i] = &f;
@@ -150,7 +156,7 @@ TextLayout LayoutAtSize(const std::vector<Item>& baseItems, const TextSettings& 
   // Line breaks.
   bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
   float maxWidth = s.box.width;
-  std::vector<Broken> lines;
+  lines.clear();
   int n = static_cast<int>(items.size());
   int start = 0;
   float x = 0;
@@ -178,6 +184,7 @@ TextLayout LayoutAtSize(const std::vector<Item>& baseItems, const TextSettings& 
   }
   lines.push_back({start, n});
   // Line boxes.
+  out.glyphs.reserve(items.size());
   float top = 0;
   float widest = 0;
   float boxHeight = s.box.height;

@@ -14,9 +14,25 @@ size_t UiMesh::vertexCount() const {
   return n;
 }
 
+void UiMesh::Clear() {
+  for (UiMeshPart& part : parts_) {
+    part.texture.reset();
+    part.vertices.clear();
+    part.indices.clear();
+    spare_.push_back(std::move(part));
+  }
+  parts_.clear();
+}
+
 UiMeshPart& UiMesh::PartFor(const std::shared_ptr<render::Texture>& texture) {
   if (!parts_.empty() && parts_.back().texture == texture) return parts_.back();
-  parts_.push_back(UiMeshPart{texture, {}, {}});
+  if (spare_.empty()) {
+    parts_.push_back(UiMeshPart{texture, {}, {}});
+  } else {
+    parts_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    parts_.back().texture = texture;
+  }
   return parts_.back();
 }
 

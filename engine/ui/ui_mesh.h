@@ -27,7 +27,9 @@ struct UiMeshPart {
 
 class UiMesh {
  public:
-  void Clear() { parts_.clear(); }
+  // Keeps the parts' storage for the next fill: a graphic that changes every frame (a bar
+  // filling, a count going up) would otherwise allocate it all again each time.
+  void Clear();
   bool empty() const;
   // The part drawing with `texture` (the last one when it already uses it, so draw order
   // within a graphic is kept).
@@ -43,6 +45,7 @@ class UiMesh {
 
  private:
   std::vector<UiMeshPart> parts_;
+  std::vector<UiMeshPart> spare_;  // emptied parts, their lists' room kept
 };
 
 }  // namespace engine::ui

@@ -70,6 +70,50 @@ struct FillCase {
   float expectedArea;  // of a 200 x 100 rectangle
 };
 
+// A refill reuses the emptied parts' room: nothing of the last fill may show through (its
+// textures, vertices or index bases), whatever textures the new fill asks for in what order.
+TEST_F(DrawTest, ARefilledMeshHoldsOnlyTheNewFill) {
+  auto a = render::Texture2D::Create(4, 4);
+  auto b = render::Texture2D::Create(8, 8);
+  UiMesh mesh;
+  const Rect unit(0, 0, 1, 1);
+  mesh.AddRect(mesh.PartFor(a), Rect(0, 0, 10, 10), unit);
+  mesh.AddRect(mesh.PartFor(a), Rect(10, 0, 10, 10), unit);
+  mesh.AddRect(mesh.PartFor(b), Rect(20, 0, 10, 10), unit);
+  mesh.AddRect(mesh.PartFor(nullptr), Rect(30, 0, 10, 10), unit);
+  ASSERT_EQ(mesh.parts().size(), 3u);
+
+  struct Fill {
+    std::vector<std::shared_ptr<render::Texture>> textures;  // one quad each
+  };
+  const Fill fills[] = {{{nullptr}}, {{b, a}}, {{a, a, nullptr, b}}, {{}}, {{a}}};
+  for (const Fill& fill : fills) {
+    SCOPED_TRACE(fill.textures.size());
+    mesh.Clear();
+    EXPECT_TRUE(mesh.empty());
+    float x = 100;
+    for (const auto& texture : fill.textures) {
+      mesh.AddRect(mesh.PartFor(texture), Rect(x, 0, 5, 5), unit);
+      x += 5;
+    }
+    // Neighbours with the same texture share a part.
+    std::vector<std::shared_ptr<render::Texture>> expected;
+    for (const auto& texture : fill.textures)
+      if (expected.empty() || expected.back() != texture) expected.push_back(texture);
+    ASSERT_EQ(mesh.parts().size(), expected.size());
+    size_t quads = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const UiMeshPart& part = mesh.parts()[i];
+      EXPECT_EQ(part.texture, expected[i]);
+      ASSERT_EQ(part.indices.size() * 4, part.vertices.size() * 6);
+      EXPECT_EQ(part.indices.front(), 0u);
+      for (const UiVertex& v : part.vertices) EXPECT_GE(v.position.x, 100.0f);
+      quads += part.vertices.size() / 4;
+    }
+    EXPECT_EQ(quads, fill.textures.size());
+  }
+}
+
 TEST_F(DrawTest, FilledImagesCoverTheirFillAmount) {
   auto* canvas = MakeCanvas();
   auto* image = MakeImage(canvas, Rect(0, 0, 200, 100));
