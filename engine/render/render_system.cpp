@@ -65,27 +65,6 @@ State& S() {
   return *s;
 }
 
-struct Frustum {
-  Vector4 planes[6];
-  explicit Frustum(const Matrix4x4& m) {
-    Vector4 row[4];
-    for (int i = 0; i < 4; ++i) row[i] = Vector4(m[0][i], m[1][i], m[2][i], m[3][i]);
-    planes[0] = row[3] + row[0];
-    planes[1] = row[3] - row[0];
-    planes[2] = row[3] + row[1];
-    planes[3] = row[3] - row[1];
-    planes[4] = row[3] + row[2];
-    planes[5] = row[3] - row[2];
-  }
-  bool Test(const Bounds& b) const {
-    for (const Vector4& p : planes) {
-      Vector3 n(p);
-      if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0) return false;
-    }
-    return true;
-  }
-};
-
 CameraView MakeView(const Camera& cam) {
   CameraView v;
   v.camera = &cam;
@@ -145,13 +124,7 @@ void DrawScene(State& s) {
     // pass then finds them in cache. By index, as preparing geometry could (though it never
     // does) add renderers to the list.
     s.inView.clear();
-    for (size_t i = 0, n = records.size(); i < n; ++i) {
-      const CullRecord& rec = records[i];
-      if (!(mask & rec.layerBit) || !rec.renderer || !frustum.Test(rec.bounds)) continue;
-      __builtin_prefetch(rec.renderer);
-      __builtin_prefetch(&rec.object->transform());
-      s.inView.push_back(i);
-    }
+    Renderer::Cull(frustum, mask, s.inView);
     for (size_t i : s.inView) {
       const CullRecord& rec = records[i];
       Renderer* r = rec.renderer;

@@ -4,20 +4,205 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 
 namespace engine::render {
 
 namespace {
+
+using engine::core::GameObject;
+using engine::core::Transform;
+
+constexpr uint32_t kGone = UINT32_MAX;
+
+struct GroupNode {
+  const Transform* transform;
+  int32_t parent;  // index among the group's nodes; -1 for the group's own object
+};
+
+struct GroupMember {
+  uint32_t node;
+  uint32_t record;
+};
+
+struct Group {
+  CullGroup* owner = nullptr;  // nullptr: a free slot
+  bool built = false;
+  uint64_t epoch = 0;
+  uint64_t seen = 0;             // the hierarchy version the build saw
+  std::vector<GroupNode> nodes;  // the members' objects and their ancestors, parents first
+  std::vector<GroupMember> members;
+  Bounds box;           // world space, holding every member's box
+  bool inView = false;  // in the camera being culled
+};
+
 struct CullState {
   std::vector<CullRecord> records;
   bool holes = false;  // a renderer left: drop its record before the next pass
+  std::vector<Group> groups;
+  std::vector<uint32_t> freeGroups;
+  uint64_t epochs = 0;
+  // Scratch, kept for its room.
+  std::vector<uint32_t> renumbered;
+  std::vector<float> reach, stretch;
 };
-CullState& Cull() {
+
+CullState& CullData() {
   // Never destroyed: renderers may still leave while the process exits.
   static auto* state = new CullState();
   return *state;
 }
+
+float MaxAbs(Vector3 v) {
+  return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+// The mesh is looked up again only when the filter may have changed: a new mesh marks the
+// record, and adding or removing a component stamps the object.
+void LookUpMesh(CullRecord& rec) {
+  const GameObject& object = *rec.object;
+  if (!rec.stale && object.placedVersion() == rec.placed) return;
+  auto* filter = rec.renderer->GetComponent<MeshFilter>();
+  rec.mesh = filter ? filter->sharedMesh() : nullptr;
+  rec.placed = object.placedVersion();
+  rec.stale = false;
+  rec.placement = 0;  // no stamp is 0: the box is measured next
+}
+
+void MeasureIfMoved(CullRecord& rec) {
+  const Transform& transform = rec.object->transform();
+  if (transform.ownChangeStamp() == rec.placement &&
+      (!rec.mesh || rec.mesh->boundsVersion() == rec.meshBounds))
+    return;
+  rec.meshBounds = rec.mesh ? rec.mesh->boundsVersion() : 0;
+  // The stamp is read after the placement, which brings it up to date.
+  rec.bounds =
+      (rec.mesh ? rec.mesh->bounds() : Bounds()).Transformed(transform.localToWorldMatrix());
+  rec.placement = transform.ownChangeStamp();
+}
+
+bool Grouped(const CullState& state, const CullRecord& rec) {
+  return rec.group && state.groups[rec.group - 1].epoch == rec.groupEpoch;
+}
+
 }  // namespace
+
+// What the cull list and its groups read of renderers and groups.
+struct CullAccess {
+  static void Compact(CullState& state) {
+    auto& records = state.records;
+    auto& renumbered = state.renumbered;
+    renumbered.assign(records.size(), kGone);
+    size_t kept = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!records[i].renderer) continue;
+      if (kept != i) records[kept] = std::move(records[i]);
+      records[kept].renderer->cullIndex_ = kept;
+      renumbered[i] = uint32_t(kept++);
+    }
+    records.resize(kept);
+    for (Group& g : state.groups) {
+      size_t n = 0;
+      for (GroupMember m : g.members) {
+        m.record = renumbered[m.record];
+        if (m.record != kGone) g.members[n++] = m;
+      }
+      g.members.resize(n);
+    }
+  }
+
+  static void Collect(Group& g, const GameObject& object, int32_t parent) {
+    const auto self = int32_t(g.nodes.size());
+    g.nodes.push_back({&object.transform(), parent});
+    auto* r = object.GetComponent<MeshRenderer>();
+    if (r && r->registered_) g.members.push_back({uint32_t(self), uint32_t(r->cullIndex_)});
+    const Transform& t = object.transform();
+    for (size_t i = 0, n = t.childCount(); i < n; ++i) {
+      const GameObject& child = *t.GetChild(i)->gameObject();
+      if (!child.activeInHierarchy()) continue;
+      if (auto* inner = child.GetComponent<CullGroup>(); inner && inner->registered_) continue;
+      Collect(g, child, self);
+    }
+  }
+
+  // Finds the group's members again and keeps only the nodes on their way up.
+  static void Build(CullState& state, uint32_t slot) {
+    Group& g = state.groups[slot];
+    Leave(state, slot);
+    g.nodes.clear();
+    g.members.clear();
+    g.epoch = ++state.epochs;
+    g.seen = engine::core::Runtime::hierarchyVersion();
+    g.built = true;
+    Collect(g, *g.owner->gameObject(), -1);
+    auto& kept = state.renumbered;
+    kept.assign(g.nodes.size(), kGone);
+    for (const GroupMember& m : g.members)
+      for (int32_t n = int32_t(m.node); n >= 0 && kept[n] == kGone; n = g.nodes[n].parent)
+        kept[n] = 0;
+    uint32_t count = 0;
+    for (size_t i = 0; i < g.nodes.size(); ++i) {
+      if (kept[i] == kGone) continue;
+      GroupNode node = g.nodes[i];
+      if (node.parent >= 0) node.parent = int32_t(kept[node.parent]);
+      kept[i] = count;
+      g.nodes[count++] = node;
+    }
+    g.nodes.resize(count);
+    for (GroupMember& m : g.members) {
+      m.node = kept[m.node];
+      CullRecord& rec = state.records[m.record];
+      rec.group = slot + 1;
+      rec.groupEpoch = g.epoch;
+    }
+  }
+
+  static void Leave(CullState& state, uint32_t slot) {
+    for (const GroupMember& m : state.groups[slot].members) {
+      CullRecord& rec = state.records[m.record];
+      if (rec.group == slot + 1) rec.group = 0;
+    }
+  }
+
+  // A box holding every member's box in any pose of the same offsets and scales: a point at
+  // local offset t from its parent lies within |t| times the parents' largest scales of the
+  // parent's origin, however the nodes turn, and a member's box (turned, it may grow to the sum
+  // of its half-extents on each axis) lies within its centre's offset plus that sum.
+  static void Measure(CullState& state, Group& g) {
+    auto& reach = state.reach;
+    auto& stretch = state.stretch;
+    reach.resize(g.nodes.size());
+    stretch.resize(g.nodes.size());
+    for (size_t i = 0; i < g.nodes.size(); ++i) {
+      const GroupNode& node = g.nodes[i];
+      if (node.parent < 0) {
+        reach[i] = 0;
+        stretch[i] = 1;  // the group's own scale is in its world placement
+        continue;
+      }
+      reach[i] =
+          reach[node.parent] + stretch[node.parent] * glm::length(node.transform->localPosition());
+      stretch[i] = stretch[node.parent] * MaxAbs(node.transform->localScale());
+    }
+    float radius = 0;
+    for (const GroupMember& m : g.members) {
+      const CullRecord& rec = state.records[m.record];
+      const Bounds local = rec.mesh ? rec.mesh->bounds() : Bounds();
+      const Vector3 e = glm::abs(local.extents);
+      const float r =
+          reach[m.node] + stretch[m.node] * (glm::length(local.center) + e.x + e.y + e.z);
+      if (!(r <= radius)) radius = r;  // a NaN wins, and the box then meets every view
+    }
+    const Transform& root = g.owner->transform();
+    float scale = 1;
+    for (const Transform* t = &root; t; t = t->parent()) scale *= MaxAbs(t->localScale());
+    const Vector3 centre(root.localToWorldMatrix()[3]);
+    const float half = scale * radius;
+    // The members' boxes come through a chain of float products: leave room for their rounding.
+    const float slack = 1e-4f * std::max(half, MaxAbs(centre)) + 1e-4f;
+    g.box = Bounds::FromCenterExtents(centre, Vector3(half + slack));
+  }
+};
 
 Renderer::Renderer() = default;
 
@@ -36,7 +221,7 @@ Renderer::~Renderer() {
 void Renderer::OnEnable() {
   if (registered_) return;
   registered_ = true;
-  auto& records = Cull().records;
+  auto& records = CullData().records;
   cullIndex_ = records.size();
   CullRecord& rec = records.emplace_back();
   rec.renderer = this;
@@ -49,50 +234,92 @@ void Renderer::OnDisable() {
   registered_ = false;
   // Only marked: renderers come and go in bursts (a pool of shots), and dropping the records
   // once before the next pass keeps that linear.
-  Cull().records[cullIndex_] = CullRecord();
-  Cull().holes = true;
+  CullData().records[cullIndex_] = CullRecord();
+  CullData().holes = true;
 }
 
 void Renderer::MarkBoundsStale() {
-  if (registered_) Cull().records[cullIndex_].stale = true;
+  if (registered_) CullData().records[cullIndex_].stale = true;
 }
 
 const std::vector<CullRecord>& Renderer::CullList() {
-  CullState& state = Cull();
+  CullState& state = CullData();
   auto& records = state.records;
   if (state.holes) {
     state.holes = false;
-    std::erase_if(records, [](const CullRecord& r) { return r.renderer == nullptr; });
-    for (size_t i = 0; i < records.size(); ++i) records[i].renderer->cullIndex_ = i;
+    CullAccess::Compact(state);
+  }
+  for (uint32_t slot = 0; slot < state.groups.size(); ++slot) {
+    const Group& g = state.groups[slot];
+    if (g.owner && (!g.built || g.owner->gameObject()->HierarchyChangedSince(g.seen)))
+      CullAccess::Build(state, slot);
   }
   for (size_t i = 0, n = records.size(); i < n; ++i) {
     // The objects are separate allocations, seldom in cache: ask for a few ahead.
     if (i + 8 < n) __builtin_prefetch(&records[i + 8].object->transform());
     CullRecord& rec = records[i];
-    const engine::core::GameObject& object = *rec.object;
-    rec.layerBit = 1u << object.layer();
+    rec.layerBit = 1u << rec.object->layer();
     if (!rec.cached) {
       rec.bounds = rec.renderer->bounds();
       continue;
     }
-    // The mesh is looked up again only when the filter may have changed: a new mesh marks the
-    // record, and adding or removing a component stamps the object.
-    if (rec.stale || object.placedVersion() != rec.placed) {
-      auto* filter = rec.renderer->GetComponent<MeshFilter>();
-      rec.mesh = filter ? filter->sharedMesh() : nullptr;
-      rec.placed = object.placedVersion();
-    } else if (object.transform().ownChangeStamp() == rec.placement &&
-               (!rec.mesh || rec.mesh->boundsVersion() == rec.meshBounds)) {
-      continue;
-    }
-    rec.meshBounds = rec.mesh ? rec.mesh->boundsVersion() : 0;
-    // The stamp is read after the placement, which brings it up to date.
-    rec.bounds = (rec.mesh ? rec.mesh->bounds() : Bounds())
-                     .Transformed(object.transform().localToWorldMatrix());
-    rec.placement = object.transform().ownChangeStamp();
-    rec.stale = false;
+    LookUpMesh(rec);
+    if (!Grouped(state, rec)) MeasureIfMoved(rec);
   }
+  for (Group& g : state.groups)
+    if (g.owner && !g.members.empty()) CullAccess::Measure(state, g);
   return records;
+}
+
+void Renderer::Cull(const Frustum& frustum, uint32_t mask, std::vector<size_t>& inView) {
+  CullState& state = CullData();
+  for (Group& g : state.groups) g.inView = g.owner && !g.members.empty() && frustum.Test(g.box);
+  auto& records = state.records;
+  for (size_t i = 0, n = records.size(); i < n; ++i) {
+    CullRecord& rec = records[i];
+    if (!(mask & rec.layerBit) || !rec.renderer) continue;
+    if (Grouped(state, rec)) {
+      if (!state.groups[rec.group - 1].inView) continue;
+      MeasureIfMoved(rec);
+    }
+    if (!frustum.Test(rec.bounds)) continue;
+    __builtin_prefetch(rec.renderer);
+    __builtin_prefetch(&rec.object->transform());
+    inView.push_back(i);
+  }
+}
+
+CullGroup::~CullGroup() {
+  CullGroup::OnDisable();
+}
+
+void CullGroup::OnEnable() {
+  if (registered_) return;
+  registered_ = true;
+  CullState& state = CullData();
+  if (state.freeGroups.empty()) {
+    slot_ = uint32_t(state.groups.size());
+    state.groups.emplace_back();
+  } else {
+    slot_ = state.freeGroups.back();
+    state.freeGroups.pop_back();
+  }
+  Group& g = state.groups[slot_];
+  g.owner = this;
+  g.built = false;
+}
+
+void CullGroup::OnDisable() {
+  if (!registered_) return;
+  registered_ = false;
+  CullState& state = CullData();
+  CullAccess::Leave(state, slot_);
+  Group& g = state.groups[slot_];
+  g.owner = nullptr;
+  g.members.clear();
+  g.nodes.clear();
+  g.epoch = ++state.epochs;
+  state.freeGroups.push_back(slot_);
 }
 
 const std::shared_ptr<Material>& Renderer::sharedMaterial() const {

@@ -45,6 +45,10 @@ struct CullRecord {
   uint64_t placement = 0;  // the transform's ownChangeStamp() when the bounds were measured
   std::shared_ptr<const Mesh> mesh;  // held, so the version check never reads a freed mesh
   uint64_t meshBounds = 0;
+  // A mesh renderer under a CullGroup: its box is measured only when a camera's view meets
+  // the group's box, so between those times `bounds` may be out of date.
+  uint32_t group = 0;       // the group's slot + 1 (0: none)
+  uint64_t groupEpoch = 0;  // the group's build this record joined; any other build: none
 };
 
 enum class ShadowCastingMode { Off, On, TwoSided, ShadowsOnly };
@@ -127,9 +131,13 @@ class Renderer : public engine::core::Component {
   // here.
   virtual bool PrepareGeometry(const Camera& camera, RenderGeometry& out) = 0;
 
-  // Every enabled renderer of the loaded scenes, in registration order, with its layer and
-  // world bounds brought up to date (for the render system).
+  // Every enabled renderer of the loaded scenes, in registration order, with its layer brought
+  // up to date and the world bounds of every renderer outside a CullGroup, and of every group,
+  // measured (for the render system, once a frame before Cull).
   static const std::vector<CullRecord>& CullList();
+  // Appends the cull-list indices of the renderers on `mask` whose box meets the view, in list
+  // order; the renderers of a group whose box meets it are measured on the way.
+  static void Cull(const Frustum& frustum, uint32_t mask, std::vector<size_t>& inView);
   // The cached bounds must be measured again (its mesh filter changed).
   void MarkBoundsStale();
 
@@ -145,8 +153,29 @@ class Renderer : public engine::core::Component {
   bool receiveShadows_ = true;
   bool ownsFirstMaterial_ = false;
   MaterialPropertyBlock block_;
+  friend struct CullAccess;
   bool registered_ = false;
   size_t cullIndex_ = 0;  // in the cull list while registered
+};
+
+// Culls the mesh renderers below its object together first: while the box holding all of them
+// lies outside a camera's view, none of them is measured or tested on its own. That box comes
+// from the local offsets and scales below (whatever the rotations), so it holds through every
+// pose without measuring a part. It pays on rigs, whose parts move every frame and are out of
+// view most of the time. Renderers of an inner group belong to that one; a renderer enabled on
+// its own (its object already active) is culled alone until something below is placed again.
+class CullGroup final : public engine::core::Component {
+ public:
+  CullGroup() = default;
+  CullGroup(const CullGroup& other) : Component(other) {}
+  ~CullGroup() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend struct CullAccess;
+  bool registered_ = false;
+  uint32_t slot_ = 0;
 };
 
 // Holds the mesh a MeshRenderer draws.

@@ -137,6 +137,8 @@ void FinishHero(HeroBody& b, HeroAttackStyle style, std::vector<GameObject*> soc
   }
   GameObject* muzzle = Node(b.pivot, "Muzzle", muzzleAt);
   b.root->AddComponent<tanks::TankVisualRig>(b.pivot, muzzle);
+  // The parts move with every pose and most heroes stand out of view: cull the rig as one.
+  b.root->AddComponent<engine::render::CullGroup>();
 
   auto* animator = b.model->AddComponent<engine::anim::Animator>(HeroAnimatorController(style));
   HeroAnimationPresenter::SocketList list;

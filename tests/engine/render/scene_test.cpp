@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,154 @@ TEST_F(SceneTest, DrawnRenderersFollowEnablingDisablingAndDestroyingBetweenFrame
   late->gameObject()->SetActive(true);
   engine::core::FrameDriver::Step();
   EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"A", "New"}));
+}
+
+// A rig culled as one measures its parts only while its box meets the view: every way a part
+// can come into view while that box was out of it must still draw the part in the next frame.
+// Each rig stands with its root at `start` and draws a frame before the change.
+TEST_F(SceneTest, RigsCulledAsOneStillDrawEveryPartThatComesIntoView) {
+  struct Rig {
+    GameObject* root;
+    GameObject* bone;    // under the root
+    MeshRenderer* part;  // "Part", under the bone
+  };
+  struct Case {
+    const char* what;
+    Vector3 start;
+    std::function<void(Rig&)> setUp;
+    std::function<void(Rig&)> change;
+    bool drawnAfter;
+  };
+  const Vector3 far(50, 0, 0);
+  auto none = [](Rig&) {};
+  auto wide = [] {
+    auto mesh = Mesh::Create("Wide");
+    std::vector<Vector3> v = {{-40, -1, -1}, {40, 1, 1}, {40, -1, 1}};
+    std::vector<uint32_t> t = {0, 1, 2};
+    mesh->SetVertices(v);
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    return mesh;
+  };
+  std::vector<Case> cases = {
+      {"the rig entered the view", far, none,
+       [](Rig& r) { r.root->transform().SetPosition(Vector3(0)); }, true},
+      {"the rig left the view", Vector3(0), none,
+       [&](Rig& r) { r.root->transform().SetPosition(far); }, false},
+      {"its bone moved it into view", far, none,
+       [](Rig& r) { r.bone->transform().SetLocalPosition(Vector3(-50, 0, 0)); }, true},
+      {"its bone turned it into view", far,
+       [](Rig& r) { r.part->transform().SetLocalPosition(Vector3(50, 0, 0)); },
+       [](Rig& r) { r.bone->transform().SetLocalRotation(math::Euler(0, 180, 0)); }, true},
+      {"its bone grew until it reached the view", Vector3(30, 0, 0),
+       [](Rig& r) { r.part->transform().SetLocalPosition(Vector3(-1, 0, 0)); },
+       [](Rig& r) { r.bone->transform().SetLocalScale(Vector3(30, 1, 1)); }, true},
+      {"its mesh replaced by a wider one", Vector3(30, 0, 0), none,
+       [&](Rig& r) { r.part->GetComponent<MeshFilter>()->SetSharedMesh(wide()); }, true},
+      {"its object switched on", Vector3(0), [](Rig& r) { r.part->gameObject()->SetActive(false); },
+       [](Rig& r) { r.part->gameObject()->SetActive(true); }, true},
+      {"its renderer switched on", Vector3(0), [](Rig& r) { r.part->SetEnabled(false); },
+       [](Rig& r) { r.part->SetEnabled(true); }, true},
+      {"its renderer switched on, then moved into view by its bone", far,
+       [](Rig& r) { r.part->SetEnabled(false); },
+       [](Rig& r) {
+         r.part->SetEnabled(true);
+         r.bone->transform().SetLocalPosition(Vector3(-50, 0, 0));
+       },
+       true},
+      {"taken out of the rig into view", far, none,
+       [](Rig& r) {
+         r.part->transform().SetParent(nullptr);
+         r.part->transform().SetPosition(Vector3(0));
+       },
+       true},
+      {"its bone given a group of its own, then moved into view", far,
+       [](Rig& r) { r.bone->AddComponent<CullGroup>(); },
+       [](Rig& r) { r.bone->transform().SetLocalPosition(Vector3(-50, 0, 0)); }, true},
+      {"the rig's group switched off, then its bone moved into view", far, none,
+       [](Rig& r) {
+         r.root->GetComponent<CullGroup>()->SetEnabled(false);
+         r.bone->transform().SetLocalPosition(Vector3(-50, 0, 0));
+       },
+       true},
+      {"the rig's group switched on again, then the rig moved into view", far,
+       [](Rig& r) { r.root->GetComponent<CullGroup>()->SetEnabled(false); },
+       [](Rig& r) {
+         r.root->GetComponent<CullGroup>()->SetEnabled(true);
+         r.root->transform().SetPosition(Vector3(0));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::core::Runtime::Reset();
+    MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+    Rig rig;
+    rig.root = GameObject::Create("Rig");
+    rig.root->AddComponent<CullGroup>();
+    rig.root->transform().SetPosition(c.start);
+    rig.bone = GameObject::Create("Bone", rig.root);
+    rig.part = CreatePrimitive(PrimitiveType::Box, "Part", rig.bone)->GetComponent<MeshRenderer>();
+    c.setUp(rig);
+    engine::core::FrameDriver::Step();
+    c.change(rig);
+    engine::core::FrameDriver::Step();
+    EXPECT_EQ(DrawnNames(),
+              c.drawnAfter ? std::vector<std::string>{"Part"} : std::vector<std::string>{});
+  }
+}
+
+// Whatever the pose, a rig culled as one draws the same parts in the same order (their boxes
+// measured alike) as the same rig whose parts are culled alone. The poses turn, scale unevenly
+// and mirror the bones, and stand the rig across the edge of the view.
+TEST_F(SceneTest, RigsCulledAsOneDrawWhatTheirPartsCulledAloneDraw) {
+  // Square to the rig: its edge leaves the least room between the parts and the rig's box.
+  Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(5);
+  GameObject* root = GameObject::Create("Rig");
+  auto* group = root->AddComponent<CullGroup>();
+  std::vector<GameObject*> bones = {root};
+  for (int i = 0; i < 6; ++i) {
+    GameObject* bone = GameObject::Create("Bone", bones[i / 2]);
+    bones.push_back(bone);
+    CreatePrimitive(i % 2 ? PrimitiveType::Sphere : PrimitiveType::Box, "Part" + std::to_string(i),
+                    bone);
+  }
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto anywhere = [&](float r) { return Vector3(uniform(-r, r), uniform(-r, r), uniform(-r, r)); };
+  int someDrawn = 0, allCulled = 0;
+  for (int pose = 0; pose < 400; ++pose) {
+    SCOPED_TRACE(pose);
+    // Every other pose stands the rig left of the view and stretches it straight out along X
+    // towards it, where its parts reach as far as their offsets and scales allow.
+    const bool straight = pose % 4 >= 2;
+    root->transform().SetPosition(straight ? Vector3(uniform(-40, -9), uniform(-2, 2), 0)
+                                           : anywhere(25));
+    root->transform().SetLocalScale(Vector3(uniform(0.5f, 2)));
+    for (size_t i = 1; i < bones.size(); ++i) {
+      engine::core::Transform& t = bones[i]->transform();
+      t.SetLocalPosition(straight ? Vector3(uniform(0, 4), 0, 0) : anywhere(4));
+      t.SetLocalRotation(straight ? Quaternion(1, 0, 0, 0) : math::Euler(anywhere(180)));
+      Vector3 scale(uniform(0.3f, 3), uniform(0.3f, 3), uniform(0.3f, 3));
+      if (straight) scale = Vector3(uniform(1, 3), 1, 1);
+      if (i == 3) scale.y = -scale.y;
+      t.SetLocalScale(scale);
+    }
+    group->SetEnabled(pose % 2 == 0);
+    engine::core::FrameDriver::Step();
+    const std::vector<std::string> first = DrawnNames();
+    group->SetEnabled(pose % 2 != 0);
+    engine::core::FrameDriver::Step();
+    EXPECT_EQ(DrawnNames(), first);
+    ++(first.empty() ? allCulled : someDrawn);
+  }
+  // Both sides of the edge were tried.
+  EXPECT_GT(someDrawn, 30);
+  EXPECT_GT(allCulled, 30);
 }
 
 TEST_F(SceneTest, StoppedSystemDrawsNothingAndClearsTheOverlay) {
