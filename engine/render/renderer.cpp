@@ -81,6 +81,36 @@ void MeasureIfMoved(CullRecord& rec) {
   rec.placement = transform.ownChangeStamp();
 }
 
+// A frustum laid out for testing many boxes: the planes in columns of four lanes, padded with
+// two that every box passes, so one box meets all planes at once with no branch per plane.
+// Each lane sums in Frustum::Test's order, so both agree to the last bit.
+struct PlaneColumns {
+  using Lanes = float __attribute__((vector_size(16)));
+  Lanes nx[2], ny[2], nz[2], w[2], ax[2], ay[2], az[2];
+  explicit PlaneColumns(const Frustum& f) {
+    for (int i = 0; i < 8; ++i) {
+      const Vector4 p = i < 6 ? f.planes[i] : Vector4(0, 0, 0, 1);
+      nx[i / 4][i % 4] = p.x;
+      ny[i / 4][i % 4] = p.y;
+      nz[i / 4][i % 4] = p.z;
+      w[i / 4][i % 4] = p.w;
+      ax[i / 4][i % 4] = std::abs(p.x);
+      ay[i / 4][i % 4] = std::abs(p.y);
+      az[i / 4][i % 4] = std::abs(p.z);
+    }
+  }
+  bool Test(const Bounds& b) const {
+    const Vector3 c = b.center, e = b.extents;
+    const auto outside = [&](int k) {
+      return (nx[k] * c.x + ny[k] * c.y + nz[k] * c.z) + w[k] +
+                 (ax[k] * e.x + ay[k] * e.y + az[k] * e.z) <
+             0;
+    };
+    const auto out = outside(0) | outside(1);
+    return !(out[0] | out[1] | out[2] | out[3]);
+  }
+};
+
 bool Grouped(const CullState& state, const CullRecord& rec) {
   return rec.group && state.groups[rec.group - 1].epoch == rec.groupEpoch;
 }
@@ -273,7 +303,8 @@ const std::vector<CullRecord>& Renderer::CullList() {
 
 void Renderer::Cull(const Frustum& frustum, uint32_t mask, std::vector<size_t>& inView) {
   CullState& state = CullData();
-  for (Group& g : state.groups) g.inView = g.owner && !g.members.empty() && frustum.Test(g.box);
+  const PlaneColumns planes(frustum);
+  for (Group& g : state.groups) g.inView = g.owner && !g.members.empty() && planes.Test(g.box);
   auto& records = state.records;
   for (size_t i = 0, n = records.size(); i < n; ++i) {
     CullRecord& rec = records[i];
@@ -282,7 +313,7 @@ void Renderer::Cull(const Frustum& frustum, uint32_t mask, std::vector<size_t>& 
       if (!state.groups[rec.group - 1].inView) continue;
       MeasureIfMoved(rec);
     }
-    if (!frustum.Test(rec.bounds)) continue;
+    if (!planes.Test(rec.bounds)) continue;
     __builtin_prefetch(rec.renderer);
     __builtin_prefetch(&rec.object->transform());
     inView.push_back(i);
