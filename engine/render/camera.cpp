@@ -88,7 +88,8 @@ int Camera::pixelHeight() const {
   return std::max(1, int(pixelRect().height));
 }
 float Camera::aspect() const {
-  return float(pixelWidth()) / float(pixelHeight());
+  const Rect pixels = pixelRect();
+  return float(std::max(1, int(pixels.width))) / float(std::max(1, int(pixels.height)));
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
@@ -111,11 +112,20 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Matrix4x4 Camera::projectionMatrix() const {
   float n = std::max(near_, 1e-4f);
   float f = std::max(far_, n + 1e-3f);
+  const float a = aspect();
+  // Asked again for every point the HUD projects: made again only when what it is made of
+  // changes.
+  const ProjectionInputs inputs{a, fov_, n, f, orthoSize_, ortho_};
+  if (projectionKnown_ && inputs == projectionInputs_) return projection_;
   if (ortho_) {
-    float h = orthoSize_, w = orthoSize_ * aspect();
-    return glm::ortho(-w, w, -h, h, n, f);
+    float h = orthoSize_, w = orthoSize_ * a;
+    projection_ = glm::ortho(-w, w, -h, h, n, f);
+  } else {
+    projection_ = glm::perspective(fov_ * math::kDeg2Rad, a, n, f);
   }
-  return glm::perspective(fov_ * math::kDeg2Rad, aspect(), n, f);
+  projectionInputs_ = inputs;
+  projectionKnown_ = true;
+  return projection_;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

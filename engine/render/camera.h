@@ -110,6 +110,15 @@ class Camera : public engine::core::Component {
   // worldToCameraMatrix() for the transform's own change stamp viewStamp_ (0: none yet).
   mutable uint64_t viewStamp_ = 0;
   mutable Matrix4x4 worldToCamera_{1.0f};
+  // projectionMatrix() for the inputs it was made from.
+  struct ProjectionInputs {
+    float aspect, fov, nearPlane, farPlane, orthoSize;
+    bool ortho;
+    bool operator==(const ProjectionInputs&) const = default;
+  };
+  mutable bool projectionKnown_ = false;
+  mutable ProjectionInputs projectionInputs_{};
+  mutable Matrix4x4 projection_{1.0f};
 };
 
 }  // namespace engine::render

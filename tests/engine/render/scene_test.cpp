@@ -102,23 +102,36 @@ TEST_F(SceneTest, WorldToScreenAndScreenToRayAgree) {
   EXPECT_NEAR(cam->WorldToScreenPoint(Vector3(0)).x, 50, 1e-3f);
 }
 
-// The view matrix is kept between calls; every way the camera's placement can change must
-// still reach the projection: its own move and turn, a parent's, a new parent.
+// The view and projection matrices are kept between calls; every way the camera's placement
+// or its lens can change must still reach the projected point: its own move and turn, a
+// parent's, a new parent, the field of view, the clip planes, the screen, the viewport, an
+// orthographic view and its size, a target texture.
 TEST_F(SceneTest, ProjectionFollowsEveryMoveOfTheCamera) {
   auto* rig = GameObject::Create("Rig");
   auto* other = GameObject::Create("Other");
   other->transform().SetPosition(Vector3(0, 0, -4));
   Camera* cam = MakeCamera("Cam", Vector3(0, 0, -10), Vector3(0));
   cam->transform().SetParent(&rig->transform());
-  const Vector3 p(1, 2, 3);
+  auto apart = [](const Matrix4x4& a, const Matrix4x4& b) {
+    float d = 0;
+    for (int c = 0; c < 4; ++c) d += glm::length(a[c] - b[c]);
+    return d;
+  };
   // What a camera made afresh at the same world placement sees.
   auto fresh = [&] {
     auto* g = GameObject::Create("Fresh");
     g->transform().SetPositionAndRotation(cam->transform().position(), cam->transform().rotation());
     auto* probe = g->AddComponent<Camera>();
-    Vector3 v = probe->WorldToViewportPoint(p);
+    probe->SetFieldOfView(cam->fieldOfView());
+    probe->SetNearClipPlane(cam->nearClipPlane());
+    probe->SetFarClipPlane(cam->farClipPlane());
+    probe->SetRect(cam->rect());
+    probe->SetOrthographic(cam->orthographic());
+    probe->SetOrthographicSize(cam->orthographicSize());
+    probe->SetTargetTexture(cam->targetTexture());
+    Matrix4x4 m = probe->viewProjectionMatrix();
     GameObject::Destroy(g);
-    return v;
+    return m;
   };
   const std::function<void()> moves[] = {
       [&] { cam->transform().SetPosition(Vector3(2, 1, -9)); },
@@ -126,15 +139,23 @@ TEST_F(SceneTest, ProjectionFollowsEveryMoveOfTheCamera) {
       [&] { rig->transform().SetPosition(Vector3(-3, 0, 1)); },
       [&] { rig->transform().SetLocalRotation(engine::math::AngleAxis(-15.0f, Vector3(1, 0, 0))); },
       [&] { cam->transform().SetParent(&other->transform(), false); },
+      // The projection is kept as well: each thing it is made of.
+      [&] { cam->SetFieldOfView(35.0f); },
+      [&] { cam->SetNearClipPlane(0.7f); },
+      [&] { Screen::SetSize(640, 600); },
+      [&] { cam->SetRect(Rect(0, 0, 0.5f, 1)); },
+      [&] { cam->SetOrthographic(true); },
+      [&] { cam->SetOrthographicSize(9.0f); },
+      [&] { cam->SetTargetTexture(RenderTexture::Create(300, 100)); },
   };
-  Vector3 before = cam->WorldToViewportPoint(p);
+  Matrix4x4 before = cam->viewProjectionMatrix();
   for (size_t i = 0; i < std::size(moves); ++i) {
     SCOPED_TRACE(i);
     moves[i]();
-    const Vector3 now = cam->WorldToViewportPoint(p);
-    EXPECT_GT(glm::distance(now, before), 1e-3f);
-    EXPECT_LT(glm::distance(now, fresh()), 1e-4f);
-    EXPECT_EQ(cam->WorldToViewportPoint(p), now);  // asked again, unchanged
+    const Matrix4x4 now = cam->viewProjectionMatrix();
+    EXPECT_GT(apart(now, before), 1e-3f);
+    EXPECT_LT(apart(now, fresh()), 1e-4f);
+    EXPECT_EQ(cam->viewProjectionMatrix(), now);  // asked again, unchanged
     before = now;
   }
 }
