@@ -101,10 +101,15 @@ void OverlayBatch::DrawTriangles(std::span<const OverlayVertex> vertices,
   uint32_t base = uint32_t(vertices_.size());
   vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
   uint32_t n = uint32_t(vertices.size());
+  // Written in place rather than pushed one by one: the UI hands in every index of every
+  // graphic each frame.
+  const size_t first = indices_.size();
+  indices_.resize(first + count);
+  uint32_t* out = indices_.data() + first;
   for (size_t i = 0; i < count; ++i) {
     // An index past the given vertices would read another shape's vertex (or past the buffer):
     // clamp it onto the last vertex, which at worst degenerates the triangle.
-    indices_.push_back(base + std::min(indices[i], n - 1));
+    out[i] = base + std::min(indices[i], n - 1);
   }
   cmd.indexCount += uint32_t(count);
 }
