@@ -45,6 +45,16 @@ class SceneTest : public ::testing::Test {
     if (m) r->SetSharedMaterial(std::move(m));
     return r;
   }
+  // A mesh 80 units wide along X, centred on its origin.
+  static std::shared_ptr<Mesh> WideMesh() {
+    auto mesh = Mesh::Create("Wide");
+    std::vector<Vector3> v = {{-40, -1, -1}, {40, 1, 1}, {40, -1, 1}};
+    std::vector<uint32_t> t = {0, 1, 2};
+    mesh->SetVertices(v);
+    mesh->SetTriangles(t);
+    mesh->RecalculateBounds();
+    return mesh;
+  }
   static std::vector<std::string> DrawnNames() {
     std::vector<std::string> out;
     for (const DrawRecord& d : RenderSystem::lastFrameDraws())
@@ -311,15 +321,6 @@ TEST_F(SceneTest, WorldBoundsFollowTheTransform) {
 // after it was measured must reach the next frame. Each case draws a frame first, so the box
 // of "Target" is cached, then changes something and looks at the next frame.
 TEST_F(SceneTest, CulledBoxesFollowEveryChangeAfterTheyWereMeasured) {
-  auto wideMesh = [] {
-    auto mesh = Mesh::Create("Wide");
-    std::vector<Vector3> v = {{-40, -1, -1}, {40, 1, 1}, {40, -1, 1}};
-    std::vector<uint32_t> t = {0, 1, 2};
-    mesh->SetVertices(v);
-    mesh->SetTriangles(t);
-    mesh->RecalculateBounds();
-    return mesh;
-  };
   struct Case {
     const char* what;
     Vector3 start;  // where Target stands (under "Holder" when `nested`)
@@ -352,16 +353,16 @@ TEST_F(SceneTest, CulledBoxesFollowEveryChangeAfterTheyWereMeasured) {
       {"scaled into view", Vector3(30, 0, 0), false, 0,
        [](MeshRenderer& r) { r.transform().SetLocalScale(Vector3(50, 1, 1)); }, true},
       {"given a wider mesh", Vector3(30, 0, 0), false, 0,
-       [&](MeshRenderer& r) { r.GetComponent<MeshFilter>()->SetSharedMesh(wideMesh()); }, true},
+       [&](MeshRenderer& r) { r.GetComponent<MeshFilter>()->SetSharedMesh(WideMesh()); }, true},
       {"its mesh's bounds recalculated", Vector3(30, 0, 0), false, 0,
        [&](MeshRenderer& r) {
-         auto mesh = wideMesh();
+         auto mesh = WideMesh();
          std::vector<Vector3> small = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
          mesh->SetVertices(small);
          mesh->RecalculateBounds();
          r.GetComponent<MeshFilter>()->SetSharedMesh(mesh);
          engine::core::FrameDriver::Step();
-         mesh->SetVertices(wideMesh()->vertices());
+         mesh->SetVertices(WideMesh()->vertices());
          mesh->RecalculateBounds();
        },
        true},
@@ -369,7 +370,7 @@ TEST_F(SceneTest, CulledBoxesFollowEveryChangeAfterTheyWereMeasured) {
        [&](MeshRenderer& r) {
          GameObject* g = r.gameObject();
          GameObject::Destroy(g->GetComponent<MeshFilter>());
-         g->AddComponent<MeshFilter>(wideMesh());
+         g->AddComponent<MeshFilter>(WideMesh());
        },
        true},
       {"moved onto a layer the camera shows", Vector3(0), false, 31,
@@ -449,15 +450,6 @@ TEST_F(SceneTest, RigsCulledAsOneStillDrawEveryPartThatComesIntoView) {
   };
   const Vector3 far(50, 0, 0);
   auto none = [](Rig&) {};
-  auto wide = [] {
-    auto mesh = Mesh::Create("Wide");
-    std::vector<Vector3> v = {{-40, -1, -1}, {40, 1, 1}, {40, -1, 1}};
-    std::vector<uint32_t> t = {0, 1, 2};
-    mesh->SetVertices(v);
-    mesh->SetTriangles(t);
-    mesh->RecalculateBounds();
-    return mesh;
-  };
   std::vector<Case> cases = {
       {"the rig entered the view", far, none,
        [](Rig& r) { r.root->transform().SetPosition(Vector3(0)); }, true},
@@ -472,7 +464,7 @@ TEST_F(SceneTest, RigsCulledAsOneStillDrawEveryPartThatComesIntoView) {
        [](Rig& r) { r.part->transform().SetLocalPosition(Vector3(-1, 0, 0)); },
        [](Rig& r) { r.bone->transform().SetLocalScale(Vector3(30, 1, 1)); }, true},
       {"its mesh replaced by a wider one", Vector3(30, 0, 0), none,
-       [&](Rig& r) { r.part->GetComponent<MeshFilter>()->SetSharedMesh(wide()); }, true},
+       [&](Rig& r) { r.part->GetComponent<MeshFilter>()->SetSharedMesh(WideMesh()); }, true},
       {"its object switched on", Vector3(0), [](Rig& r) { r.part->gameObject()->SetActive(false); },
        [](Rig& r) { r.part->gameObject()->SetActive(true); }, true},
       {"its renderer switched on", Vector3(0), [](Rig& r) { r.part->SetEnabled(false); },
