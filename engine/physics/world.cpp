@@ -639,13 +639,7 @@ void World::ProcessCollider(ColliderSlot* cs) {
       if (in) AddOwnObject(cs);
     }
     o->setWorldTransform(pose);
-    if (!cs->objectInWorld) return;
-    if (cs->record.kind == Record::Kind::Trigger) {
-      cs->boundsStale = true;
-      triggerBoundsStale_ = true;
-    } else {
-      dynamics_->updateSingleAabb(o);
-    }
+    if (cs->objectInWorld) dynamics_->updateSingleAabb(o);
   }
 }
 
@@ -729,7 +723,7 @@ void World::ProcessBody(BodySlot* b) {
     if (p != b->syncedPos || q != b->syncedRot) {
       Teleport(b, p, q);
     } else if (b->aabbDirty && b->inWorld) {
-      bodyBoundsStale_ = true;
+      dynamics_->updateSingleAabb(b->body.get());
     }
   }
   b->aabbDirty = false;
@@ -815,6 +809,7 @@ void World::Step(float dt) {
         body->setCenterOfMassTransform(t);
         body->setInterpolationWorldTransform(t);
       }
+      dynamics_->updateSingleAabb(body);
     }
     if (!rb->kinematic_) {
       // Velocities set directly bypass Bullet's axis factors: frozen axes are cleared here.
@@ -824,29 +819,8 @@ void World::Step(float dt) {
                                (1.0f + rb->angularDamping_ * dt));
     }
   }
-  // The step itself brings every body's bounds up to date before it looks for contacts; what
-  // it integrates leaves them behind until the next step, or until a sweep or a long ray's clip
-  // reads them.
   dynamics_->stepSimulation(dt, 0);
-  bodyBoundsStale_ = true;
   for (size_t i = 0; i < bodies_.size(); ++i) WriteBack(bodies_[i]);
-}
-
-void World::FreshenBulletBounds() {
-  if (bodyBoundsStale_) {
-    bodyBoundsStale_ = false;
-    for (BodySlot* b : bodies_) {
-      if (b->active && b->inWorld) dynamics_->updateSingleAabb(b->body.get());
-    }
-  }
-  if (triggerBoundsStale_) {
-    triggerBoundsStale_ = false;
-    for (ColliderSlot* t : triggers_) {
-      if (!t->boundsStale) continue;
-      t->boundsStale = false;
-      if (t->objectInWorld) dynamics_->updateSingleAabb(t->object.get());
-    }
-  }
 }
 
 void World::WriteBack(BodySlot* b) {
@@ -878,6 +852,7 @@ void World::WriteBack(BodySlot* b) {
       body->setCenterOfMassTransform(fixed);
       body->setInterpolationWorldTransform(fixed);
     }
+    dynamics_->updateSingleAabb(body);
   }
   if (p == b->writtenPos && q == b->writtenRot) return;
   core::Transform& tr = rb->transform();
@@ -1032,8 +1007,7 @@ void World::Deliver(TriggerEvent kind, const core::Ref<Collider>& self,
 
 // ---------------------------------------------------------------- queries
 
-bool World::ClipToWorld(Vector3 origin, Vector3 direction, float margin, float& length) {
-  FreshenBulletBounds();
+bool World::ClipToWorld(Vector3 origin, Vector3 direction, float margin, float& length) const {
   btVector3 lo;
   btVector3 hi;
   broadphase_->getBroadphaseAabb(lo, hi);

@@ -89,7 +89,6 @@ struct ColliderSlot {
   bool dirty = false;
   bool active = true;
   bool listedTrigger = false;  // in World::triggers_
-  bool boundsStale = false;    // a trigger moved since Bullet last had its bounds
   GridEntry grid;              // where the queries find it
   // Who hears this collider's trigger events, as found when its object (and its body's) last
   // gained or lost a component: events come every step, components rarely. Kept in place, so
@@ -231,11 +230,7 @@ class World {
   template <class OnHit>
   void Walk(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask mask,
             bool triggers, OnHit&& onHit);
-  // Reads the broadphase's box, so the bounds left behind are brought up to date first.
-  bool ClipToWorld(Vector3 origin, Vector3 direction, float margin, float& length);
-  // Bullet's own bounds serve only its step (which refreshes the bodies' itself), sweeps and the
-  // world's box: bodies after a step and moved triggers are refreshed when one of those reads.
-  void FreshenBulletBounds();
+  bool ClipToWorld(Vector3 origin, Vector3 direction, float margin, float& length) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -252,8 +247,6 @@ class World {
   std::unordered_map<core::GameObject*, Watch> watches_;
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;
   bool syncing_ = false;
-  bool bodyBoundsStale_ = false;
-  bool triggerBoundsStale_ = false;
 
   // Colliders that were made triggers of their own, some perhaps no longer: the trigger scan
   // walks these rather than every collider (its pairs are sorted, so the walk's order is free).

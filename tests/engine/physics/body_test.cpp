@@ -1,6 +1,8 @@
 // Rigid bodies: simulation, constraints, moves, sweeps, teleports and determinism.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ class BodyTest : public PhysicsTest {
   static Rigidbody* Body(Collider* c) { return c->gameObject()->AddComponent<Rigidbody>(); }
   // Drops a mixed pile on a ramp; returns every body's pose afterwards.
   static std::vector<Vector3> RunPile();
+  // Throws bodies of several colliders between tilted walls while triggers sweep through them,
+  // optionally asking a long ray now and then; returns a fingerprint of every pose of every step.
+  static uint64_t RunTumble(bool longRays);
 };
 
 TEST_F(BodyTest, ADynamicBodyFallsAndComesToRestOnTheFloor) {
@@ -483,6 +488,69 @@ TEST_F(BodyTest, TheSimulationIsDeterministicForTheSameInputs) {
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "entry " << i;
   // The pile really moved (the comparison is not of untouched values).
   EXPECT_LT(first[first.size() - 2].y, 9.0f);
+}
+
+uint64_t BodyTest::RunTumble(bool longRays) {
+  core::Runtime::Reset();
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  Box("WallA", {6, 1, 0}, {1, 4, 20})->transform().SetRotation(math::Euler(0, 35, 10));
+  Box("WallB", {-6, 1, 0}, {1, 4, 20})->transform().SetRotation(math::Euler(5, -25, 0));
+  Box("Ramp", {0, 0.5f, 0}, {2, 1, 2})->transform().SetRotation(math::Euler(20, 30, 0));
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 24; ++i) {
+    const float f = static_cast<float>(i);
+    GameObject* g = Object("Body" + std::to_string(i),
+                           {0.7f * static_cast<float>(i % 4) - 1.0f, 1.5f + 1.3f * f,
+                            0.4f * static_cast<float>(i % 3) - 0.4f});
+    g->transform().SetRotation(math::Euler(13.0f * f, 29.0f * f, 7.0f * f));
+    Sphere("Toe" + std::to_string(i), {-0.4f, -0.3f, -0.2f}, 0.2f, 0, g);
+    Box("Core" + std::to_string(i), {0, 0, 0}, {0.6f, 0.6f, 0.6f}, 0, g);
+    if (i % 2 == 0) Sphere("Arm" + std::to_string(i), {0.5f, 0.2f, 0}, 0.25f, 0, g);
+    Rigidbody* body = g->AddComponent<Rigidbody>();
+    body->SetVelocity({i % 2 ? 6.0f : -5.0f, 0, static_cast<float>(i % 3 - 1) * 3.0f});
+    bodies.push_back(body);
+  }
+  std::vector<Collider*> sweepers;
+  for (int i = 0; i < 4; ++i) {
+    auto* s =
+        Sphere("Sweeper" + std::to_string(i), {-20.0f + static_cast<float>(i), 0.5f, 0}, 0.3f);
+    s->SetIsTrigger(true);
+    sweepers.push_back(s);
+  }
+  int frame = 0;
+  Object("Driver", {0, 0, 0})->AddComponent<Driver>([&] {
+    ++frame;
+    for (size_t i = 0; i < sweepers.size(); ++i) {
+      const int x = (frame * static_cast<int>(3 + i)) % 400;
+      sweepers[i]->transform().SetPosition(
+          {-20.0f + 0.1f * static_cast<float>(x), 0.5f, static_cast<float>(i)});
+    }
+    RaycastHit hit;
+    if (longRays && frame % 7 == 0) (void)Physics::Raycast({-100, 0.5f, 0}, {1, 0, 0}, hit, 400);
+  });
+  uint64_t print = 1469598103934665603ull;
+  auto mix = [&print](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    print = (print ^ bits) * 1099511628211ull;
+  };
+  for (int step = 0; step < 600; ++step) {
+    core::FrameDriver::StepFrames(1, kStep);
+    for (Rigidbody* b : bodies) {
+      const Vector3 p = b->position();
+      const Quaternion q = b->rotation();
+      for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(v);
+    }
+  }
+  return print;
+}
+
+// A query reads the world and nothing else: a long ray (one clipped to the world's box) asked
+// between steps must leave every pose as it would have been, to the bit.
+TEST_F(BodyTest, QueriesBetweenStepsLeaveTheSimulationAsItWas) {
+  const uint64_t quiet = RunTumble(false);
+  EXPECT_EQ(RunTumble(false), quiet);
+  EXPECT_EQ(RunTumble(true), quiet);
 }
 
 TEST_F(BodyTest, CopiesKeepSettingsAndJoinTheWorld) {
