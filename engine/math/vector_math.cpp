@@ -143,9 +143,10 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   if (cosine > 1.0f - kQuaternionEqualEpsilon) {
     // Nearly the same rotation: sin(theta) is too small to divide by.
     r = a + (b - a) * t;
-  } else if (t == 1.0f || t == 0.0f) {
+  } else if ((t == 1.0f || t == 0.0f) && !std::isnan(cosine)) {
     // The weights below are then exactly 0 and 1 (sin(0) / s and s / s): the same sum without
     // the trigonometry. Blending onto a layer of full weight asks this for every posed part.
+    // (A NaN dot product, from an infinite part, makes every weight NaN there.)
     const float toB = t;
     r = a * (1.0f - toB) + b * toB;
   } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/mathf.h"
 
@@ -155,13 +156,22 @@ TEST(QuaternionTest, SlerpAtItsEndsMatchesTheGeneralSumExactly) {
       {AngleAxis(-35.0f, kUp), -AngleAxis(80.0f, Vector3(1, 2, 3))},
       {Quaternion(0.9f, 0.1f, -0.3f, 0.2f), Quaternion(-0.2f, 0.7f, 0.1f, -0.6f)},
       {Identity(), AngleAxis(90.0f, kUp)},
+      // An infinite part makes the dot product NaN: every part of the answer stays NaN.
+      {Quaternion(std::numeric_limits<float>::infinity(), 0, 0, 0), Quaternion(0, 1, 0, 0)},
+      {Quaternion(0, 1, 0, 0), Quaternion(std::numeric_limits<float>::infinity(), 0, 0, 0)},
   };
   for (const auto& pair : pairs) {
     for (float t : {0.0f, 1.0f, -2.0f, 5.0f}) {
       SCOPED_TRACE(t);
       const Quaternion got = Slerp(pair[0], pair[1], t);
       const Quaternion want = general(pair[0], pair[1], Clamp01(t));
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << "component " << i;
+      for (int i = 0; i < 4; ++i) {
+        if (std::isnan(want[i])) {
+          EXPECT_TRUE(std::isnan(got[i])) << "component " << i << ": " << got[i];
+        } else {
+          EXPECT_EQ(got[i], want[i]) << "component " << i;
+        }
+      }
     }
   }
 }
