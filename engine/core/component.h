@@ -66,6 +66,10 @@ class Component : public Object {
   virtual void OnGUI() { wantsGui_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Pools (GameObject::Stow and Revive): the object was put away and the frame that did it has
+  // ended; or it comes back, and the component takes its place as one made now would.
+  virtual void OnStowed() {}
+  virtual void OnRevived() {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 

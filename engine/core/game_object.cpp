@@ -95,7 +95,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetActive(bool active) {
-  if (destroyed_ || activeSelf_ == active) return;
+  if (destroyed_ || stowed_ || activeSelf_ == active) return;
   activeSelf_ = active;
   bool parentActive = parent() ? parent()->activeInHierarchy_ : true;
   bool now = parentActive && active;
@@ -141,13 +141,13 @@ void GameObject::PropagateActive(bool becameActive) {
 }
 
 void GameObject::Destroy(Object* object) {
-  if (!object || !object->alive()) return;
+  if (!object) return;
   if (auto* g = dynamic_cast<GameObject*>(object)) {
-    g->DestroyTree();
+    if (g->alive() || (g->stowed_ && !g->parent())) g->DestroyTree();
     return;
   }
   auto* c = dynamic_cast<Component*>(object);
-  if (!c || c->destroyed_) return;
+  if (!c || c->destroyed_ || !c->alive()) return;
   RoutineScheduler::StopAll(c);
   Runtime::CallOnDisable(c);
   Runtime::CallOnDestroy(c);
@@ -166,18 +166,24 @@ void GameObject::Destroy(Object* object) {
   Runtime::OnHierarchyChanged(owner);
 }
 
+namespace {
+void CollectTree(GameObject* root, std::vector<GameObject*>& tree) {
+  root->VisitHierarchy(
+      [&](GameObject* g) {
+        tree.push_back(g);
+        return true;
+      },
+      true);
+}
+}  // namespace
+
 void GameObject::DestroyTree() {
   if (destroyed_) return;
   if (activeInHierarchy_) PropagateActive(false);
   detail::ScratchList<GameObject*> treeList;
   std::vector<GameObject*>& tree = *treeList;
-  VisitHierarchy(
-      [&](GameObject* g) {
-        if (g->destroyed_) return false;
-        tree.push_back(g);
-        return true;
-      },
-      true);
+  CollectTree(this, tree);
+  if (stowed_) Runtime::Unstowed(this, tree.size());
   for (GameObject* g : tree) g->destroyed_ = true;
   for (GameObject* g : tree) {
     for (auto& c : g->components_) {
@@ -197,6 +203,57 @@ void GameObject::DestroyTree() {
   DetachFromParent();
   for (GameObject* g : tree) Runtime::Bury(Runtime::Release(g));
   Runtime::OnHierarchyChanged();
+}
+
+void GameObject::Stow() {
+  if (destroyed_ || stowed_ || !alive()) return;
+  if (activeInHierarchy_) PropagateActive(false);
+  detail::ScratchList<GameObject*> treeList;
+  std::vector<GameObject*>& tree = *treeList;
+  CollectTree(this, tree);
+  for (GameObject* g : tree) {
+    g->stowed_ = true;
+    for (auto& c : g->components_) c->Retire();
+    g->Retire();
+  }
+  stowSettled_ = false;
+  DetachFromParent();
+  scene_ = nullptr;
+  Runtime::Stowed(this, tree.size());
+  Runtime::OnHierarchyChanged();
+}
+
+void GameObject::SettleStowed() {
+  detail::ScratchList<GameObject*> treeList;
+  std::vector<GameObject*>& tree = *treeList;
+  CollectTree(this, tree);
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) Runtime::CallOnStowed(c.get());
+  }
+  stowSettled_ = true;
+}
+
+bool GameObject::Revive(GameObject* parent) {
+  if (!Revivable() || (parent && !parent->alive())) return false;
+  detail::ScratchList<GameObject*> treeList;
+  std::vector<GameObject*>& tree = *treeList;
+  CollectTree(this, tree);
+  // The identities and serials in the order the objects and components of a fresh build of
+  // this tree would take them.
+  for (GameObject* g : tree) {
+    g->RenewIdentity();
+    g->stowed_ = false;
+    for (auto& c : g->components_) {
+      c->RenewIdentity();
+      Runtime::Renew(c.get());
+    }
+  }
+  stowSettled_ = false;
+  Runtime::Unstowed(this, tree.size());
+  AttachToParent(parent, SIZE_MAX);
+  if (activeSelf_ && (!parent || parent->activeInHierarchy_)) PropagateActive(true);
+  Runtime::OnHierarchyChanged();
+  return true;
 }
 
 }  // namespace engine::core

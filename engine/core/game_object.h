@@ -185,8 +185,24 @@ class GameObject final : public Object {
   }
 
   // Deactivates (OnDisable), calls OnDestroy, makes handles read as gone at once and frees
-  // the memory at the end of the frame.
+  // the memory at the end of the frame. A stowed tree can be destroyed too.
   static void Destroy(Object* object);
+
+  // Pools of whole trees. Stow puts this tree away as Destroy would: OnDisable runs, it leaves
+  // its parent or scene (no scene walk finds it), and every handle to it or to anything in it
+  // reads as gone at once; but it keeps its components and their state. Once the frame that
+  // stowed it has ended (its components have then left every per-frame list and heard
+  // OnStowed), Revive brings it back as a tree made at that moment would come: each object
+  // takes a new identity and each component a new creation serial, in the order a build from
+  // the top down makes them (an object, its components, then its children), each component
+  // hears OnRevived, and the tree joins `parent` (or the end of the roots of the scene new
+  // objects go to) and becomes active again if it was active when stowed. The owner of a
+  // stowed tree keeps it by plain pointer (no handle can reach it) and destroys it when done.
+  void Stow();
+  bool stowed() const { return stowed_; }
+  bool Revivable() const { return stowed_ && stowSettled_; }
+  // False (and nothing done) when the tree is not revivable.
+  bool Revive(GameObject* parent = nullptr);
 
   // The Runtime::hierarchyVersion() at which this object was last attached, moved among its
   // siblings, activated or deactivated, or given or rid of a component.
@@ -228,12 +244,15 @@ class GameObject final : public Object {
   void DestroyTree();
   void DetachFromParent();
   void AttachToParent(GameObject* parent, size_t index);
+  void SettleStowed();
 
   std::string name_;
   Scene* scene_ = nullptr;  // set on roots only
   uint64_t subtreeVersion_ = 0;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool stowed_ = false;       // the whole tree
+  bool stowSettled_ = false;  // the root only: the frame that stowed it has ended
   // One cache line for what passes over many objects a frame read: these, then the
   // transform's stamp, stale flag and children.
   alignas(64) uint64_t placedVersion_ = 0;

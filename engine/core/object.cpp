@@ -62,5 +62,9 @@ Object::~Object() {
 void Object::Retire() {
   if (ObjectTable::IsLive(slot_, generation_)) ObjectTable::Unregister(slot_);
 }
+void Object::RenewIdentity() {
+  Retire();
+  ObjectTable::Register(this, slot_, generation_);
+}
 
 }  // namespace engine::core

@@ -67,6 +67,9 @@ class Object {
   friend class GameObject;
   friend class Component;
   void Retire();  // the object reads as gone from now on
+  // A retired object brought back (GameObject::Revive): it takes a slot as an object made now
+  // would, so the handles taken before it retired never read it again.
+  void RenewIdentity();
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

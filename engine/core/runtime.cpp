@@ -62,6 +62,9 @@ struct State {
   int constructionDepth = 0;
   std::vector<Component*> deferred;
 
+  std::vector<GameObject*> stowing;  // stowed this frame, settled at its end
+  size_t stowedObjects = 0;
+
   // Sorted by phase, then order, then addition. While hooks run the list stays as it is (a hook
   // may add or remove hooks): additions wait in `addedHooks`, removals only mark, and both
   // settle when the outermost run ends.
@@ -437,11 +440,11 @@ const std::vector<GameObject*>& Runtime::AllObjects(bool includeInactive) {
 }
 
 size_t Runtime::liveObjectCount() {
-  return S().objects.size();
+  return S().objects.size() - S().stowedObjects;
 }
 size_t Runtime::liveComponentCount() {
   size_t n = 0;
-  for (Component* c : S().all) n += !c->destroyed_;
+  for (Component* c : S().all) n += !c->destroyed_ && c->alive();
   return n;
 }
 
@@ -565,6 +568,34 @@ void Runtime::CallOnDestroy(Component* c) {
   Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
 }
 
+void Runtime::Stowed(GameObject* root, size_t objects) {
+  State& s = S();
+  s.stowedObjects += objects;
+  if (s.stowing.capacity() == 0) s.stowing.reserve(64);
+  s.stowing.push_back(root);
+}
+
+void Runtime::Unstowed(GameObject* root, size_t objects) {
+  State& s = S();
+  s.stowedObjects -= std::min(objects, s.stowedObjects);
+  std::erase(s.stowing, root);  // gone before its frame ended
+}
+
+void Runtime::CallOnStowed(Component* c) {
+  if (c->destroyed_) return;
+  Guard(c, "OnStowed", [c] { c->OnStowed(); });
+}
+
+void Runtime::Renew(Component* c) {
+  if (c->destroyed_) return;
+  // Out of every per-frame list by now (a stowed tree is revivable only after its frame's
+  // upkeep), so only the list of all components holds it by its old serial.
+  ComponentLists::DropFromAll(c);
+  c->serial_ = ++S().serial;
+  S().all.push_back(c);
+  Guard(c, "OnRevived", [c] { c->OnRevived(); });
+}
+
 void Runtime::RunFrame(double realDelta) {
   State& s = S();
   TimeState& t = s.time;
@@ -623,6 +654,8 @@ void Runtime::RunFrame(double realDelta) {
   RoutineScheduler::Collect();
   s.graveComponents.clear();
   s.graveObjects.clear();
+  for (size_t i = 0; i < s.stowing.size(); ++i) s.stowing[i]->SettleStowed();
+  s.stowing.clear();
   t.frameCount++;
   RunHooks(FramePhase::FrameEnd);
 }
@@ -665,6 +698,8 @@ void Runtime::Reset() {
   s.deferred.clear();
   s.staleLists = 0;
   s.leaving.clear();
+  s.stowing.clear();
+  s.stowedObjects = 0;
   s.constructionDepth = 0;
   s.time = TimeState{};
   s.quit = false;

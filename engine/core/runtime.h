@@ -11,7 +11,7 @@
 //   6. task continuations and network completions (hooks)
 //   7. UI layout and rendering (hooks), then the debug overlay pass (OnGUI)
 //   8. end-of-frame routines, then EndOfFrame callbacks
-//   9. deferred destruction; the frame count advances
+//   9. deferred destruction, stowed trees settle; the frame count advances
 // Within a phase components run by execution order, then creation order.
 
 #include <cstdint>
@@ -104,6 +104,13 @@ class Runtime {
   static void CallOnEnable(Component* c);
   static void CallOnDisable(Component* c);
   static void CallOnDestroy(Component* c);
+  // Stowed trees (GameObject::Stow): counted apart from the live ones and settled at the end
+  // of the frame that stowed them.
+  static void Stowed(GameObject* root, size_t objects);
+  static void Unstowed(GameObject* root, size_t objects);
+  static void CallOnStowed(Component* c);
+  // A revived component takes the next creation serial (and hears OnRevived).
+  static void Renew(Component* c);
   static void Dispatch(Component* c, const char* what, void (*fn)(Component*));
   static void Adopt(std::unique_ptr<GameObject> object);
   static std::unique_ptr<GameObject> Release(GameObject* object);

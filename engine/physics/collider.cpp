@@ -46,6 +46,14 @@ void Collider::OnDisable() {
   if (detail::World* w = detail::World::Existing()) w->Deactivate(this);
 }
 
+void Collider::OnStowed() {
+  if (detail::World* w = detail::World::Existing()) w->Stow(this);
+}
+
+void Collider::OnRevived() {
+  serial_ = ++SerialCounter();
+}
+
 void Collider::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;

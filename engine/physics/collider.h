@@ -51,6 +51,10 @@ class Collider : public core::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // A stowed collider leaves the physics world as a destroyed one would (its slot is kept for
+  // its return); a revived one takes the next serial, as one made now would.
+  void OnStowed() override;
+  void OnRevived() override;
 
  protected:
   Collider();

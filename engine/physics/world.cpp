@@ -321,6 +321,7 @@ World::World() {
   // Room for a busy frame's trigger pairs and events too, so that play does not grow them.
   for (auto* pairs : {&pairs_, &currentPairs_}) pairs->reserve(kListRoom);
   triggers_.reserve(kListRoom);
+  stowed_.reserve(kListRoom);
   events_.reserve(kListRoom);
 }
 
@@ -332,10 +333,12 @@ World::~World() {
     b->owner->slot_ = nullptr;
     delete b;
   }
-  for (ColliderSlot* cs : colliders_) {
-    if (cs->objectInWorld) dynamics_->removeCollisionObject(cs->object.get());
-    cs->owner->slot_ = nullptr;
-    delete cs;
+  for (auto* list : {&colliders_, &stowed_}) {
+    for (ColliderSlot* cs : *list) {
+      if (cs->objectInWorld) dynamics_->removeCollisionObject(cs->object.get());
+      cs->owner->slot_ = nullptr;
+      delete cs;
+    }
   }
   for (auto& [g, w] : watches_) g->transform().SetWatched(false);
 }
@@ -390,9 +393,25 @@ void World::RemoveWatch(core::GameObject* g, ColliderSlot* cs, BodySlot* b) {
   }
 }
 
+namespace {
+// Takes the slot out of the list its index points into, as the list's last one takes its place.
+void TakeOut(std::vector<ColliderSlot*>& list, ColliderSlot* cs) {
+  ColliderSlot* last = list.back();
+  list[cs->index] = last;
+  last->index = cs->index;
+  list.pop_back();
+}
+}  // namespace
+
 void World::Register(Collider* c) {
   if (ColliderSlot* kept = c->slot_) {
     if (kept->active) return;
+    if (kept->stowed) {
+      TakeOut(stowed_, kept);
+      kept->stowed = false;
+      kept->index = colliders_.size();
+      colliders_.push_back(kept);
+    }
     kept->active = true;
     kept->pendingResolve = true;
     MarkDirty(kept);
@@ -444,12 +463,28 @@ void World::Unregister(Collider* c) {
   if (cs->listedTrigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
   RemoveWatch(c->gameObject(), cs, nullptr);
   DropPairs(c->serial());
-  ColliderSlot* last = colliders_.back();
-  colliders_[cs->index] = last;
-  last->index = cs->index;
-  colliders_.pop_back();
+  TakeOut(cs->stowed ? stowed_ : colliders_, cs);
   c->slot_ = nullptr;
   delete cs;
+}
+
+void World::Stow(Collider* c) {
+  ColliderSlot* cs = c->slot_;
+  if (!cs || cs->active || cs->stowed) return;
+  if (cs->dirty) {
+    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), cs),
+                          dirtyColliders_.end());
+    cs->dirty = false;
+  }
+  if (cs->objectInWorld) RemoveOwnObject(cs);
+  if (cs->listedTrigger) {
+    triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
+    cs->listedTrigger = false;
+  }
+  TakeOut(colliders_, cs);
+  cs->stowed = true;
+  cs->index = stowed_.size();
+  stowed_.push_back(cs);
 }
 
 void World::ColliderChanged(Collider* c, bool placement) {

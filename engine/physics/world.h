@@ -89,6 +89,7 @@ struct ColliderSlot {
   bool dirty = false;
   bool active = true;
   bool listedTrigger = false;  // in World::triggers_
+  bool stowed = false;         // in World::stowed_ instead of World::colliders_
   GridEntry grid;              // where the queries find it
   // Who hears this collider's trigger events, as found when its object (and its body's) last
   // gained or lost a component: events come every step, components rarely. Kept in place, so
@@ -148,6 +149,11 @@ class World {
   // keeps the slot; Unregister forgets it (its component is going).
   void Register(Collider* c);
   void Deactivate(Collider* c);
+  // A deactivated collider put away with its object (GameObject::Stow): it leaves Bullet's world
+  // and the world's lists as Unregister would, so that its return (Register) makes the same
+  // moves as a new collider's first one; only the slot, its Bullet objects and the watch on its
+  // transform are kept.
+  void Stow(Collider* c);
   void Unregister(Collider* c);
   void ColliderChanged(Collider* c, bool placement);
   void Register(Rigidbody* rb);
@@ -241,7 +247,8 @@ class World {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<ColliderSlot*> colliders_;
-  std::vector<BodySlot*> bodies_;  // registration order
+  std::vector<ColliderSlot*> stowed_;  // slots of stowed colliders (their index is in here)
+  std::vector<BodySlot*> bodies_;      // registration order
   std::vector<ColliderSlot*> dirtyColliders_;
   std::vector<BodySlot*> dirtyBodies_;
   std::unordered_map<core::GameObject*, Watch> watches_;

@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
-#include "engine/render/renderer.h"
 #include "game/combat/health.h"
 #include "game/match/match_combatant.h"
 #include "game/match/match_controller.h"
@@ -118,8 +117,20 @@ BattleRoyaleCrate* BattleRoyaleGameMode::FindNearestCrate(Vector3 from, float ra
 
 int32_t BattleRoyaleGameMode::GetPlace(const MatchCombatant* combatant) const {
   if (!combatant) return 0;
-  if (auto it = places_.find(combatant); it != places_.end()) return it->second;
+  for (const auto& [who, place] : places_) {
+    if (who == combatant) return place;
+  }
   return combatant->IsAlive() ? 1 : 0;
+}
+
+void BattleRoyaleGameMode::SetPlace(const MatchCombatant* combatant, int32_t place) {
+  for (auto& [who, kept] : places_) {
+    if (who == combatant) {
+      kept = place;
+      return;
+    }
+  }
+  places_.emplace_back(combatant, place);
 }
 
 std::vector<MatchCombatant*> BattleRoyaleGameMode::GetStandings() const {
@@ -165,14 +176,13 @@ void BattleRoyaleGameMode::ResetMode() {
   poisonAccumulator_ = 0;
   places_.clear();
   inPoisonTick_ = survivorCheckPending_ = false;
-  for (const auto& ref : cubes_) {
-    if (BattleRoyalePowerCube* cube = ref.get()) GameObject::Destroy(cube->gameObject());
-  }
+  for (const auto& ref : cubes_) cubePool_.Return(ref.get());
   cubes_.clear();
   if (!settings_) return;
   safeHalfExtents_ = settings_->InitialHalfExtents();
 
   if (MatchController* match = Match()) {
+    places_.reserve(match->Combatants().size());
     for (const auto& ref : match->Combatants()) {
       MatchCombatant* c = ref.get();
       if (!c) continue;
@@ -189,6 +199,9 @@ void BattleRoyaleGameMode::ResetMode() {
       crate->Configure(this, settings_->CrateHealth());
     }
   }
+  const size_t most = MostCubesAtOnce();
+  cubes_.reserve(most);
+  cubePool_.Prepare(most, settings_->CubeVisualTemplate(), settings_->PowerUpMaterial());
 
   if (!safeCenterMarker_) {
     safeCenterMarker_ = GameObject::Create("Safe Area Center", gameObject());
@@ -258,13 +271,13 @@ void BattleRoyaleGameMode::DecideSurvivor() {
       break;
     }
   }
-  if (winner) places_[winner] = 1;
+  if (winner) SetPlace(winner, 1);
   match->FinishFreeForAll(winner);
 }
 
 void BattleRoyaleGameMode::HandleTankKilled(MatchCombatant* victim, MatchCombatant*) {
   if (!victim) return;
-  places_[victim] = LivingCount() + 1;
+  SetPlace(victim, LivingCount() + 1);
   int32_t drops = 0;
   if (auto* power = victim->GetComponent<BattleRoyalePowerState>()) {
     drops = power->ConsumeDroppedCubes();
@@ -293,36 +306,29 @@ void BattleRoyaleGameMode::HandleTimeout() {
       if (MatchCombatant* c = ref.get(); c && c->IsAlive()) winner = c;
     }
   }
-  if (winner) places_[winner] = 1;
+  if (winner) SetPlace(winner, 1);
   match->FinishFreeForAll(winner);
+}
+
+size_t BattleRoyaleGameMode::MostCubesAtOnce() const {
+  const MatchController* match = Match();
+  const size_t combatants = match ? match->Combatants().size() : 0;
+  const size_t drops = settings_ ? static_cast<size_t>(std::max(0, settings_->MaxDeathDrops())) : 0;
+  return crates_.size() + (combatants > 0 ? combatants - 1 : 0) * drops;
 }
 
 void BattleRoyaleGameMode::SpawnCube(Vector3 position) {
   if (!settings_) return;
-  GameObject* object = GameObject::Create("Battle Royale Power Cube");
-  object->transform().SetPosition(position);
-  auto* cube = object->AddComponent<BattleRoyalePowerCube>();
-  cube->Configure(this);
-  if (auto templ = settings_->CubeVisualTemplate()) {
-    GameObject* visual = engine::core::Instantiate(*templ, object);
-    if (visual) {
-      visual->SetName("PowerUp Visual");
-      visual->transform().SetLocalPosition(Vector3(0, 0.15f, 0));
-      visual->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
-      visual->transform().SetLocalScale(Vector3(0.4f));
-      if (const auto& material = settings_->PowerUpMaterial()) {
-        std::vector<engine::render::Renderer*> renderers;
-        visual->GetComponentsInChildren(renderers, true);
-        for (auto* r : renderers) r->SetSharedMaterial(material);
-      }
-      cube->SetVisual(visual);
-    }
-  }
-  cubes_.emplace_back(cube);
+  cubes_.emplace_back(cubePool_.Take(this, position));
 }
 
-void BattleRoyaleGameMode::ForgetCube(BattleRoyalePowerCube* cube) {
+void BattleRoyaleGameMode::ReturnCube(BattleRoyalePowerCube* cube) {
   std::erase_if(cubes_, [cube](const auto& ref) { return ref.get() == cube; });
+  cubePool_.Return(cube);
+}
+
+void BattleRoyaleGameMode::OnDestroy() {
+  cubePool_.Clear();
 }
 
 void BattleRoyaleGameMode::RemapReferences(const engine::core::RefRemap& map) {

@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/math/types.h"
 #include "game/bots/bot_mode_views.h"
 #include "game/match/game_mode_base.h"
+#include "game/match/modes/battle_royale_cube_pool.h"
 #include "game/match/modes/battle_royale_gas_presentation.h"
 #include "game/match/modes/battle_royale_pickups.h"
 #include "game/match/modes/battle_royale_settings.h"
@@ -76,7 +77,12 @@ class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleR
   BattleRoyaleGasPresentation* GasPresentation() const { return gasPresentation_.get(); }
 
   void SpawnCube(engine::Vector3 position);
-  void ForgetCube(BattleRoyalePowerCube* cube);
+  // A collected cube leaves play and goes back to the pool.
+  void ReturnCube(BattleRoyalePowerCube* cube);
+  // The cubes made ahead and not in play.
+  size_t KeptCubeCount() const { return cubePool_.KeptCount(); }
+
+  void OnDestroy() override;
 
   void RemapReferences(const engine::core::RefRemap& map) override;
 
@@ -84,11 +90,17 @@ class BattleRoyaleGameMode : public GameModeBase, public bots::IBotBattleRoyaleR
   void PoisonTick();
   void DecideSurvivor();
   void FindCrates();
+  void SetPlace(const MatchCombatant* combatant, int32_t place);
+  // The most cubes that can lie in the arena at once: one from each crate and the largest
+  // drop of every combatant but the last.
+  size_t MostCubesAtOnce() const;
 
   std::vector<engine::core::Ref<BattleRoyaleCrate>> crates_;
   bool cratesSearched_ = false;
   std::vector<engine::core::Ref<BattleRoyalePowerCube>> cubes_;
-  std::unordered_map<const MatchCombatant*, int32_t> places_;
+  BattleRoyaleCubePool cubePool_;
+  // Few combatants: a list, kept from match to match, where a map would allocate per death.
+  std::vector<std::pair<const MatchCombatant*, int32_t>> places_;
   engine::core::Ref<BattleRoyaleGasPresentation> gasPresentation_;
   engine::core::Ref<engine::core::GameObject> safeCenterMarker_;
   std::shared_ptr<BattleRoyaleSettings> settings_;

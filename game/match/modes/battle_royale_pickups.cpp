@@ -69,8 +69,15 @@ void BattleRoyalePowerCube::AddRequired(GameObject& object) {
   }
 }
 
+void BattleRoyalePowerCube::PlaceVisual(GameObject& visual) {
+  visual.transform().SetLocalPosition(Vector3(0, 0.15f, 0));
+  visual.transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+  visual.transform().SetLocalScale(Vector3(0.4f));
+}
+
 void BattleRoyalePowerCube::Configure(BattleRoyaleGameMode* owner) {
   mode_ = owner;
+  collected_ = false;
   if (auto* sphere = GetComponent<engine::physics::SphereCollider>()) {
     sphere->SetIsTrigger(true);
     sphere->SetRadius(1.0f);
@@ -97,8 +104,7 @@ void BattleRoyalePowerCube::TryCollect(engine::physics::Collider* other) {
   if (!power || !power->AddCube()) return;
   collected_ = true;
   common::MatchSounds::PlayGem(transform().position(), combatant->IsPlayerControlled());
-  owner->ForgetCube(this);
-  GameObject::Destroy(gameObject());
+  owner->ReturnCube(this);
 }
 
 void BattleRoyalePowerCube::RemapReferences(const engine::core::RefRemap& map) {

@@ -43,7 +43,10 @@ class BattleRoyalePowerCube : public engine::core::Component,
                               public engine::physics::ITriggerListener {
  public:
   static void AddRequired(engine::core::GameObject& object);
+  // Where a fresh cube's visual starts: the bob and the spin begin from here.
+  static void PlaceVisual(engine::core::GameObject& visual);
 
+  // Readies the cube for `owner`'s match, not yet collected.
   void Configure(BattleRoyaleGameMode* owner);
   void SetVisual(engine::core::GameObject* cubeVisual) { visual_ = cubeVisual; }
   engine::core::GameObject* Visual() const { return visual_.get(); }

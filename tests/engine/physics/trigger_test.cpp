@@ -243,6 +243,45 @@ TEST_F(TriggerTest, ASwitchedOffTriggerIsSeenByNothingAndComesBackWhereItNowIs) 
   EXPECT_EQ(Take(), Journal{});
 }
 
+// A stowed trigger (a pool's) leaves as a destroyed one would and comes back as one made anew:
+// it pairs again, and pairs and ties order it after the colliders made while it was away.
+TEST_F(TriggerTest, AStowedTriggerComesBackAsAColliderMadeAnew) {
+  auto rayNames = [] {
+    std::vector<std::string> names;
+    for (const RaycastHit& h : Physics::RaycastAll({-3, 0, 0}, {1, 0, 0}, 6, kAllLayers,
+                                                   QueryTriggerInteraction::Collide)) {
+      names.push_back(NameOf(h.collider));
+    }
+    return names;
+  };
+  Zone();
+  auto* cube = Sphere("Cube", {0, 0, 0}, 0.3f);
+  cube->SetIsTrigger(true);
+  cube->gameObject()->AddComponent<Listener>(&j);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Cube)", "Cube.Enter(Zone)"}));
+
+  cube->gameObject()->Stow();
+  // The same place and size: every query ties the two.
+  auto* later = Sphere("Later", {0, 0, 0}, 0.3f);
+  later->SetIsTrigger(true);
+  core::FrameDriver::StepFrames(2, kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Later)", "Zone.Stay(Later)"})) << "no exit, as destroyed";
+  EXPECT_EQ(rayNames(), (std::vector<std::string>{"Zone", "Later"}));
+
+  ASSERT_TRUE(cube->gameObject()->Revive());
+  EXPECT_GT(cube->serial(), later->serial());
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Stay(Later)", "Zone.Enter(Cube)", "Cube.Enter(Zone)",
+                             "Cube.Enter(Later)"}));
+  EXPECT_EQ(rayNames(), (std::vector<std::string>{"Zone", "Later", "Cube"}));
+  cube->gameObject()->Stow();
+  core::FrameDriver::Step(kStep);
+  GameObject::Destroy(cube->gameObject());
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Stay(Later)", "Zone.Stay(Later)"}));
+}
+
 TEST_F(TriggerTest, AZoneMadeSolidEndsItsOverlapsAndMadeATriggerAgainEntersAnew) {
   BoxCollider* zone = Zone();
   Mover({0, 0, 0});

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
 #include "game/hero_attacks/character_attack_links.h"
 #include "game/match/modes/battle_royale_game_mode.h"
 #include "game/match/modes/energy_cells.h"
@@ -217,6 +218,76 @@ TEST_F(BattleRoyaleTest, ACubeGoesToOneCombatantAndStaysForAFullOne) {
   EXPECT_EQ(taken, 1);
   ASSERT_EQ(rules->Cubes().size(), 1u);
   EXPECT_NEAR(rules->Cubes()[0]->transform().position().x, -5.0f, 1e-4f);
+}
+
+// Cubes are made before play and a collected one is put away for the next drop: that one must
+// start as a cube made then would (the fault a pool hides), and whatever held the collected one
+// must see it gone.
+TEST_F(BattleRoyaleTest, ACollectedCubeComesBackCleanForTheNextDrop) {
+  match::modes::RegisterModeTemplates();
+  auto values = std::make_shared<match::modes::BattleRoyaleSettings>();
+  const auto gold = engine::render::CreateLitMaterial(engine::Vector4(1, 0.8f, 0.2f, 1), "Gold");
+  values->ConfigureLooks(match::modes::kPowerCubeVisualTemplatePath, gold, nullptr);
+  Build(values);
+  // No crates here: the largest drop of nine deaths.
+  EXPECT_EQ(rules->KeptCubeCount(), 45u);
+  const size_t objects = engine::core::Runtime::liveObjectCount();
+
+  Combatant& a = arena.combatants[0];
+  a.object->transform().SetPosition(Vector3(5, 0, 0));
+  auto* power = a.object->GetComponent<match::modes::BattleRoyalePowerState>();
+  rules->SpawnCube(Vector3(5, 0.45f, 0));
+  ASSERT_EQ(rules->Cubes().size(), 1u);
+  match::modes::BattleRoyalePowerCube* cube = rules->Cubes()[0].get();
+  auto* trigger = cube->GetComponent<engine::physics::SphereCollider>();
+  GameObject* visual = cube->Visual();
+  ASSERT_NE(visual, nullptr);
+  const engine::core::Ref<GameObject> held(cube->gameObject());
+  const engine::core::Ref<GameObject> heldVisual(visual);
+  const uint64_t firstSerial = trigger->serial();
+  EXPECT_EQ(engine::core::Runtime::liveObjectCount(), objects + 2);
+  FrameDriver::StepFrames(3, 0.02);
+  ASSERT_EQ(power->Cubes(), 1);
+  EXPECT_TRUE(rules->Cubes().empty());
+  EXPECT_FALSE(held || heldVisual) << "collected: gone for whoever held it";
+  EXPECT_EQ(engine::core::Runtime::liveObjectCount(), objects);
+
+  // The next drop, where nobody stands, while a collider is made in between.
+  auto* between = GameObject::Create("Between")->AddComponent<engine::physics::SphereCollider>();
+  FrameDriver::Step(0.02);
+  rules->SpawnCube(Vector3(30, 0.45f, 30));
+  ASSERT_EQ(rules->Cubes().size(), 1u);
+  ASSERT_EQ(rules->Cubes()[0].get(), cube) << "the collected cube, brought back";
+  EXPECT_EQ(rules->KeptCubeCount(), 44u);
+  EXPECT_FALSE(held || heldVisual);
+  EXPECT_FALSE(cube->Collected());
+  EXPECT_TRUE(cube->gameObject()->activeInHierarchy());
+  EXPECT_GT(trigger->serial(), between->serial());
+  EXPECT_GT(trigger->serial(), firstSerial);
+  EXPECT_TRUE(trigger->isTrigger());
+  EXPECT_FLOAT_EQ(trigger->radius(), 1.0f);
+  const Vector3 at = cube->transform().position();
+  EXPECT_NEAR(glm::distance(at, Vector3(30, 0.45f, 30)), 0.0f, 1e-5f);
+  EXPECT_EQ(cube->Visual(), visual);
+  EXPECT_EQ(visual->transform().localPosition(), Vector3(0, 0.15f, 0)) << "the bob starts anew";
+  EXPECT_EQ(visual->transform().localRotation(), engine::Quaternion(1, 0, 0, 0));
+  EXPECT_EQ(visual->transform().localScale(), Vector3(0.4f));
+  auto* look = visual->GetComponent<engine::render::MeshRenderer>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->sharedMaterial(), gold);
+  EXPECT_EQ(rules->FindNearestCube(Vector3(29, 0, 29), 10.0f), cube);
+
+  // It is collected again like a new cube: its trigger pairs anew.
+  a.object->transform().SetPosition(Vector3(30, 0, 30));
+  FrameDriver::StepFrames(3, 0.02);
+  EXPECT_EQ(power->Cubes(), 2);
+  EXPECT_TRUE(rules->Cubes().empty());
+
+  // A restart puts the cubes still in play away too, and makes none while enough are kept.
+  rules->SpawnCube(Vector3(-30, 0.45f, -30));
+  rules->ResetMode();
+  EXPECT_TRUE(rules->Cubes().empty());
+  EXPECT_EQ(rules->KeptCubeCount(), 45u);
 }
 
 TEST_F(BattleRoyaleTest, CratesBreakIntoACubeOnlyDuringPlayAndComeBackAtRestart) {
