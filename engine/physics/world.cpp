@@ -470,7 +470,11 @@ void World::Unregister(Collider* c) {
 
 void World::Stow(Collider* c) {
   ColliderSlot* cs = c->slot_;
-  if (!cs || cs->active || cs->stowed) return;
+  if (!cs) {
+    PrepareStowed(c);
+    return;
+  }
+  if (cs->active || cs->stowed) return;
   if (cs->dirty) {
     dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), cs),
                           dirtyColliders_.end());
@@ -482,6 +486,28 @@ void World::Stow(Collider* c) {
     cs->listedTrigger = false;
   }
   TakeOut(colliders_, cs);
+  cs->stowed = true;
+  cs->index = stowed_.size();
+  stowed_.push_back(cs);
+}
+
+// Never enabled (made asleep for a pool): the slot, the shape and the Bullet object its first
+// enable and sync would make are made now, outside Bullet's world, so that its first return in
+// play builds nothing either.
+void World::PrepareStowed(Collider* c) {
+  auto* cs = new ColliderSlot();
+  cs->owner = c;
+  cs->active = false;
+  cs->record.collider = cs;
+  cs->grid.slot = cs;
+  c->slot_ = cs;
+  AddWatch(c->gameObject(), cs, nullptr);
+  cs->key = KeyOf(*c, c->worldShape());
+  cs->btShape = MakeBulletShape(cs->key);
+  cs->btShape->setUserPointer(cs);
+  cs->object = std::make_unique<btCollisionObject>();
+  cs->object->setUserPointer(&cs->record);
+  cs->object->setCollisionShape(cs->btShape.get());
   cs->stowed = true;
   cs->index = stowed_.size();
   stowed_.push_back(cs);

@@ -152,7 +152,7 @@ class World {
   // A deactivated collider put away with its object (GameObject::Stow): it leaves Bullet's world
   // and the world's lists as Unregister would, so that its return (Register) makes the same
   // moves as a new collider's first one; only the slot, its Bullet objects and the watch on its
-  // transform are kept.
+  // transform are kept (made now for one never enabled).
   void Stow(Collider* c);
   void Unregister(Collider* c);
   void ColliderChanged(Collider* c, bool placement);
@@ -210,6 +210,7 @@ class World {
 
   static void OnTransformStale(core::GameObject* object);
 
+  void PrepareStowed(Collider* c);
   void MarkDirty(ColliderSlot* cs);
   void MarkDirty(BodySlot* b);
   void AddWatch(core::GameObject* g, ColliderSlot* cs, BodySlot* b);

@@ -282,6 +282,27 @@ TEST_F(TriggerTest, AStowedTriggerComesBackAsAColliderMadeAnew) {
   EXPECT_EQ(Take(), (Journal{"Zone.Stay(Later)", "Zone.Stay(Later)"}));
 }
 
+// Made asleep for a pool and stowed before it was ever enabled: its slot is made at the stow,
+// and its first return still pairs and sorts as a new collider's.
+TEST_F(TriggerTest, ATriggerStowedBeforeItsFirstEnableComesBackAsANewOne) {
+  Zone();
+  GameObject* holder = GameObject::Create("Holder");
+  holder->SetActive(false);
+  auto* cube = Sphere("Cube", {0, 0, 0}, 0.3f, 0, holder);
+  cube->SetIsTrigger(true);
+  cube->gameObject()->AddComponent<Listener>(&j);
+  cube->gameObject()->Stow();
+  GameObject::Destroy(holder);
+  auto* later = Sphere("Later", {0, 0, 0}, 0.3f);
+  later->SetIsTrigger(true);
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Enter(Later)"}));
+  ASSERT_TRUE(cube->gameObject()->Revive());
+  core::FrameDriver::Step(kStep);
+  EXPECT_EQ(Take(), (Journal{"Zone.Stay(Later)", "Zone.Enter(Cube)", "Cube.Enter(Zone)",
+                             "Cube.Enter(Later)"}));
+}
+
 TEST_F(TriggerTest, AZoneMadeSolidEndsItsOverlapsAndMadeATriggerAgainEntersAnew) {
   BoxCollider* zone = Zone();
   Mover({0, 0, 0});
