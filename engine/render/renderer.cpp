@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -54,6 +55,9 @@ CullState& CullData() {
 }
 
 float MaxAbs(Vector3 v) {
+  // A NaN on any axis must reach the group's box (std::max keeps one only when it comes first):
+  // a NaN box meets every view, as a part's own NaN box does.
+  if (std::isnan(v.x + v.y + v.z)) return std::numeric_limits<float>::quiet_NaN();
   return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
 }
 
@@ -221,7 +225,8 @@ struct CullAccess {
       const Vector3 e = glm::abs(local.extents);
       const float r =
           reach[m.node] + stretch[m.node] * (glm::length(local.center) + e.x + e.y + e.z);
-      if (!(r <= radius)) radius = r;  // a NaN wins, and the box then meets every view
+      // A NaN wins and stays, and the box then meets every view.
+      if (!std::isnan(radius) && !(r <= radius)) radius = r;
     }
     const Transform& root = g.owner->transform();
     float scale = 1;

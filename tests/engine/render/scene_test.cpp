@@ -476,6 +476,22 @@ TEST_F(SceneTest, RigsCulledAsOneStillDrawEveryPartThatComesIntoView) {
          r.bone->transform().SetLocalPosition(Vector3(-50, 0, 0));
        },
        true},
+      // A NaN box meets every view, so a part culled alone is drawn; the rig's box must not
+      // lose the NaN to a sibling measured after it or to a scale's other axes.
+      {"its mesh's bounds gone NaN, a sibling after it", far,
+       [](Rig& r) {
+         auto mesh = WideMesh();
+         const float nan = std::numeric_limits<float>::quiet_NaN();
+         mesh->SetBounds(Bounds::FromCenterExtents(Vector3(nan, 0, 0), Vector3(1)));
+         r.part->GetComponent<MeshFilter>()->SetSharedMesh(mesh);
+         CreatePrimitive(PrimitiveType::Box, "Sibling", r.bone);
+       },
+       none, true},
+      {"its bone's scale gone NaN on one axis", far,
+       [](Rig& r) {
+         r.bone->transform().SetLocalScale(Vector3(1, std::numeric_limits<float>::quiet_NaN(), 1));
+       },
+       none, true},
       {"taken out of the rig into view", far, none,
        [](Rig& r) {
          r.part->transform().SetParent(nullptr);
