@@ -4,10 +4,12 @@
 // matters is "sim_s_per_wall_s": simulated seconds of match per second of real time;
 // "sim_s_per_cpu_s" is the same per second of processor time, steadier on a busy machine.
 //
-// Heap allocations are counted in every frame of play once a match is 5 s in (the match's end
-// and what follows are not play): "allocs_per_frame" is every operator new of the thread that
-// plays (the game and the engine; the physics library allocates through its own hook),
-// "physics_allocs_per_frame" what the physics library allocates.
+// Heap allocations are counted in every frame of play once a match is 5 s in: a frame counts
+// when the match is being played at its start and still at its end, so the frame that ends the
+// match (its freeze and result) and what follows are not play. "allocs_per_frame" is every
+// operator new of the thread that plays (the game and the engine; the physics library
+// allocates through its own hook), "physics_allocs_per_frame" what the physics library
+// allocates.
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
@@ -30,7 +32,11 @@ using brasswold::common::GameModeKind;
 
 constexpr double kSteadyAfterSeconds = 5.0;
 int64_t g_physicsAllocs = 0;
+int64_t g_allocs = 0;
 int64_t g_countedFrames = 0;
+// The counts when this frame began: its own are added once it turns out to be a frame of play.
+int64_t g_frameStartAllocs = 0;
+int64_t g_frameStartPhysicsAllocs = 0;
 engine::core::Ref<brasswold::match::MatchController> g_match;
 
 bool InSteadyPlay() {
@@ -60,12 +66,23 @@ void RegisterOnce() {
     // is not the game's.
     engine::core::Runtime::AddHook(
         engine::core::FramePhase::PlatformEvents,
-        [] { bench::allocations::SetCounting(InSteadyPlay()); }, -1000000);
+        [] {
+          g_frameStartAllocs = bench::allocations::Count();
+          g_frameStartPhysicsAllocs = g_physicsAllocs;
+          bench::allocations::SetCounting(InSteadyPlay());
+        },
+        -1000000);
     engine::core::Runtime::AddHook(
         engine::core::FramePhase::FrameEnd,
         [] {
-          if (bench::allocations::Counting()) ++g_countedFrames;
+          if (!bench::allocations::Counting()) return;
           bench::allocations::SetCounting(false);
+          if (InSteadyPlay()) {
+            ++g_countedFrames;
+            g_allocs += bench::allocations::Count() - g_frameStartAllocs;
+          } else {
+            g_physicsAllocs = g_frameStartPhysicsAllocs;
+          }
         },
         1000000);
     return true;
@@ -80,7 +97,7 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
   double wall = 0;
   int64_t frames = 0;
   int32_t seed = 1;
-  g_physicsAllocs = g_countedFrames = 0;
+  g_physicsAllocs = g_allocs = g_countedFrames = 0;
   bench::allocations::Reset();
   for (auto _ : state) {
     brasswold::headless::HeadlessMatchOptions options;
@@ -108,7 +125,7 @@ void PlayMatches(benchmark::State& state, GameModeKind mode) {
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["match_s"] = benchmark::Counter(played, benchmark::Counter::kAvgIterations);
   const double counted = g_countedFrames > 0 ? static_cast<double>(g_countedFrames) : 1.0;
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations::Count()) / counted;
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocs) / counted;
   state.counters["physics_allocs_per_frame"] = static_cast<double>(g_physicsAllocs) / counted;
 }
 

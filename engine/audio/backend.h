@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/math/types.h"
@@ -32,9 +33,10 @@ struct ListenerParams {
 };
 
 // Who asked for a sound, for the record of the null back end.
+// Views of names that outlive the call: a play copies what it keeps.
 struct VoiceOwner {
-  std::string object;  // the source's object name
-  std::string group;   // its output group, "" when unrouted
+  std::string_view object;  // the source's object name
+  std::string_view group;   // its output group, "" when unrouted
 };
 
 class AudioBackend {

@@ -24,6 +24,11 @@ float DistanceAttenuation(float distance, float minDistance, float maxDistance) 
   return reference / d;
 }
 
+NullAudioBackend::NullAudioBackend() {
+  voices_.reserve(kVoiceRoom);
+  free_.reserve(kVoiceRoom);
+}
+
 int NullAudioBackend::CreateVoice() {
   if (!free_.empty()) {
     const int id = free_.back();
@@ -105,13 +110,17 @@ const VoiceParams* NullAudioBackend::voiceParams(int voice) const {
 }
 
 PlayRecord& PlayLog::Append() {
-  // Slots a Clear left behind come first, then the log grows to its capacity (with its head
-  // still at the start), then the oldest record gives way.
-  if (size_ < ring_.size()) return ring_[(head_ + size_++) % ring_.size()];
-  if (ring_.size() < capacity_) {
-    ++size_;
-    return ring_.emplace_back();
+  if (ring_.empty()) {
+    ring_.resize(std::max<size_t>(capacity_, 1));
+    for (PlayRecord& r : ring_) {
+      r.clip.reserve(kNameRoom);
+      r.object.reserve(kNameRoom);
+      r.group.reserve(kNameRoom);
+    }
   }
+  // Free slots after the newest come first (the head stays at the oldest), then the oldest
+  // record gives way.
+  if (size_ < ring_.size()) return ring_[(head_ + size_++) % ring_.size()];
   PlayRecord& oldest = ring_[head_];
   head_ = (head_ + 1) % ring_.size();
   return oldest;

@@ -31,11 +31,12 @@ struct PlayRecord {
   float heardGain = 0.0f;  // gain × master volume × distance attenuation
 };
 
-// The latest plays, oldest first, held in storage kept from the first play on: once the log has
-// wrapped, recording a play reuses the oldest one's record (and its strings) and allocates
-// nothing.
+// The latest plays, oldest first. The first play makes every record the log will hold, each
+// with room for names of kNameRoom characters, so that recording a play later (a fresh record
+// or, once the log has wrapped, the oldest one's) allocates nothing.
 class PlayLog {
  public:
+  static constexpr size_t kNameRoom = 48;
   explicit PlayLog(size_t capacity) : capacity_(capacity) {}
 
   size_t size() const { return size_; }
@@ -80,7 +81,7 @@ class PlayLog {
   }
 
  private:
-  std::vector<PlayRecord> ring_;
+  std::vector<PlayRecord> ring_;  // every record, made at the first play
   size_t capacity_;
   size_t head_ = 0;
   size_t size_ = 0;
@@ -90,6 +91,10 @@ class NullAudioBackend final : public AudioBackend {
  public:
   // The record keeps the latest plays only, so a long run does not grow without bound.
   static constexpr size_t kRecordCapacity = 8192;
+  // Sources a scene makes: their voices are made without growing the table in play.
+  static constexpr size_t kVoiceRoom = 256;
+
+  NullAudioBackend();
 
   int CreateVoice() override;
   void ReleaseVoice(int voice) override;

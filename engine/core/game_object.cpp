@@ -13,6 +13,10 @@
 
 namespace engine::core {
 
+namespace {
+constexpr size_t kRootRoom = 1024;
+}  // namespace
+
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() {
@@ -76,6 +80,9 @@ void GameObject::AttachToParent(GameObject* parent, size_t index) {
   } else {
     Scene* target = previous ? previous : SceneManager::sceneForNewObjects();
     auto& roots = target->roots_;
+    // Shots leaving their pools and attack areas come and go as roots all through a match:
+    // room for them from the scene's first root on.
+    if (roots.capacity() < kRootRoom) roots.reserve(kRootRoom);
     index = std::min(index, roots.size());
     roots.insert(roots.begin() + static_cast<std::ptrdiff_t>(index), this);
     scene_ = target;

@@ -260,11 +260,12 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  // The first answers live in the object itself: a wall first hit by a shot in play would
-  // otherwise allocate (walls and bodies are asked for about eight types).
-  static constexpr uint8_t kInlineLookups = 8;
+  // The first answers live in the object itself: a prop or a wall first hit in play would
+  // otherwise allocate (a prop struck by a slowing, pushing attack is asked for a dozen types).
+  static constexpr uint8_t kInlineLookups = 16;
   mutable uint8_t inlineLookupCount_ = 0;
   mutable Lookup inlineLookups_[kInlineLookups];
+  static constexpr size_t kSpilledLookups = 24;
   mutable std::vector<Lookup> lookups_;  // the answers beyond those
 };
 
@@ -377,6 +378,8 @@ T* GameObject::GetComponent() const {
   if (inlineLookupCount_ < kInlineLookups) {
     inlineLookups_[inlineLookupCount_++] = {type, static_cast<void*>(found)};
   } else {
+    // A hero is asked for a score of types: one allocation for the rest, not one per doubling.
+    if (lookups_.capacity() == 0) lookups_.reserve(kSpilledLookups);
     lookups_.push_back({type, static_cast<void*>(found)});
   }
   return found;

@@ -23,12 +23,23 @@ struct RoutineState {
   uint64_t suspendSerial = 0;  // when it last suspended
 };
 
+// Every attack, respawn and effect runs a routine: records and lists for that many at once are
+// made with the scheduler (before any scene), so that play does not grow them.
+constexpr size_t kRoutineRoom = 256;
+constexpr size_t kPreparedRecords = 64;
+
 struct SchedulerState {
   std::vector<std::unique_ptr<RoutineState>> routines;  // by id: ids only grow
   std::vector<std::unique_ptr<RoutineState>> spare;     // collected, for the next starts
   size_t live = 0;
   uint64_t nextId = 1;
   uint64_t serial = 1;
+
+  SchedulerState() {
+    routines.reserve(kRoutineRoom);
+    spare.reserve(kRoutineRoom);
+    while (spare.size() < kPreparedRecords) spare.push_back(std::make_unique<RoutineState>());
+  }
 };
 
 SchedulerState& R() {

@@ -248,6 +248,26 @@ class ComponentLists {
         [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
     if (it != all.end() && *it == c) all.erase(it);
   }
+  static void Renew(Component* c) {
+    if (c->destroyed_ || c->awoken_) return;
+    State& s = S();
+    if (c->listed_) {
+      // Out of the sorted walks while its serial changes; a pending one merges by the new one.
+      auto out = [c](std::vector<Component*>& list) {
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it != list.end()) list.erase(it);
+      };
+      out(s.update);
+      out(s.late);
+      out(s.fixed);
+      out(s.endOfFrame);
+      out(s.gui);
+      if (std::find(s.pending.begin(), s.pending.end(), c) == s.pending.end()) c->listed_ = false;
+    }
+    DropFromAll(c);
+    c->serial_ = ++s.serial;
+    s.all.push_back(c);  // the newest: the end of creation order
+  }
   // Beyond this many, one pass over each list costs less than a search and a shift per leaver.
   static constexpr size_t kFewLeaving = 16;
   static void CompactAll() {
@@ -516,6 +536,10 @@ void Runtime::OnComponentAttached(Component* c) {
   s.pending.push_back(c);
   c->listed_ = true;
   OnHierarchyChanged(c->gameObject_);
+}
+
+void Runtime::RenewCreationOrder(Component* c) {
+  if (c) ComponentLists::Renew(c);
 }
 
 void Runtime::QueueAwake(Component* c) {

@@ -59,6 +59,12 @@ class Runtime {
   static void BroadcastFocus(bool focused);
   static void BroadcastPause(bool paused);
 
+  // Gives a component not yet woken (its object inactive since it was attached) the place in the
+  // frame walks of one attached now: what is made ahead of play and first used later (a pooled
+  // attack area) then runs in the order it would have had if made at that moment. Does nothing
+  // to a component that was ever woken.
+  static void RenewCreationOrder(Component* c);
+
   // Counts for diagnostics and tests.
   static size_t liveObjectCount();
   static size_t liveComponentCount();

@@ -323,6 +323,8 @@ World::World() {
   triggers_.reserve(kListRoom);
   stowed_.reserve(kListRoom);
   events_.reserve(kListRoom);
+  // A collider's listeners beyond those it keeps are gathered here afresh at each event.
+  listeners_.reserve(kListenerRoom);
 }
 
 World::~World() {

@@ -260,6 +260,7 @@ class World {
   // walks these rather than every collider (its pairs are sorted, so the walk's order is free).
   std::vector<ColliderSlot*> triggers_;
   static constexpr size_t kListRoom = 256;
+  static constexpr size_t kListenerRoom = 32;
   std::vector<Pair> pairs_;
   std::vector<Pair> currentPairs_;
   std::vector<PendingEvent> events_;

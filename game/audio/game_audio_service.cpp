@@ -203,15 +203,33 @@ bool GameAudioService::PlayWorldInternal(common::AudioClipPtr clip, engine::Vect
   voice.authoredLevel = std::clamp(level, 0.0f, 1.0f) * gain;
   ApplyVoiceBudget(&voice);
   source->Play();
-  recentWorldClips_[clip.get()] = RecentClip{clip, Now()};
+  RememberWorldPlay(clip);
   ++counts_.played;
   return true;
 }
 
+const GameAudioService::RecentClip* GameAudioService::FindRecent(
+    const common::AudioClip* key) const {
+  for (const RecentClip& r : recentWorldClips_) {
+    if (r.key == key) return &r;
+  }
+  return nullptr;
+}
+
+void GameAudioService::RememberWorldPlay(const common::AudioClipPtr& clip) {
+  for (RecentClip& r : recentWorldClips_) {
+    if (r.key != clip.get()) continue;
+    r = RecentClip{clip.get(), clip, Now()};
+    return;
+  }
+  if (recentWorldClips_.capacity() == 0) recentWorldClips_.reserve(kRecentClipRoom);
+  recentWorldClips_.push_back(RecentClip{clip.get(), clip, Now()});
+}
+
 bool GameAudioService::RepeatedTooSoon(const common::AudioClipPtr& clip) const {
-  auto it = recentWorldClips_.find(clip.get());
-  if (it == recentWorldClips_.end() || it->second.clip.lock() != clip) return false;
-  return Now() - it->second.startedAt < kWorldRepeatInterval;
+  const RecentClip* recent = FindRecent(clip.get());
+  if (!recent || recent->clip.lock() != clip) return false;
+  return Now() - recent->startedAt < kWorldRepeatInterval;
 }
 
 // The first idle voice in pool order; else the least important busy one, the earliest on ties.

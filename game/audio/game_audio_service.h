@@ -24,6 +24,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -148,15 +149,21 @@ class GameAudioService : public engine::core::Component {
     engine::core::Subscription click;
   };
   struct RecentClip {
+    const common::AudioClip* key = nullptr;
     std::weak_ptr<common::AudioClip> clip;
     double startedAt = 0.0;
   };
+  // A scene plays a few dozen distinct world clips: a flat list kept across scenes finds them
+  // as fast as a hash would, and a clip's first play in a match allocates nothing.
+  static constexpr size_t kRecentClipRoom = 128;
 
   engine::audio::AudioSource* CreateSource(const char* label, settings::GameAudioBus bus,
                                            std::shared_ptr<engine::audio::AudioMixerGroup> group);
   bool PlayWorldInternal(common::AudioClipPtr clip, engine::Vector3 position, bool localPriority,
                          float level, bool nonSpatial);
   bool RepeatedTooSoon(const common::AudioClipPtr& clip) const;
+  const RecentClip* FindRecent(const common::AudioClip* key) const;
+  void RememberWorldPlay(const common::AudioClipPtr& clip);
   PooledVoice& ChooseVoice();
   float DrawPitch(float variation);
   void ApplyVoiceBudget(const PooledVoice* starting);
@@ -180,7 +187,7 @@ class GameAudioService : public engine::core::Component {
   // Buttons carrying the click cue, by object identity (slot and generation), with the
   // listener they were given; pruned of destroyed buttons at every scene load.
   std::unordered_map<uint64_t, BoundButton> boundButtons_;
-  std::unordered_map<const common::AudioClip*, RecentClip> recentWorldClips_;
+  std::vector<RecentClip> recentWorldClips_;
   std::shared_ptr<GameAudioLibrary> library_;
   engine::core::Ref<engine::audio::AudioSource> uiSource_;
   engine::core::Ref<engine::audio::AudioSource> musicSource_;

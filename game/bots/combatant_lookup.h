@@ -17,6 +17,15 @@ class CombatantLookup {
  public:
   static constexpr size_t kCapacity = 64;
 
+  // Room from the start: a bot's first search may come late in a match. A copy starts empty
+  // (answers are never kept), with room of its own.
+  CombatantLookup() { entries_.reserve(kCapacity); }
+  CombatantLookup(const CombatantLookup&) : CombatantLookup() {}
+  CombatantLookup& operator=(const CombatantLookup&) {
+    entries_.clear();
+    return *this;
+  }
+
   void Clear() { entries_.clear(); }
 
   // The combatant on the object or its nearest ancestor that has one, inactive ones included.
@@ -26,7 +35,6 @@ class CombatantLookup {
       if (key == object) return combatant;
     }
     match::MatchCombatant* combatant = object->GetComponentInParent<match::MatchCombatant>(true);
-    if (entries_.capacity() < kCapacity) entries_.reserve(kCapacity);  // grown once, kept
     if (entries_.size() < kCapacity) entries_.emplace_back(object, combatant);
     return combatant;
   }

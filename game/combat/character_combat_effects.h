@@ -38,9 +38,11 @@ class CharacterCombatEffects : public engine::core::Component {
     double until = 0;  // game time
   };
 
-  CharacterCombatEffects() = default;
+  CharacterCombatEffects() { slows_.reserve(kSlowRoom); }
   // A copy (a template instantiated) starts with no effect running.
-  CharacterCombatEffects(const CharacterCombatEffects& other) : Component(other) {}
+  CharacterCombatEffects(const CharacterCombatEffects& other) : Component(other) {
+    slows_.reserve(kSlowRoom);
+  }
 
   // Cuts the movement speed by `amount` (clamped to 0..1) for `duration` seconds; a slow of a
   // strength already running takes the later of the two end times.
@@ -86,6 +88,8 @@ class CharacterCombatEffects : public engine::core::Component {
   double protectionUntil_ = 0;
   double overdriveUntil_ = 0;
   double empowerUntil_ = 0;
+  // Slows of different strengths at once: a handful, so the first slow in play allocates nothing.
+  static constexpr size_t kSlowRoom = 8;
   std::vector<SlowEntry> slows_;
   float fireRate_ = 1;
   float bonus_ = 0;

@@ -17,6 +17,7 @@
 #include "game/combat/projectile.h"
 #include "game/combat/ultimate_charge.h"
 #include "game/common/match_link.h"
+#include "game/tanks/tank_motor.h"
 
 namespace brasswold::combat {
 
@@ -130,11 +131,7 @@ float CharacterCombatQuery::Damage(GameObject* owner, Health* target,
 
   GameObject* victim = targetObject.get();
   if (!victim) return dealt;
-  if (pattern.slow > 0.0f) {
-    auto* effects = victim->GetComponent<CharacterCombatEffects>();
-    if (!effects) effects = victim->AddComponent<CharacterCombatEffects>();
-    if (effects) effects->Slow(pattern.slow, pattern.slowDuration);
-  }
+  if (pattern.slow > 0.0f) Slow(victim, pattern.slow, pattern.slowDuration);
   if (pattern.displacement != 0.0f && targetRef) {
     const bool first = !pattern.DisplacedTargets || pattern.DisplacedTargets->Add(*targetRef);
     if (first) {
@@ -143,6 +140,16 @@ float CharacterCombatQuery::Damage(GameObject* owner, Health* target,
     }
   }
   return dealt;
+}
+
+void CharacterCombatQuery::Slow(GameObject* victim, float amount, float duration) {
+  if (!victim) return;
+  auto* effects = victim->GetComponent<CharacterCombatEffects>();
+  if (!effects) {
+    if (!victim->GetComponent<tanks::TankMotor>()) return;
+    effects = victim->AddComponent<CharacterCombatEffects>();
+  }
+  if (effects) effects->Slow(amount, duration);
 }
 
 void CharacterCombatQuery::Move(GameObject* actor, Vector3 direction, float distance) {

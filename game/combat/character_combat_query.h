@@ -85,6 +85,10 @@ class CharacterCombatQuery {
                       const characters::AttackPattern& pattern, bool chargesUlt,
                       engine::Vector3 origin);
 
+  // Slows the victim through its combat effects, made for it at its first slow. An object
+  // without a motor of its own (a prop, a crate) has no speed to cut and gets none.
+  static void Slow(engine::core::GameObject* victim, float amount, float duration);
+
   // Pushes the actor's rigid body `distance` metres along `direction` (negative: against
   // it), stopping kMoveSkin short of whatever its colliders would hit. Nothing without a body
   // or with a kinematic one.

@@ -154,13 +154,16 @@ void Projectile::LaunchCharacter(Vector3 position, Vector3 direction,
   }
 }
 
+void Projectile::CollectDefaultRenderers() {
+  if (defaultRenderersCollected_) return;
+  defaultRenderersCollected_ = true;
+  engine::core::detail::ScratchList<engine::render::Renderer*> renderers;
+  gameObject()->GetComponentsInChildren(*renderers, true);
+  defaultRenderers_.assign(renderers->begin(), renderers->end());
+}
+
 void Projectile::ShowVisual(const std::shared_ptr<engine::core::ObjectTemplate>& visual) {
-  if (!defaultRenderersCollected_) {
-    defaultRenderersCollected_ = true;
-    engine::core::detail::ScratchList<engine::render::Renderer*> renderers;
-    gameObject()->GetComponentsInChildren(*renderers, true);
-    defaultRenderers_.assign(renderers->begin(), renderers->end());
-  }
+  CollectDefaultRenderers();
   for (auto& r : defaultRenderers_) {
     if (r && !dynamic_cast<engine::render::TrailRenderer*>(r.get())) r->SetEnabled(!visual);
   }

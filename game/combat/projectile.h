@@ -86,6 +86,10 @@ class Projectile : public engine::core::Component, public vfx::IEffectPassThroug
   void Configure(engine::physics::SphereCollider* sphereCollider) {
     projectileCollider = sphereCollider;
   }
+  // Notes the renderers the projectile shows when no attack visual replaces them. A pool does
+  // it as it makes the projectile, so that the first launch in play allocates nothing; otherwise
+  // the first launch does.
+  void CollectDefaultRenderers();
 
   bool IsLaunched() const { return launched_; }
   GameObject* Owner() const { return owner_.get(); }

@@ -52,6 +52,7 @@ bool ProjectilePool::EnsurePool() {
         instance->SetName(tmpl->name());
         auto* projectile = instance->GetComponent<Projectile>();
         if (!projectile) projectile = instance->AddComponent<Projectile>();
+        projectile->CollectDefaultRenderers();
         instance->SetActive(false);
         return ProjectileRef(projectile);
       },

@@ -7,7 +7,6 @@
 #include "engine/math/types.h"
 #include "engine/physics/physics.h"
 #include "game/characters/ultimate_vfx_profile.h"
-#include "game/combat/character_combat_effects.h"
 #include "game/combat/combat_sound.h"
 #include "game/combat/health.h"
 #include "game/vfx/combat_vfx_pool.h"
@@ -130,9 +129,7 @@ void CharacterAttackArea::Tick(float scale) {
       combat::CharacterCombatQuery::Damage(owner, target, tick, charge, position);
       // A harmless area keeps its targets slowed tick by tick instead.
       if (slow > 0.0f && tick.damage <= 0.0f && victim) {
-        auto* effects = victim->GetComponent<combat::CharacterCombatEffects>();
-        if (!effects) effects = victim->AddComponent<combat::CharacterCombatEffects>();
-        if (effects) effects->Slow(slow, kRenewedSlowSeconds);
+        combat::CharacterCombatQuery::Slow(victim.get(), slow, kRenewedSlowSeconds);
       }
     } else if (healing > 0.0f) {
       target->ApplyHealing(healing * scale);

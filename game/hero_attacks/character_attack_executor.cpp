@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
 #include "engine/math/vector_math.h"
@@ -417,7 +418,21 @@ void CharacterAttackExecutor::SpawnArea(const characters::AttackPattern& pattern
     area = object->AddComponent<CharacterAttackArea>();
     areas_.emplace_back(area);
   }
+  // A prepared area used for the first time takes the frame order of one made now, so that
+  // the match plays as it did when areas were made at their first use.
+  engine::core::Runtime::RenewCreationOrder(area);
   area->Begin(gameObject(), pattern, center, charge);
+}
+
+void CharacterAttackExecutor::PrepareAreas() {
+  if (areas_.capacity() < kPreparedAreas * 2) areas_.reserve(kPreparedAreas * 2);
+  size_t usable = 0;
+  for (const auto& area : areas_) usable += area ? 1 : 0;
+  for (; usable < kPreparedAreas; ++usable) {
+    GameObject* object = GameObject::Create(kAreaObjectName);
+    object->SetActive(false);  // not woken until its first use
+    areas_.emplace_back(object->AddComponent<CharacterAttackArea>());
+  }
 }
 
 void CharacterAttackExecutor::CancelSequences() {
@@ -437,6 +452,7 @@ void CharacterAttackExecutor::ResetForMatch() {
   for (auto& area : areas_) {
     if (CharacterAttackArea* a = area.get()) a->gameObject()->SetActive(false);
   }
+  PrepareAreas();
   if (vfx::CombatVfxPool* pool = vfx_.get()) pool->ResetPresentation();
   // The player's power comes from the stored progression: read it now rather than at the
   // first shot of the match.

@@ -56,6 +56,9 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   static constexpr float kChainRadius = 4.0f;
   static constexpr int kChainLinks = 2;
   static constexpr const char* kAreaObjectName = "CharacterAttackArea";
+  // Areas made idle when a match is prepared: as many as an executor runs at once in play, so
+  // that none is made during a match (one beyond them still is).
+  static constexpr size_t kPreparedAreas = 4;
 
   CharacterAttackExecutor();
   CharacterAttackExecutor(const CharacterAttackExecutor& other);
@@ -123,6 +126,7 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   engine::core::Routine RunSequence(Sequence sequence, uint64_t epoch);
   // The special action; true when the sequence goes on to deliver the pattern.
   bool PerformSpecial(Sequence& sequence);
+  void PrepareAreas();
   void FinishSequence();
   void FindCollaborators();
   void HandleInputCancelled();

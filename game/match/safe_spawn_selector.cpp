@@ -17,6 +17,11 @@ float Clamp01(float v) {
 float Falloff(float distance, float reach) {
   return Clamp01(1.0f - distance / std::max(0.1f, reach));
 }
+// Main thread only; the scratch list is reused so that a respawn allocates nothing.
+std::vector<std::pair<float, int32_t>>& Scored() {
+  static std::vector<std::pair<float, int32_t>> scored;
+  return scored;
+}
 }  // namespace
 
 float SafeSpawnSelector::Danger(engine::Vector3 spawn, std::span<const engine::Vector3> enemies,
@@ -48,6 +53,10 @@ float SafeSpawnSelector::Danger(engine::Vector3 spawn, std::span<const engine::V
   return danger;
 }
 
+void SafeSpawnSelector::ReserveCandidates(size_t count) {
+  Scored().reserve(count);
+}
+
 int32_t SafeSpawnSelector::Select(std::span<const engine::Vector3> candidates,
                                   std::span<const engine::Vector3> enemies,
                                   const SafeSpawnSettings* settings, engine::math::Random* random,
@@ -58,9 +67,7 @@ int32_t SafeSpawnSelector::Select(std::span<const engine::Vector3> candidates,
   if (!settings || !random || !isInvalid || !hasSightline) {
     throw std::invalid_argument("Safe spawn requires settings, RNG, occupancy and LOS providers.");
   }
-  // Main thread only; the scratch list is reused so that a respawn allocates
-  // nothing.
-  static std::vector<std::pair<float, int32_t>> scored;
+  std::vector<std::pair<float, int32_t>>& scored = Scored();
   scored.clear();
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (isInvalid(candidates[i])) continue;

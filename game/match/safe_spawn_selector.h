@@ -36,6 +36,10 @@ class SafeSpawnSelector {
                         const std::vector<engine::Vector3>* combat,
                         const std::vector<engine::Vector3>* deaths);
 
+  // Room for this many candidates in the selection's scratch list, made before play so that
+  // a respawn allocates nothing.
+  static void ReserveCandidates(size_t count);
+
   // Protection for the settings' duration; nothing in the game calls these two.
   static void Protect(SpawnProtection* protection, const SafeSpawnSettings* settings);
   static void NotifyOffensiveAction(SpawnProtection* protection);

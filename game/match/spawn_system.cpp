@@ -312,6 +312,7 @@ void SpawnSystem::ReserveScratch() {
   for (auto* points : {&combatScratch_, &deathScratch_}) points->reserve(kSampleRoom);
   positions_.reserve(RespawnFreeForAllPool().size());
   enemies_.reserve(combatants_.size());
+  SafeSpawnSelector::ReserveCandidates(RespawnFreeForAllPool().size());
 }
 
 // ---- sight lines

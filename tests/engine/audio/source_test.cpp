@@ -190,6 +190,37 @@ TEST_F(SourceTest, AResetStopsEverythingAndForgetsTheRecordAndTheMasterVolume) {
   EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
 }
 
+TEST_F(SourceTest, ARecordReusedOnceTheLogHasWrappedHoldsOnlyTheNewPlay) {
+  // The oldest record gives way to the newest: nothing of the spatial, looping, long-named play
+  // it held may show through the plain one-shot written over it.
+  MakeListener("Ears", {0, 0, 0});
+  auto* loud = MakeSource("A source with a name too long for any short string", {0, 0, 12},
+                          AudioClip::Silent("A looping clip with a long name of its own", 1.0));
+  loud->SetSpatialBlend(1.0f);
+  loud->SetLoop(true);
+  loud->SetPitch(1.5f);
+  auto mixer = Mixer();
+  loud->SetOutputGroup(mixer->FindGroup("SFX"));
+  loud->Play();
+  auto* quiet = MakeSource("Q", {}, AudioClip::Silent("q", 1.0));
+  for (size_t i = 1; i < NullAudioBackend::kRecordCapacity; ++i) quiet->Play();
+  ASSERT_EQ(record_->plays().front().object, loud->gameObject()->name());
+  quiet->PlayOneShot(AudioClip::Silent("Once", 1.0), 1.0f);
+  ASSERT_EQ(record_->plays().size(), NullAudioBackend::kRecordCapacity);
+  const PlayRecord& reused = record_->plays().back();
+  EXPECT_EQ(reused.clip, "Once");
+  EXPECT_EQ(reused.object, "Q");
+  EXPECT_EQ(reused.group, "");
+  EXPECT_FALSE(reused.spatial);
+  EXPECT_FALSE(reused.loop);
+  EXPECT_TRUE(reused.oneShot);
+  EXPECT_FLOAT_EQ(reused.distance, 0.0f);
+  EXPECT_FLOAT_EQ(reused.pitch, 1.0f);
+  EXPECT_EQ(reused.position, Vector3(0, 0, 0));
+  EXPECT_EQ(record_->plays().front().object, "Q");
+  EXPECT_EQ(record_->totalPlays(), NullAudioBackend::kRecordCapacity + 1);
+}
+
 TEST(PlayLogTest, KeepsTheLatestPlaysInOrderThroughWrapsAndClears) {
   PlayLog log(3);
   auto frames = [&log] {

@@ -217,6 +217,45 @@ TEST_F(LifecycleTest, ReEnabledComponentsKeepTheirUpdateOrder) {
   EXPECT_EQ(middle->updates, 2) << "one frame before it went off, one after";
 }
 
+TEST_F(LifecycleTest, AComponentMadeAheadAndRenewedRunsWhereOneMadeAtItsFirstUseWould) {
+  // A pool makes an object ahead, inactive; at its first use it is renewed and switched on, and
+  // must then update after everything made before that moment, as a new one would. Renewed
+  // still pending (the frame it was made) or long after; a woken one keeps its place.
+  for (const int framesBeforeUse : {0, 3}) {
+    SCOPED_TRACE(framesBeforeUse);
+    j.clear();
+    GameObject* ahead = GameObject::Create("Ahead");
+    ahead->SetActive(false);
+    auto* pooled = ahead->AddComponent<Recorder>(&j);
+    GameObject* first = GameObject::Create("First");
+    first->AddComponent<Recorder>(&j);
+    FrameDriver::StepFrames(framesBeforeUse, 0.001);
+    GameObject* later = GameObject::Create("Later");
+    later->AddComponent<Recorder>(&j);
+    Runtime::RenewCreationOrder(pooled);
+    ahead->SetActive(true);
+    FrameDriver::Step(0.001);
+    // Used again after a rest: renewing a woken one changes nothing.
+    ahead->SetActive(false);
+    GameObject::Create("Last")->AddComponent<Recorder>(&j);
+    Runtime::RenewCreationOrder(pooled);
+    ahead->SetActive(true);
+    j.clear();
+    FrameDriver::Step(0.001);
+    Journal updates;
+    for (auto& e : j)
+      if (e.ends_with(".Update")) updates.push_back(e);
+    EXPECT_EQ(updates, (Journal{"First.Update", "Later.Update", "Ahead.Update", "Last.Update"}));
+    EXPECT_EQ(pooled->updates, 2);
+    // Its new place in creation order is one it can be destroyed from.
+    const size_t live = Runtime::liveComponentCount();
+    GameObject::Destroy(ahead);
+    FrameDriver::Step(0.001);
+    EXPECT_EQ(Runtime::liveComponentCount(), live - 1);
+    Runtime::Reset();
+  }
+}
+
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
   struct Spawner : Component {
     Recorder* spawned = nullptr;
@@ -366,22 +405,22 @@ std::vector<Component*> AskKinds(GameObject* go, std::index_sequence<I...>) {
 TEST_F(LifecycleTest, LookupsKeptInTheObjectAndBeyondFollowNewComponents) {
   // More types than an object keeps answers for in itself: every remembered "none", near or
   // far, must give way once the component arrives, and come back when it goes.
-  constexpr size_t kKinds = 12;  // an object keeps eight answers in itself
+  constexpr size_t kKinds = 24;  // an object keeps sixteen answers in itself
   auto* go = GameObject::Create("A");
   auto askAll = [go] { return AskKinds(go, std::make_index_sequence<kKinds>()); };
   const std::vector<Component*> none(kKinds, nullptr);
   EXPECT_EQ(askAll(), none);
   Component* first = go->AddComponent<Kind<0>>();
-  Component* far = go->AddComponent<Kind<9>>();
-  Component* last = go->AddComponent<Kind<11>>();
+  Component* far = go->AddComponent<Kind<19>>();
+  Component* last = go->AddComponent<Kind<23>>();
   std::vector<Component*> want = none;
   want[0] = first;
-  want[9] = far;
-  want[11] = last;
+  want[19] = far;
+  want[23] = last;
   EXPECT_EQ(askAll(), want);
   EXPECT_EQ(askAll(), want) << "asked again, from the remembered answers";
   GameObject::Destroy(far);
-  want[9] = nullptr;
+  want[19] = nullptr;
   EXPECT_EQ(askAll(), want);
   GameObject::Destroy(first);
   GameObject::Destroy(last);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/physics/physics.h"
+#include "game/tanks/tank_motor.h"
 #include "tests/fakes/hero_attack_fixture.h"
 
 namespace brasswold::combat::testing {
@@ -159,6 +160,7 @@ TEST_F(QueryTest, DamageChargesSlowsAndPushesOnlyWhenItDeals) {
   GameObject* owner = Body("Owner", {0, 0, 0}, std::nullopt);
   auto* meter = owner->AddComponent<UltimateCharge>();
   GameObject* target = Body("Target", {0, 0, 3}, std::nullopt);
+  auto* motor = target->AddComponent<tanks::TankMotor>();
   characters::AttackPattern p = Pattern(characters::AttackDelivery::Hitscan, 20);
   p.slow = 0.4f;
   p.slowDuration = 2;
@@ -169,6 +171,7 @@ TEST_F(QueryTest, DamageChargesSlowsAndPushesOnlyWhenItDeals) {
   auto* effects = target->GetComponent<CharacterCombatEffects>();
   ASSERT_NE(effects, nullptr);
   EXPECT_FLOAT_EQ(effects->SlowAmount(), 0.4f);
+  EXPECT_FLOAT_EQ(motor->SpeedMultiplier(), 0.6f);
   EXPECT_NEAR(target->transform().position().z, 4.5f, 1e-4f);
   EXPECT_NEAR(target->transform().position().y, 0.0f, 1e-4f);  // pushed horizontally only
 
@@ -183,6 +186,12 @@ TEST_F(QueryTest, DamageChargesSlowsAndPushesOnlyWhenItDeals) {
   EXPECT_FLOAT_EQ(meter->CurrentCharge(), 20);
   EXPECT_EQ(shielded->GetComponent<CharacterCombatEffects>(), nullptr);
   EXPECT_EQ(shielded->transform().position(), Vector3(3, 0, 0));
+
+  // A prop has no speed to cut: it takes the damage and the push, and gets no effects.
+  GameObject* prop = Body("Prop", {0, 0, -3}, std::nullopt);
+  EXPECT_FLOAT_EQ(Query::Damage(owner, HealthOf(prop), p, true, {0, 0.9f, 0}), 20);
+  EXPECT_EQ(prop->GetComponent<CharacterCombatEffects>(), nullptr);
+  EXPECT_NEAR(prop->transform().position().z, -4.5f, 1e-4f);
 }
 
 TEST_F(QueryTest, AnExecutionPushesEachTargetOnce) {

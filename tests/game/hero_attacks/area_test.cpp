@@ -175,9 +175,19 @@ TEST_F(AreaTest, TheExecutorReusesIdleAreasAndDestroysThemWithItself) {
   executor->ResetForMatch();
   EXPECT_FALSE(first->gameObject()->activeSelf());
   EXPECT_FALSE(second->gameObject()->activeSelf());
-  // Idle areas are taken again before a new one is made.
-  Spawn(owner, AreaPattern(10, 5), {1, 0, 0});
-  EXPECT_EQ(executor->Areas().size(), 2u);
+  // A match starts with idle areas made ahead, none running; idle areas are taken again, the
+  // oldest first, before a new one is made.
+  constexpr size_t prepared = hero_attacks::CharacterAttackExecutor::kPreparedAreas;
+  ASSERT_EQ(executor->Areas().size(), prepared);
+  for (const auto& area : executor->Areas()) {
+    EXPECT_FALSE(area->gameObject()->activeSelf());
+    EXPECT_FALSE(area->IsRunning());
+  }
+  EXPECT_EQ(Spawn(owner, AreaPattern(10, 5), {1, 0, 0}), first);
+  for (size_t i = 1; i < prepared; ++i) Spawn(owner, AreaPattern(10, 5), {float(i) + 1, 0, 0});
+  EXPECT_EQ(executor->Areas().size(), prepared);
+  Spawn(owner, AreaPattern(10, 5), {9, 0, 0});
+  EXPECT_EQ(executor->Areas().size(), prepared + 1);
 
   engine::core::Ref<hero_attacks::CharacterAttackArea> kept(first);
   GameObject::Destroy(owner);
