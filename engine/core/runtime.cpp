@@ -192,7 +192,7 @@ class ComponentLists {
       try {
         for (; i < n; ++i) {
           Component* c = list[i];
-          if (c->destroyed_ || !c->enableCalled_ || !c->started_ || !(c->*wants)) continue;
+          if (!WouldRun(c, wants)) continue;
           call(c);
           if (!(c->*wants)) NoteLeaving(c, bit);  // the base version ran: it leaves the list
         }
@@ -210,10 +210,14 @@ class ComponentLists {
     if (s.leaving.capacity() == 0) s.leaving.reserve(256);
     s.leaving.push_back(c);
   }
+  // Whether Run calls it: awake, enabled, started and still wanting the callback.
+  static bool WouldRun(const Component* c, bool Component::*wants) {
+    return !c->destroyed_ && c->enableCalled_ && c->started_ && c->*wants;
+  }
   // Whether Run would call anyone in the list.
   static bool AnyWanting(const std::vector<Component*>& list, bool Component::*wants) {
     for (const Component* c : list)
-      if (!c->destroyed_ && c->enableCalled_ && c->started_ && c->*wants) return true;
+      if (WouldRun(c, wants)) return true;
     return false;
   }
   // Disabled components leave the lists too, so that pools of inactive objects cost nothing per
@@ -265,8 +269,12 @@ class ComponentLists {
       if (std::find(s.pending.begin(), s.pending.end(), c) == s.pending.end()) c->listed_ = false;
     }
     DropFromAll(c);
-    c->serial_ = ++s.serial;
-    s.all.push_back(c);  // the newest: the end of creation order
+    Append(c);
+  }
+  // The next creation serial, as if made now: the end of creation order.
+  static void Append(Component* c) {
+    c->serial_ = ++S().serial;
+    S().all.push_back(c);
   }
   // Beyond this many, one pass over each list costs less than a search and a shift per leaver.
   static constexpr size_t kFewLeaving = 16;
@@ -531,8 +539,7 @@ void Runtime::Bury(std::unique_ptr<Component> component) {
 
 void Runtime::OnComponentAttached(Component* c) {
   State& s = S();
-  c->serial_ = ++s.serial;
-  s.all.push_back(c);
+  ComponentLists::Append(c);
   s.pending.push_back(c);
   c->listed_ = true;
   OnHierarchyChanged(c->gameObject_);
@@ -615,8 +622,7 @@ void Runtime::Renew(Component* c) {
   // Out of every per-frame list by now (a stowed tree is revivable only after its frame's
   // upkeep), so only the list of all components holds it by its old serial.
   ComponentLists::DropFromAll(c);
-  c->serial_ = ++S().serial;
-  S().all.push_back(c);
+  ComponentLists::Append(c);
   Guard(c, "OnRevived", [c] { c->OnRevived(); });
 }
 

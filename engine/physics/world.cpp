@@ -419,15 +419,32 @@ void World::Register(Collider* c) {
     MarkDirty(kept);
     return;
   }
+  ColliderSlot* cs = NewSlot(c);
+  cs->index = colliders_.size();
+  colliders_.push_back(cs);
+  MarkDirty(cs);
+}
+
+ColliderSlot* World::NewSlot(Collider* c) {
   auto* cs = new ColliderSlot();
   cs->owner = c;
-  cs->index = colliders_.size();
   cs->record.collider = cs;
   cs->grid.slot = cs;
-  colliders_.push_back(cs);
   c->slot_ = cs;
   AddWatch(c->gameObject(), cs, nullptr);
-  MarkDirty(cs);
+  return cs;
+}
+
+void World::Unlist(ColliderSlot* cs) {
+  if (cs->dirty) {
+    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), cs),
+                          dirtyColliders_.end());
+    cs->dirty = false;
+  }
+  if (cs->listedTrigger) {
+    triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
+    cs->listedTrigger = false;
+  }
 }
 
 void World::Deactivate(Collider* c) {
@@ -450,10 +467,7 @@ void World::Deactivate(Collider* c) {
 void World::Unregister(Collider* c) {
   ColliderSlot* cs = c->slot_;
   if (!cs) return;
-  if (cs->dirty) {
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), cs),
-                          dirtyColliders_.end());
-  }
+  Unlist(cs);
   if (cs->body) {
     BodySlot* b = cs->body;
     DetachFromBody(cs);
@@ -462,7 +476,6 @@ void World::Unregister(Collider* c) {
   }
   if (cs->objectInWorld) RemoveOwnObject(cs);
   grid_.Remove(cs->grid);
-  if (cs->listedTrigger) triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
   RemoveWatch(c->gameObject(), cs, nullptr);
   DropPairs(c->serial());
   TakeOut(cs->stowed ? stowed_ : colliders_, cs);
@@ -477,16 +490,8 @@ void World::Stow(Collider* c) {
     return;
   }
   if (cs->active || cs->stowed) return;
-  if (cs->dirty) {
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), cs),
-                          dirtyColliders_.end());
-    cs->dirty = false;
-  }
+  Unlist(cs);
   if (cs->objectInWorld) RemoveOwnObject(cs);
-  if (cs->listedTrigger) {
-    triggers_.erase(std::find(triggers_.begin(), triggers_.end(), cs));
-    cs->listedTrigger = false;
-  }
   TakeOut(colliders_, cs);
   cs->stowed = true;
   cs->index = stowed_.size();
@@ -497,13 +502,8 @@ void World::Stow(Collider* c) {
 // enable and sync would make are made now, outside Bullet's world, so that its first return in
 // play builds nothing either.
 void World::PrepareStowed(Collider* c) {
-  auto* cs = new ColliderSlot();
-  cs->owner = c;
+  ColliderSlot* cs = NewSlot(c);
   cs->active = false;
-  cs->record.collider = cs;
-  cs->grid.slot = cs;
-  c->slot_ = cs;
-  AddWatch(c->gameObject(), cs, nullptr);
   cs->key = KeyOf(*c, c->worldShape());
   cs->btShape = MakeBulletShape(cs->key);
   cs->btShape->setUserPointer(cs);

@@ -211,6 +211,10 @@ class World {
   static void OnTransformStale(core::GameObject* object);
 
   void PrepareStowed(Collider* c);
+  // A slot for a collider, watched, in no list yet.
+  ColliderSlot* NewSlot(Collider* c);
+  // Out of the lists a live collider sits in (its dirty entry, the trigger walk).
+  void Unlist(ColliderSlot* cs);
   void MarkDirty(ColliderSlot* cs);
   void MarkDirty(BodySlot* b);
   void AddWatch(core::GameObject* g, ColliderSlot* cs, BodySlot* b);

@@ -29,15 +29,6 @@ struct Frustum {
     planes[4] = row[3] + row[2];
     planes[5] = row[3] - row[2];
   }
-  // False only for a box wholly outside one plane. A box holding another passes whenever the
-  // held one does, so a box around several may be tested before its parts. A NaN box passes.
-  bool Test(const Bounds& b) const {
-    for (const Vector4& p : planes) {
-      Vector3 n(p);
-      if (glm::dot(n, b.center) + p.w + glm::dot(glm::abs(n), b.extents) < 0) return false;
-    }
-    return true;
-  }
 };
 
 }  // namespace engine::render

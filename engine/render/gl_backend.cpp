@@ -353,15 +353,15 @@ class GLBackend final : public Backend {
         block.empty() && lastDraw_.id == mat.id() && lastDraw_.version == mat.version();
     if (!sameMaterial) lastState_ = mat.renderState();
     ApplyState(lastState_);
+    // Armed again below only once this draw has set everything the next of its material skips.
+    lastDraw_ = {};
     const RenderGeometry& g = item.geometry;
     if (g.billboards) {
       DrawBillboards(v, item);
-      lastDraw_ = {};
       return;
     }
     if (!g.mesh) return;
     Program* prog = sameMaterial ? lastProgram_ : ProgramFor(mat, block);
-    lastDraw_ = {};
     if (!prog) return;
     Use(*prog);
     glUniformMatrix4fv(prog->model, 1, GL_FALSE, &g.model[0][0]);

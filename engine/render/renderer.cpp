@@ -87,7 +87,7 @@ void MeasureIfMoved(CullRecord& rec) {
 
 // A frustum laid out for testing many boxes: the planes in columns of four lanes, padded with
 // two that every box passes, so one box meets all planes at once with no branch per plane.
-// Each lane sums in Frustum::Test's order, so both agree to the last bit.
+// Each lane sums as n.c + w + |n|.e, each dot product in x, y, z order.
 struct PlaneColumns {
   using Lanes = float __attribute__((vector_size(16)));
   Lanes nx[2], ny[2], nz[2], w[2], ax[2], ay[2], az[2];
@@ -103,6 +103,8 @@ struct PlaneColumns {
       az[i / 4][i % 4] = std::abs(p.z);
     }
   }
+  // False only for a box wholly outside one plane. A box holding another passes whenever the
+  // held one does, so a box around several may be tested before its parts. A NaN box passes.
   bool Test(const Bounds& b) const {
     const Vector3 c = b.center, e = b.extents;
     const auto outside = [&](int k) {
@@ -162,7 +164,7 @@ struct CullAccess {
   // Finds the group's members again and keeps only the nodes on their way up.
   static void Build(CullState& state, uint32_t slot) {
     Group& g = state.groups[slot];
-    Leave(state, slot);
+    // A new epoch: the records of the last build no longer read as members.
     g.nodes.clear();
     g.members.clear();
     g.epoch = ++state.epochs;
@@ -188,13 +190,6 @@ struct CullAccess {
       CullRecord& rec = state.records[m.record];
       rec.group = slot + 1;
       rec.groupEpoch = g.epoch;
-    }
-  }
-
-  static void Leave(CullState& state, uint32_t slot) {
-    for (const GroupMember& m : state.groups[slot].members) {
-      CullRecord& rec = state.records[m.record];
-      if (rec.group == slot + 1) rec.group = 0;
     }
   }
 
@@ -349,7 +344,6 @@ void CullGroup::OnDisable() {
   if (!registered_) return;
   registered_ = false;
   CullState& state = CullData();
-  CullAccess::Leave(state, slot_);
   Group& g = state.groups[slot_];
   g.owner = nullptr;
   g.members.clear();

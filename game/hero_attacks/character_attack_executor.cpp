@@ -413,26 +413,26 @@ void CharacterAttackExecutor::SpawnArea(const characters::AttackPattern& pattern
       break;
     }
   }
-  if (!area) {
-    GameObject* object = GameObject::Create(kAreaObjectName);
-    area = object->AddComponent<CharacterAttackArea>();
-    areas_.emplace_back(area);
-  }
+  if (!area) area = MakeArea(false);
   // A prepared area used for the first time takes the frame order of one made now, so that
   // the match plays as it did when areas were made at their first use.
   engine::core::Runtime::RenewCreationOrder(area);
   area->Begin(gameObject(), pattern, center, charge);
 }
 
+CharacterAttackArea* CharacterAttackExecutor::MakeArea(bool idle) {
+  GameObject* object = GameObject::Create(kAreaObjectName);
+  if (idle) object->SetActive(false);  // before the component: not woken until its first use
+  CharacterAttackArea* area = object->AddComponent<CharacterAttackArea>();
+  areas_.emplace_back(area);
+  return area;
+}
+
 void CharacterAttackExecutor::PrepareAreas() {
-  if (areas_.capacity() < kPreparedAreas * 2) areas_.reserve(kPreparedAreas * 2);
+  areas_.reserve(kPreparedAreas * 2);
   size_t usable = 0;
   for (const auto& area : areas_) usable += area ? 1 : 0;
-  for (; usable < kPreparedAreas; ++usable) {
-    GameObject* object = GameObject::Create(kAreaObjectName);
-    object->SetActive(false);  // not woken until its first use
-    areas_.emplace_back(object->AddComponent<CharacterAttackArea>());
-  }
+  for (; usable < kPreparedAreas; ++usable) MakeArea(true);
 }
 
 void CharacterAttackExecutor::CancelSequences() {

@@ -127,6 +127,8 @@ class CharacterAttackExecutor : public engine::core::Component, public combat::I
   // The special action; true when the sequence goes on to deliver the pattern.
   bool PerformSpecial(Sequence& sequence);
   void PrepareAreas();
+  // A new area among this executor's; an idle one is made asleep (a prepared one).
+  CharacterAttackArea* MakeArea(bool idle);
   void FinishSequence();
   void FindCollaborators();
   void HandleInputCancelled();
